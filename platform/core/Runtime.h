@@ -1,0 +1,113 @@
+#pragma once
+// The frame loop: scenes, registered components, systems, routines, time, removals.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/routines/RoutineScheduler.h"
+
+namespace spool {
+
+/// The engine's main loop and owner of the loaded scenes. One Runtime is current at a time
+/// (the last one made); statics such as Time and GameObject::Find act on it.
+class Runtime {
+public:
+    /// Builds the content of a scene by name into an empty scene (through Scene::AddRoots).
+    using SceneBuilder = std::function<void(const std::string& name, Scene& scene)>;
+
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The running program's runtime, or nullptr.
+    static Runtime* Current();
+
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    RoutineScheduler& routines() { return routines_; }
+    TimeState& time() { return time_; }
+    bool inFrame() const { return inFrame_; }
+
+    /// Systems are not owned; remove one before it dies.
+    void AddSystem(EngineSystem* system);
+    void RemoveSystem(EngineSystem* system);
+
+    void SetSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+    /// Replaces the active scene by a fresh build of the named one: at the end of the current
+    /// frame when called during a frame, at once otherwise. Persistent objects stay.
+    void LoadScene(const std::string& name);
+
+    /// Runs one frame of `frameSeconds` real time.
+    void Step(float frameSeconds);
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && (includeInactive || c->gameObject()->activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && (includeInactive || c->gameObject()->activeInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    /// Every loaded root object, persistent ones last.
+    std::vector<GameObject*> RootObjects() const;
+
+    // Used by GameObject and Component.
+    void Register(Component* c);
+    void Unregister(Component* c);
+    void Activated(GameObject* root);
+    void Deactivated(GameObject* root);
+    void ScheduleDestroy(Object* o);
+    void DestroyNow(Object* o);
+    void MakePersistent(GameObject* root);
+
+private:
+    void RunPhysicsSteps();
+    void RunStarts();
+    void RunUpdates(void (Component::*call)());
+    void ProcessRemovals();
+    void UnloadScene(Scene& scene);
+    void BuildScene(const std::string& name);
+    void DestroyObjectNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void CompactComponents();
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::vector<Component*> components_;  // registration order; null where removed
+    std::vector<ObjectId> pendingStart_;
+    std::vector<ObjectId> destroyQueue_;
+    std::vector<EngineSystem*> systems_;
+    RoutineScheduler routines_;
+    TimeState time_;
+    SceneBuilder builder_;
+    std::string pendingScene_;
+    bool scenePending_ = false;
+    bool inFrame_ = false;
+    bool holes_ = false;
+    Runtime* previous_ = nullptr;
+};
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->FindObjectOfType<T>(includeInactive) : nullptr;
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    Runtime* rt = Runtime::Current();
+    return rt ? rt->FindObjectsOfType<T>(includeInactive) : std::vector<T*>{};
+}
+
+}  // namespace spool
