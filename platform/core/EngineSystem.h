@@ -5,8 +5,9 @@ namespace spool {
 
 class Runtime;
 
-/// A module called by the frame loop in its phase. The frame order is: input, physics steps
-/// (FixedUpdate, then OnPhysicsStep), Start of new components, Update, routines waiting for the
+/// A module called by the frame loop in its phase. The frame order is: input, Start of new
+/// components, physics steps (FixedUpdate, then OnPhysicsStep), Start of components made
+/// during them, Update, routines waiting for the
 /// next frame or for time, LateUpdate, deformation, render, end-of-frame routines, removals.
 class EngineSystem {
 public:

@@ -104,7 +104,6 @@ void Runtime::ScheduleDestroy(Object* o) {
     }
     o->destroyPending_ = true;
     destroyQueue_.push_back(o->id());
-    if (!inFrame_) ProcessRemovals();
 }
 
 void Runtime::DestroyNow(Object* o) {
@@ -222,6 +221,9 @@ void Runtime::Step(float frameSeconds) {
     ++time_.frameCount;
 
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput(*this);
+    // New components start before their first physics step as well as before their first
+    // Update; the second pass catches components made during the physics steps.
+    RunStarts();
     RunPhysicsSteps();
     RunStarts();
     RunUpdates(&Component::Update);
