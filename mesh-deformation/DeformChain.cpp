@@ -1,0 +1,57 @@
+#include "mesh-deformation/DeformChain.h"
+
+namespace spool {
+
+void DeformChain::Build(const std::vector<DeformStep>& steps) {
+    passes_.clear();
+    bends_.clear();
+    twists_.clear();
+    curves_.clear();
+    // Points stay in the frame of the last step that acted; entering the next step's frame is
+    // (its meshToAxis) · (the previous step's axisToMesh), one matrix instead of two.
+    Matrix4x4 leaving(1.0f);
+    for (const DeformStep& step : steps) {
+        if (step.DoesNothing()) continue;
+        const Affine3 into = Affine3::From(step.meshToAxis * leaving);
+        switch (step.kind) {
+            case DeformKind::Bend:
+                passes_.push_back({step.kind, static_cast<int>(bends_.size())});
+                bends_.push_back(BendKernel::Make(step.bend, into));
+                break;
+            case DeformKind::Twist:
+                passes_.push_back({step.kind, static_cast<int>(twists_.size())});
+                twists_.push_back(TwistKernel::Make(step.twist, into));
+                break;
+            case DeformKind::CurveDisplace:
+                passes_.push_back({step.kind, static_cast<int>(curves_.size())});
+                curves_.push_back(CurveDisplaceKernel::Make(step.curve, into));
+                break;
+        }
+        leaving = step.axisToMesh;
+    }
+    back_ = Affine3::From(leaving);
+}
+
+const VertexStreams& DeformChain::Run(const VertexStreams& source, VertexStreams& a, VertexStreams& b, int begin,
+                                      int end) const {
+    if (passes_.empty()) return source;
+    const VertexStreams* from = &source;
+    VertexStreams* to = &a;
+    auto spanOf = [&](const VertexStreams& in, VertexStreams& out) {
+        return KernelSpan{in.x(), in.y(), in.z(), out.x(), out.y(), out.z(), begin, end};
+    };
+    for (const Pass& pass : passes_) {
+        const KernelSpan span = spanOf(*from, *to);
+        switch (pass.kind) {
+            case DeformKind::Bend: kernels::RunBend(bends_[pass.kernel], span); break;
+            case DeformKind::Twist: kernels::RunTwist(twists_[pass.kernel], span); break;
+            case DeformKind::CurveDisplace: kernels::RunCurveDisplace(curves_[pass.kernel], span); break;
+        }
+        from = to;
+        to = to == &a ? &b : &a;
+    }
+    kernels::RunTransform(back_, spanOf(*from, *to));
+    return *to;
+}
+
+}  // namespace spool

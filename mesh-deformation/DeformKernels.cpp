@@ -1,0 +1,272 @@
+#include "mesh-deformation/DeformKernels.h"
+
+#include <cmath>
+
+#include "mesh-deformation/FastTrig.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define SPOOL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define SPOOL_VECTOR_CLONES
+#endif
+
+// Unpacks a KernelSpan into the restrict-qualified parameters of a loop: the compiler only
+// trusts restrict on parameters, and vectorises only with it.
+#define SPOOL_SPAN_ARGS(span) span.sx, span.sy, span.sz, span.dx, span.dy, span.dz, span.begin, span.end
+
+namespace spool {
+namespace {
+
+struct Point {
+    float x, y, z;
+};
+
+// `t` is a local copy, so its twelve entries live in registers for the whole loop.
+[[gnu::always_inline]] inline Point Carry(const Affine3& t, float x, float y, float z) {
+    const float* m = t.m;
+    return {m[0] * x + m[1] * y + m[2] * z + m[3], m[4] * x + m[5] * y + m[6] * z + m[7],
+            m[8] * x + m[9] * y + m[10] * z + m[11]};
+}
+
+// Clamp with the lower bound tested first, so that reversed bounds give a defined answer.
+[[gnu::always_inline]] inline float ClampLowFirst(float v, float lo, float hi) {
+    return v < lo ? lo : (v > hi ? hi : v);
+}
+
+// a mod 1 and a mod 2 for a ≥ 0 (C's fmod), in a form that vectorises.
+[[gnu::always_inline]] inline float FractionOf(float a) { return a - std::trunc(a); }
+[[gnu::always_inline]] inline float RemainderOfTwo(float a) { return a - 2.0f * std::trunc(a * 0.5f); }
+
+template <bool Limited>
+[[gnu::always_inline]] inline void BendLoop(const BendKernel& k, const float* __restrict sx,
+                                            const float* __restrict sy, const float* __restrict sz,
+                                            float* __restrict dx, float* __restrict dy, float* __restrict dz,
+                                            int begin, int end) {
+    const Affine3 m = k.into;
+    const float halfRate = k.halfRate, radius = k.radius, bottom = k.bottom, top = k.top;
+    for (int i = begin; i < end; ++i) {
+        const Point a = Carry(m, sx[i], sy[i], sz[i]);
+        const float clamped = Limited ? ClampLowFirst(a.y, bottom, top) : a.y;
+        const float beyond = Limited ? a.y - clamped : 0.0f;  // distance past a bound
+        const float base = Limited ? bottom : 0.0f;
+        float sinHalf, cosHalf;
+        fasttrig::SinCos((clamped - base) * halfRate, sinHalf, cosHalf);
+        // 1 − cos φ = 2 sin²(φ/2) keeps the precision that r + r·cos(π − φ) loses at small angles.
+        const float versine = 2.0f * sinHalf * sinHalf;
+        const float sinPhi = 2.0f * sinHalf * cosHalf;
+        const float cosPhi = 1.0f - versine;
+        const float x = radius * versine + a.x * cosPhi + beyond * sinPhi;
+        const float y = (radius - a.x) * sinPhi + beyond * cosPhi + base;
+        dx[i] = x;
+        dy[i] = Limited && a.y < bottom ? a.y : y;  // below the bend nothing moves, not even by rounding
+        dz[i] = a.z;
+    }
+}
+
+template <bool Limited, bool Smooth>
+[[gnu::always_inline]] inline void TwistLoop(const TwistKernel& k, const float* __restrict sx,
+                                             const float* __restrict sy, const float* __restrict sz,
+                                             float* __restrict dx, float* __restrict dy, float* __restrict dz,
+                                             int begin, int end) {
+    const Affine3 m = k.into;
+    const float start = k.startRadians, span = k.spanRadians, bottom = k.bottom, top = k.top;
+    const float inverseLength = k.inverseLength, inverseAbsoluteLength = k.inverseAbsoluteLength;
+    for (int i = begin; i < end; ++i) {
+        const Point a = Carry(m, sx[i], sy[i], sz[i]);
+        float t;
+        if (!Limited) {
+            t = (a.z - bottom) * inverseAbsoluteLength;
+        } else if (Smooth) {
+            const float u =
+                ClampLowFirst((ClampLowFirst(a.z, bottom, top) - bottom) * inverseLength, 0.0f, 1.0f);
+            t = u * u * (3.0f - 2.0f * u);
+        } else {
+            t = (ClampLowFirst(a.z, bottom, top) - bottom) * inverseAbsoluteLength;
+        }
+        float sinPsi, cosPsi;
+        fasttrig::SinCos(start + span * t, sinPsi, cosPsi);
+        dx[i] = a.x * cosPsi + a.y * sinPsi;
+        dy[i] = a.y * cosPsi - a.x * sinPsi;
+        dz[i] = a.z;
+    }
+}
+
+[[gnu::always_inline]] inline void CurveDisplaceLoop(const CurveDisplaceKernel& k, const float* __restrict sx,
+                                                     const float* __restrict sy, const float* __restrict sz,
+                                                     float* __restrict dx, float* __restrict dy,
+                                                     float* __restrict dz, int begin, int end) {
+    const Affine3 m = k.into;
+    float samples[CurveDisplaceKernel::kSamples], slopes[CurveDisplaceKernel::kSamples];
+    for (int i = 0; i < CurveDisplaceKernel::kSamples; ++i) {
+        samples[i] = k.samples[i];
+        slopes[i] = k.slopes[i];
+    }
+    const float factor = k.factor, offset = k.offset;
+    // The wrap modes as 0/1 weights: multiplying a finite value by 0 or 1 and adding zeros is
+    // exact, and keeps the loop free of branches the compiler would not flatten.
+    const float preLoop = k.preWrap == CurveWrap::Loop ? 1.0f : 0.0f;
+    const float prePing = k.preWrap == CurveWrap::PingPong ? 1.0f : 0.0f;
+    const float postLoop = k.postWrap == CurveWrap::Loop ? 1.0f : 0.0f;
+    const float postPing = k.postWrap == CurveWrap::PingPong ? 1.0f : 0.0f;
+    const float postClamp = 1.0f - postLoop - postPing;
+    for (int i = begin; i < end; ++i) {
+        const Point a = Carry(m, sx[i], sy[i], sz[i]);
+        const float t = a.z + offset;
+        const float magnitude = std::fabs(t);
+        const float fraction = FractionOf(magnitude);
+        const float remainder = RemainderOfTwo(magnitude);
+        // Clamping sends t to 0 or 1, where the lookup below returns c0 or c31 exactly.
+        const float before =
+            preLoop * (1.0f - fraction) + prePing * (1.0f - std::fabs((2.0f - remainder) - 1.0f));
+        const float after = postLoop * fraction + postPing * (1.0f - std::fabs(remainder - 1.0f)) + postClamp;
+        float wrapped = t > 1.0f ? after : t;
+        wrapped = t < 0.0f ? before : wrapped;
+        // A NaN position reads c0 instead of indexing out of the table.
+        wrapped = wrapped == wrapped ? wrapped : 0.0f;
+        const float f = 31.0f * wrapped;
+        const int index = static_cast<int>(f);
+        const float value = samples[index] + slopes[index] * (f - static_cast<float>(index));
+        dx[i] = a.x;
+        dy[i] = a.y + factor * value;
+        dz[i] = a.z;
+    }
+}
+
+[[gnu::always_inline]] inline void TransformLoop(const Affine3& transform, const float* __restrict sx,
+                                                 const float* __restrict sy, const float* __restrict sz,
+                                                 float* __restrict dx, float* __restrict dy,
+                                                 float* __restrict dz, int begin, int end) {
+    const Affine3 m = transform;
+    for (int i = begin; i < end; ++i) {
+        const Point a = Carry(m, sx[i], sy[i], sz[i]);
+        dx[i] = a.x;
+        dy[i] = a.y;
+        dz[i] = a.z;
+    }
+}
+
+}  // namespace
+
+BendKernel BendKernel::Make(const BendSettings& settings, const Affine3& into) {
+    BendKernel k;
+    k.into = into;
+    k.limited = settings.mode == BoundsMode::Limited;
+    const float rate = settings.angle * settings.factor * math::kDeg2Rad / (settings.top - settings.bottom);
+    k.halfRate = 0.5f * rate;
+    k.radius = 1.0f / rate;
+    k.bottom = settings.bottom;
+    k.top = settings.top;
+    return k;
+}
+
+TwistKernel TwistKernel::Make(const TwistSettings& settings, const Affine3& into) {
+    TwistKernel k;
+    k.into = into;
+    k.limited = settings.mode == BoundsMode::Limited;
+    k.smooth = settings.smooth;
+    const float start = settings.startAngle * settings.factor + settings.offset;
+    const float end = settings.endAngle * settings.factor + settings.offset;
+    k.startRadians = start * math::kDeg2Rad;
+    k.spanRadians = (end - start) * math::kDeg2Rad;
+    k.bottom = settings.bottom;
+    k.top = settings.top;
+    k.inverseLength = 1.0f / (settings.top - settings.bottom);
+    k.inverseAbsoluteLength = 1.0f / std::fabs(settings.top - settings.bottom);
+    return k;
+}
+
+CurveDisplaceKernel CurveDisplaceKernel::Make(const CurveDisplaceSettings& settings, const Affine3& into) {
+    CurveDisplaceKernel k;
+    k.into = into;
+    k.factor = settings.factor;
+    k.offset = settings.offset;
+    k.preWrap = settings.preWrap;
+    k.postWrap = settings.postWrap;
+    for (int i = 0; i < kSamples; ++i) {
+        const int j = i + 1 < kSamples ? i + 1 : kSamples - 1;
+        k.samples[i] = settings.samples[i];
+        k.slopes[i] = settings.samples[j] - settings.samples[i];
+    }
+    return k;
+}
+
+namespace kernels {
+
+SPOOL_VECTOR_CLONES void RunBend(const BendKernel& kernel, const KernelSpan& span) {
+    if (kernel.limited)
+        BendLoop<true>(kernel, SPOOL_SPAN_ARGS(span));
+    else
+        BendLoop<false>(kernel, SPOOL_SPAN_ARGS(span));
+}
+
+SPOOL_VECTOR_CLONES void RunTwist(const TwistKernel& kernel, const KernelSpan& span) {
+    if (!kernel.limited)
+        TwistLoop<false, false>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (kernel.smooth)
+        TwistLoop<true, true>(kernel, SPOOL_SPAN_ARGS(span));
+    else
+        TwistLoop<true, false>(kernel, SPOOL_SPAN_ARGS(span));
+}
+
+SPOOL_VECTOR_CLONES void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
+    CurveDisplaceLoop(kernel, SPOOL_SPAN_ARGS(span));
+}
+
+SPOOL_VECTOR_CLONES void RunTransform(const Affine3& transform, const KernelSpan& span) {
+    TransformLoop(transform, SPOOL_SPAN_ARGS(span));
+}
+
+SPOOL_VECTOR_CLONES void RunBounds(const float* x, const float* y, const float* z, int begin, int end,
+                                   Vector3& lo, Vector3& hi) {
+    // Eight independent lanes per axis so the minimum and maximum vectorise without reordering
+    // any float operation.
+    constexpr int kLanes = 8;
+    float lx[kLanes], ly[kLanes], lz[kLanes], hx[kLanes], hy[kLanes], hz[kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+        lx[k] = hx[k] = x[begin];
+        ly[k] = hy[k] = y[begin];
+        lz[k] = hz[k] = z[begin];
+    }
+    int i = begin;
+    for (; i + kLanes <= end; i += kLanes) {
+        for (int k = 0; k < kLanes; ++k) {
+            const float vx = x[i + k], vy = y[i + k], vz = z[i + k];
+            lx[k] = vx < lx[k] ? vx : lx[k];
+            ly[k] = vy < ly[k] ? vy : ly[k];
+            lz[k] = vz < lz[k] ? vz : lz[k];
+            hx[k] = vx > hx[k] ? vx : hx[k];
+            hy[k] = vy > hy[k] ? vy : hy[k];
+            hz[k] = vz > hz[k] ? vz : hz[k];
+        }
+    }
+    for (; i < end; ++i) {
+        lx[0] = std::min(lx[0], x[i]);
+        ly[0] = std::min(ly[0], y[i]);
+        lz[0] = std::min(lz[0], z[i]);
+        hx[0] = std::max(hx[0], x[i]);
+        hy[0] = std::max(hy[0], y[i]);
+        hz[0] = std::max(hz[0], z[i]);
+    }
+    lo = Vector3(lx[0], ly[0], lz[0]);
+    hi = Vector3(hx[0], hy[0], hz[0]);
+    for (int k = 1; k < kLanes; ++k) {
+        lo = glm::min(lo, Vector3(lx[k], ly[k], lz[k]));
+        hi = glm::max(hi, Vector3(hx[k], hy[k], hz[k]));
+    }
+}
+
+SPOOL_VECTOR_CLONES void RunInterleave(const float* x, const float* y, const float* z, Vector3* out,
+                                       int begin, int end) {
+    float* __restrict o = &out[0].x;
+    const float* __restrict sx = x;
+    const float* __restrict sy = y;
+    const float* __restrict sz = z;
+    for (int i = begin; i < end; ++i) {
+        o[3 * i] = sx[i];
+        o[3 * i + 1] = sy[i];
+        o[3 * i + 2] = sz[i];
+    }
+}
+
+}  // namespace kernels
+}  // namespace spool

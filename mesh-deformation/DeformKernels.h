@@ -1,0 +1,75 @@
+#pragma once
+// The per-vertex loops of the deformers over structure-of-arrays positions. Each kernel reads
+// one set of arrays and writes another (never the same), first carrying every point into its
+// own axis frame with one fused matrix, and leaves the result in that frame; the next kernel's
+// matrix carries it on. Every loop vectorises; on x86-64 each is built twice, for AVX2 + FMA
+// and for the baseline, and the program picks the one the processor supports.
+#include "mesh-deformation/Affine3.h"
+#include "mesh-deformation/DeformStep.h"
+
+namespace spool {
+
+/// Input and output arrays of one kernel run over vertices [begin, end).
+struct KernelSpan {
+    const float* sx;
+    const float* sy;
+    const float* sz;
+    float* dx;
+    float* dy;
+    float* dz;
+    int begin;
+    int end;
+};
+
+/// Precomputed constants of one bend step.
+struct BendKernel {
+    Affine3 into;
+    bool limited = true;
+    float halfRate = 0;  // half the bend rate k (radians per unit along y)
+    float radius = 0;    // 1/k
+    float bottom = 0;
+    float top = 0;
+    static BendKernel Make(const BendSettings& settings, const Affine3& into);
+};
+
+/// Precomputed constants of one twist step.
+struct TwistKernel {
+    Affine3 into;
+    bool limited = true;
+    bool smooth = true;
+    float startRadians = 0;
+    float spanRadians = 0;  // end angle − start angle
+    float bottom = 0;
+    float top = 0;
+    float inverseLength = 0;          // 1 / (top − bottom)
+    float inverseAbsoluteLength = 0;  // 1 / |top − bottom|
+    static TwistKernel Make(const TwistSettings& settings, const Affine3& into);
+};
+
+/// Precomputed constants of one curve-displace step.
+struct CurveDisplaceKernel {
+    static constexpr int kSamples = CurveDisplaceSettings::kSampleCount;
+    Affine3 into;
+    float factor = 0;
+    float offset = 0;
+    float samples[kSamples] = {};
+    float slopes[kSamples] = {};  // samples[j] − samples[i] of the lookup, j = min(i + 1, 31)
+    CurveWrap preWrap = CurveWrap::Clamp;
+    CurveWrap postWrap = CurveWrap::Clamp;
+    static CurveDisplaceKernel Make(const CurveDisplaceSettings& settings, const Affine3& into);
+};
+
+namespace kernels {
+
+void RunBend(const BendKernel& kernel, const KernelSpan& span);
+void RunTwist(const TwistKernel& kernel, const KernelSpan& span);
+void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span);
+/// Carries points through an affine transform (the way back from the last axis frame).
+void RunTransform(const Affine3& transform, const KernelSpan& span);
+/// Component-wise minimum and maximum of the points [begin, end); begin < end.
+void RunBounds(const float* x, const float* y, const float* z, int begin, int end, Vector3& lo, Vector3& hi);
+/// Interleaves the arrays into vectors: out[i] = (x[i], y[i], z[i]) for i in [begin, end).
+void RunInterleave(const float* x, const float* y, const float* z, Vector3* out, int begin, int end);
+
+}  // namespace kernels
+}  // namespace spool
