@@ -1,0 +1,33 @@
+#pragma once
+// The integer key-value store that holds the player's progress.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace spool {
+
+/// Signed 32-bit integers under string keys. A missing key reads as the caller's default (0).
+class KeyValueStore {
+public:
+    virtual ~KeyValueStore() = default;
+
+    /// Whether a value is stored under `key`.
+    bool HasKey(std::string_view key) const { return Find(key).has_value(); }
+    /// The value under `key`, or `defaultValue` when the key is missing.
+    int GetInt(std::string_view key, int defaultValue = 0) const { return Find(key).value_or(defaultValue); }
+
+    /// The value under `key`, if there is one.
+    virtual std::optional<int> Find(std::string_view key) const = 0;
+    /// Stores `value` under `key`, replacing an older value.
+    virtual void SetInt(std::string_view key, int value) = 0;
+    /// Removes `key` and its value; a missing key is left alone.
+    virtual void DeleteKey(std::string_view key) = 0;
+    /// Every key and value, sorted by key (byte order).
+    virtual std::vector<std::pair<std::string, int>> All() const = 0;
+    /// Makes every change durable; a no-op for stores whose every change already is.
+    virtual void Save() = 0;
+};
+
+}  // namespace spool

@@ -1,0 +1,23 @@
+#pragma once
+// A key-value store that lives only as long as the program.
+#include <map>
+
+#include "platform/storage/KeyValueStore.h"
+
+namespace spool {
+
+/// A store kept in memory only: for tests, headless runs and as the fallback when no save file
+/// can be opened. Nothing survives the object.
+class MemoryKeyValueStore final : public KeyValueStore {
+public:
+    std::optional<int> Find(std::string_view key) const override;
+    void SetInt(std::string_view key, int value) override;
+    void DeleteKey(std::string_view key) override;
+    std::vector<std::pair<std::string, int>> All() const override;
+    void Save() override {}
+
+private:
+    std::map<std::string, int, std::less<>> values;
+};
+
+}  // namespace spool
