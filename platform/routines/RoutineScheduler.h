@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +46,8 @@ public:
 
     /// The routine phase of a frame: resumes next-frame waiters, time waiters (adding scaledDeltaTime,
     /// in seconds, to what they have waited) and routines whose awaited routine ended, in start order.
+    /// Only waits begun in an earlier frame are due; a frame ends with ResumeEndOfFrame (or with the
+    /// next ResumeFrame if the end of the frame was never resumed).
     void ResumeFrame(float scaledDeltaTime);
 
     /// The end-of-frame phase: resumes routines waiting for the end of the frame, in start order.
@@ -82,10 +85,11 @@ private:
     void AfterChildFirstStep(const Work& work);
     void WaitFor(std::uint32_t index, const Routine::promise_type& promise);
     void Finish(std::uint32_t index);
-    void Destroy(std::uint32_t index);
     void Free(std::uint32_t index);
     void QueueWaitersOf(std::uint32_t index);
-    void ReportError(std::uint32_t index, std::exception_ptr error);
+    void ReportError(RoutineOwner owner, std::exception_ptr error);
+    void Report(const std::string& message);
+    bool RefuseNestedPhase();
     template <class IsDue>
     void Sweep(IsDue&& isDue);
     void CompactOrder();
@@ -98,6 +102,8 @@ private:
     std::size_t deadInOrder = 0;
     std::uint64_t nextSequence = 1;
     std::uint64_t phase = 1;  // advances at the start and end of every phase
+    std::uint64_t frameNumber = 0;  // advances after the end-of-frame phase (or at a second routine phase)
+    bool routinePhaseRan = false;
     std::uint32_t serial;
     bool inPhase = false;
     bool tearingDown = false;
