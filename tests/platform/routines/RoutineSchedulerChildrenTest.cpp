@@ -114,6 +114,25 @@ TEST(RoutineScheduler, WaiterResumedEarlierInThePassWaitsForTheNextFrame) {
     EXPECT_THAT(d.events, ElementsAre("await@2r", "T end@2r", "awaited@3r"));
 }
 
+Routine ParentOfStoppedChild(FrameDriver* d, RoutineHandle* child) {
+    co_await NextFrame{};
+    *child = d->scheduler.Start(1, RunFrames(d, "never", 100));
+    co_await *child;
+    d->Note("parent goes on");
+}
+
+TEST(RoutineScheduler, WaiterOfAStoppedRoutineGoesOnInTheNextRoutinePhase) {
+    FrameDriver d;
+    RoutineHandle child;
+    d.scheduler.Start(1, ParentOfStoppedChild(&d, &child));
+    d.StepFrame();
+    d.BeginFrame();
+    d.scheduler.Stop(child);
+    d.FinishFrame();
+    d.StepFrame();
+    EXPECT_THAT(d.events, ElementsAre("parent goes on@2r"));
+}
+
 Routine ChildToEndOfFrame(FrameDriver* d) {
     co_await EndOfFrame{};
     d->Note("child end");

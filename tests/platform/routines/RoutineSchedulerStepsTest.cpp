@@ -195,6 +195,27 @@ TEST(RoutineScheduler, WaitStartedDuringTheRoutinePhaseCountsFromTheNextFrame) {
     EXPECT_THAT(d.events, ElementsAre("waiting@1r", "done@3r"));
 }
 
+// A loop that never calls ResumeEndOfFrame still steps its routines once per ResumeFrame.
+TEST(RoutineScheduler, EachRoutinePhaseIsANewFrameWhenTheEndOfFrameIsNeverResumed) {
+    FrameDriver d;
+    d.scheduler.Start(1, NoteEachFrame(&d, "A", 5));
+    d.events.clear();
+    for (int i = 0; i < 3; ++i) d.scheduler.ResumeFrame(0.1f);
+    EXPECT_EQ(d.events.size(), 2u);  // the first call is still the frame A was started in
+}
+
+Routine StartAtEndOfFrame(FrameDriver* d) {
+    co_await EndOfFrame{};
+    d->scheduler.Start(2, Waits(d, "spawned", {1, 0}));
+}
+
+TEST(RoutineScheduler, RoutineStartedAtTheEndOfAFrameWaitsForTheNextEndOfFrame) {
+    FrameDriver d;
+    d.scheduler.Start(1, StartAtEndOfFrame(&d));
+    d.StepFrames(2);
+    EXPECT_THAT(d.events, ElementsAre("spawned@1e", "spawned@2r"));
+}
+
 Routine NoteScheduler(FrameDriver* d, std::vector<RoutineScheduler*>* seen, std::vector<RoutineOwner>* owners) {
     seen->push_back(RoutineScheduler::Current());
     owners->push_back(RoutineScheduler::CurrentOwner());
