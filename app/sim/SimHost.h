@@ -1,0 +1,41 @@
+#pragma once
+// What the scenario runner needs of a running game; the real host runs the engine headless,
+// tests use a small fake.
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math/Math.h"
+
+namespace spool::sim {
+
+/// A raw first-touch event for the next frame, in pixels from the bottom-left corner.
+struct TouchEvent {
+    enum class Phase { Began, Moved, Stationary, Ended, Cancelled };
+    Phase phase = Phase::Began;
+    Vector2 position{0};
+};
+
+class SimHost {
+public:
+    virtual ~SimHost() = default;
+    /// Runs one frame of the fixed frame time; `touch` is the first touch's event of that frame.
+    virtual void Step(const std::optional<TouchEvent>& touch) = 0;
+    /// The state dump: one JSON object (frame, time, store, log, ...).
+    virtual nlohmann::json Dump() = 0;
+    /// Screen point of hinge `index` of the level being played, or nullopt when there is none.
+    virtual std::optional<Vector2> PivotScreenPoint(int index) = 0;
+    virtual Vector2 ScreenSize() = 0;
+    virtual float FrameTime() = 0;
+    /// Invokes the control bound under `name`; returns an error text, empty when done.
+    virtual std::string Press(const std::string& name) = 0;
+    /// Quits and starts the app again on the same store.
+    virtual std::string Relaunch() = 0;
+    /// Writes a picture of the current frame; returns an error text, empty when written.
+    virtual std::string Screenshot(const std::string& path) = 0;
+    /// Whether `autoplay` can run here; error text when it cannot.
+    virtual std::string AutoplayUnavailable() { return "autoplay needs the folding game, which is not built yet"; }
+};
+
+}  // namespace spool::sim

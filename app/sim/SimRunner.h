@@ -1,0 +1,51 @@
+#pragma once
+// Runs a scenario script against a SimHost and turns the outcome into the runner's exit code.
+#include <string>
+
+#include "app/sim/SimHost.h"
+#include "app/sim/SimScript.h"
+
+namespace spool::sim {
+
+/// Exit codes of `spool sim`.
+enum ExitCode : int {
+    kDone = 0,
+    kBadArguments = 2,  ///< bad arguments or script (message with the line)
+    kTimedOut = 3,      ///< an `until` timed out or the frame limit was hit
+    kBadContent = 4,    ///< a content file is invalid
+    kExpectFailed = 5,  ///< an `expect` failed (message with the line and both values)
+};
+
+struct RunResult {
+    int exitCode = kDone;
+    std::string message;  // empty when done
+};
+
+class SimRunner {
+public:
+    SimRunner(SimHost& host, long long maxFrames) : host_(host), maxFrames_(maxFrames) {}
+    RunResult Run(const Script& script);
+    long long frames() const { return frames_; }
+
+private:
+    RunResult Execute(const Command& c);
+    /// Steps one frame; false once the frame limit is reached.
+    bool Step(const std::optional<TouchEvent>& touch = std::nullopt);
+    RunResult StepFrames(long long n);
+    RunResult Until(const Command& c);
+    RunResult Expect(const Command& c);
+    RunResult Gesture(const Command& c);
+    RunResult Hold(Vector2 at, double seconds);
+    RunResult FrameLimit() const;
+    long long FramesFor(double seconds);
+
+    SimHost& host_;
+    long long maxFrames_;
+    long long frames_ = 0;
+    int line_ = 0;
+};
+
+/// "line N: " and the text, for messages about a command.
+std::string AtLine(int line, const std::string& text);
+
+}  // namespace spool::sim
