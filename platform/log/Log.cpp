@@ -62,11 +62,17 @@ std::string ShortestText(T value) {
 
 }  // namespace
 
-void Log::Info(std::string text) { Write(LogLevel::Info, std::move(text)); }
+void Log::Info(std::string text) {
+    Write(LogLevel::Info, std::move(text));
+}
 
-void Log::Warning(std::string text) { Write(LogLevel::Warning, std::move(text)); }
+void Log::Warning(std::string text) {
+    Write(LogLevel::Warning, std::move(text));
+}
 
-void Log::Error(std::string text) { Write(LogLevel::Error, std::move(text)); }
+void Log::Error(std::string text) {
+    Write(LogLevel::Error, std::move(text));
+}
 
 void Log::Write(LogLevel level, std::string text) {
     LogState& state = State();
@@ -150,8 +156,12 @@ std::string Log::FormatTexts(std::string_view pattern, std::span<const std::stri
     return out;
 }
 
-std::string Log::FloatText(float value) { return ShortestText(value); }
+std::string Log::FloatText(float value) {
+    return ShortestText(value);
+}
 
-std::string Log::FloatText(double value) { return ShortestText(value); }
+std::string Log::FloatText(double value) {
+    return ShortestText(value);
+}
 
 }  // namespace spool

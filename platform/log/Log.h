@@ -67,8 +67,10 @@ private:
         if constexpr (std::is_same_v<T, bool>) {
             return value ? "true" : "false";
         } else if constexpr (std::is_floating_point_v<T>) {
-            if constexpr (std::is_same_v<T, float>) return FloatText(value);
-            else return FloatText(static_cast<double>(value));
+            if constexpr (std::is_same_v<T, float>)
+                return FloatText(value);
+            else
+                return FloatText(static_cast<double>(value));
         } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
             return std::string(std::string_view(value));
         } else {

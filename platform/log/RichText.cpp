@@ -83,7 +83,8 @@ std::optional<Tag> ParseTag(std::string_view text) {
     const size_t length = close + 1;
     const std::string lower = Lower(inner);
     if (lower == "/color") return Tag{TagKind::CloseColour, "", length};
-    if (lower == "b" || lower == "/b" || lower == "i" || lower == "/i") return Tag{TagKind::Style, "", length};
+    if (lower == "b" || lower == "/b" || lower == "i" || lower == "/i")
+        return Tag{TagKind::Style, "", length};
     constexpr std::string_view kOpen = "color=";
     if (lower.starts_with(kOpen) && inner.size() > kOpen.size()) {
         return Tag{TagKind::OpenColour, ColourCode(inner.substr(kOpen.size())), length};
@@ -101,9 +102,13 @@ std::string_view CurrentColour(const std::vector<std::string>& open) {
 
 }  // namespace
 
-std::string RichText::ToAnsi(std::string_view text) { return Render(text, true); }
+std::string RichText::ToAnsi(std::string_view text) {
+    return Render(text, true);
+}
 
-std::string RichText::Strip(std::string_view text) { return Render(text, false); }
+std::string RichText::Strip(std::string_view text) {
+    return Render(text, false);
+}
 
 std::string RichText::Render(std::string_view text, bool withColour) {
     std::string out;

@@ -79,7 +79,8 @@ bool RenameAll(const fs::path& from, const fs::path& to, const std::vector<std::
         }
         if (!error) continue;
         std::error_code ignored;
-        for (size_t j = 0; j < i; ++j) fs::rename(WithSuffix(to, suffixes[j]), WithSuffix(from, suffixes[j]), ignored);
+        for (size_t j = 0; j < i; ++j)
+            fs::rename(WithSuffix(to, suffixes[j]), WithSuffix(from, suffixes[j]), ignored);
         return false;
     }
     return true;

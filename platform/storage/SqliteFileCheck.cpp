@@ -16,9 +16,13 @@ using Problem = SqliteFileCheck::Problem;
 constexpr int kApplicationId = 0x53504F4C;
 constexpr int kBusyTimeoutMs = 1000;
 
-Problem Damaged(std::string reason) { return {Problem::Kind::Damaged, std::move(reason)}; }
+Problem Damaged(std::string reason) {
+    return {Problem::Kind::Damaged, std::move(reason)};
+}
 
-Problem Failed(std::string reason) { return {Problem::Kind::Failed, std::move(reason)}; }
+Problem Failed(std::string reason) {
+    return {Problem::Kind::Failed, std::move(reason)};
+}
 
 // Every row of a one-column query as text; a failed step is reported as a problem.
 Problem QueryColumn(sqlite3* db, const char* sql, const std::string& doing, std::vector<std::string>& rows) {
@@ -37,7 +41,9 @@ std::string Upper(std::string text) {
 
 }  // namespace
 
-void SqliteFileCheck::Closer::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteFileCheck::Closer::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 
 Problem SqliteFileCheck::FromResult(int result, sqlite3* db, const std::string& doing) {
     const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
@@ -48,7 +54,8 @@ Problem SqliteFileCheck::FromResult(int result, sqlite3* db, const std::string& 
 
 Problem SqliteFileCheck::Connect(const std::filesystem::path& path, Connection& db) {
     sqlite3* raw = nullptr;
-    const int result = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int result =
+        sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Connection opened(raw);
     if (result != SQLITE_OK) return FromResult(result, raw, "opening the file");
     sqlite3_extended_result_codes(raw, 1);
@@ -62,7 +69,8 @@ Problem SqliteFileCheck::Connect(const std::filesystem::path& path, Connection& 
 
 Problem SqliteFileCheck::Diagnose(sqlite3* db) {
     std::vector<std::string> rows;
-    if (Problem p = QueryColumn(db, "SELECT count(*) FROM sqlite_schema", "reading the file", rows); p.Any()) {
+    if (Problem p = QueryColumn(db, "SELECT count(*) FROM sqlite_schema", "reading the file", rows);
+        p.Any()) {
         return p;
     }
     rows.clear();
@@ -77,17 +85,19 @@ Problem SqliteFileCheck::Diagnose(sqlite3* db) {
 
 Problem SqliteFileCheck::CheckSchema(sqlite3* db) {
     std::vector<std::string> ids;
-    if (Problem p = QueryColumn(db, "PRAGMA application_id", "reading the file's owner", ids); p.Any()) return p;
+    if (Problem p = QueryColumn(db, "PRAGMA application_id", "reading the file's owner", ids); p.Any())
+        return p;
     if (!ids.empty() && ids[0] != "0" && ids[0] != std::to_string(kApplicationId)) {
         return Damaged("the file belongs to another program (application id " + ids[0] + ")");
     }
     std::vector<std::string> tables;
-    const char* sql = "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+    const char* sql =
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
     if (Problem p = QueryColumn(db, sql, "reading the tables", tables); p.Any()) return p;
     if (tables.empty()) return {};
     if (tables.size() != 1 || tables[0] != kTable) {
-        return Damaged("wrong schema: expected only the table '" + std::string(kTable) + "', found '" + tables[0] +
-                       "'" + (tables.size() > 1 ? " and others" : ""));
+        return Damaged("wrong schema: expected only the table '" + std::string(kTable) + "', found '" +
+                       tables[0] + "'" + (tables.size() > 1 ? " and others" : ""));
     }
     return CheckColumns(db);
 }
@@ -120,7 +130,8 @@ Problem SqliteFileCheck::Execute(sqlite3* db, const char* sql, const std::string
 
 Problem SqliteFileCheck::Configure(sqlite3* db) {
     std::vector<std::string> mode;
-    if (Problem p = QueryColumn(db, "PRAGMA journal_mode = WAL", "switching to the write-ahead log", mode); p.Any()) {
+    if (Problem p = QueryColumn(db, "PRAGMA journal_mode = WAL", "switching to the write-ahead log", mode);
+        p.Any()) {
         return p;
     }
     if (mode.empty() || mode[0] != "wal") {
@@ -129,11 +140,15 @@ Problem SqliteFileCheck::Configure(sqlite3* db) {
     }
     // FULL syncs the log at every commit: a write that returned survives a power cut.
     if (Problem p = Execute(db, "PRAGMA synchronous = FULL", "setting full sync"); p.Any()) return p;
-    const std::string create = "BEGIN IMMEDIATE;"
-                               "CREATE TABLE IF NOT EXISTS " + std::string(kTable) +
-                               " (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
-                               "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
-                               "COMMIT;";
+    const std::string create =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS " +
+        std::string(kTable) +
+        " (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        "PRAGMA application_id = " +
+        std::to_string(kApplicationId) +
+        ";"
+        "COMMIT;";
     if (Problem p = Execute(db, create.c_str(), "creating the table"); p.Any()) {
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
         return p;

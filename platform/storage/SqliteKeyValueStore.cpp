@@ -46,11 +46,13 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::TryOpen(const std::fil
     std::error_code moveError;
     const auto movedTo = MoveAside(path, moveError);
     if (moveError) {
-        error = "the file is damaged (" + problem.reason + ") and could not be moved aside: " + moveError.message();
+        error = "the file is damaged (" + problem.reason +
+                ") and could not be moved aside: " + moveError.message();
         return nullptr;
     }
     Log::Warning("Store " + path.string() + " is damaged (" + problem.reason + "); it was moved aside to " +
-                 (movedTo ? movedTo->string() : std::string("nowhere")) + " and play starts with a fresh store");
+                 (movedTo ? movedTo->string() : std::string("nowhere")) +
+                 " and play starts with a fresh store");
     const Problem fresh = OpenHealthy(path, db);
     if (fresh.Any()) {
         error = "a fresh file cannot be made either: " + fresh.reason;
@@ -70,8 +72,8 @@ Problem SqliteKeyValueStore::OpenHealthy(const std::filesystem::path& path, Sqli
 }
 
 std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Create(const std::filesystem::path& path,
-                                                                  SqliteFileCheck::Connection db,
-                                                                  std::string& error) {
+                                                                 SqliteFileCheck::Connection db,
+                                                                 std::string& error) {
     std::unique_ptr<SqliteKeyValueStore> store(new SqliteKeyValueStore(path, std::move(db)));
     if (!store->PrepareStatements()) {
         error = std::string("preparing the statements: ") + sqlite3_errmsg(store->db.get());
@@ -91,7 +93,8 @@ SqliteKeyValueStore::~SqliteKeyValueStore() {
 bool SqliteKeyValueStore::PrepareStatements() {
     const std::string table = SqliteFileCheck::kTable;
     upsert = std::make_unique<SqliteStatement>(
-        db.get(), "INSERT INTO " + table + " (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+        db.get(), "INSERT INTO " + table +
+                      " (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value");
     remove = std::make_unique<SqliteStatement>(db.get(), "DELETE FROM " + table + " WHERE key = ?1");
     return upsert->Ok() && remove->Ok();
 }
@@ -139,7 +142,17 @@ void SqliteKeyValueStore::DeleteKey(std::string_view key) {
     WriteOrKeep(key);
 }
 
-std::vector<std::pair<std::string, int>> SqliteKeyValueStore::All() const { return {values.begin(), values.end()}; }
+std::vector<std::pair<std::string, int>> SqliteKeyValueStore::All() const {
+    return {values.begin(), values.end()};
+}
+
+bool SqliteKeyValueStore::SyncsEveryCommit() const {
+    SqliteStatement mode(db.get(), "PRAGMA journal_mode");
+    SqliteStatement sync(db.get(), "PRAGMA synchronous");
+    if (!mode.Ok() || !sync.Ok() || mode.Step() != SQLITE_ROW || sync.Step() != SQLITE_ROW) return false;
+    constexpr int kFull = 2;
+    return mode.ColumnText(0) == "wal" && sync.ColumnInt(0) >= kFull;
+}
 
 void SqliteKeyValueStore::Save() {
     for (auto it = unsaved.begin(); it != unsaved.end();) {
@@ -160,8 +173,9 @@ void SqliteKeyValueStore::WriteOrKeep(std::string_view key) {
         return;
     }
     if (!unsaved.contains(key)) unsaved.emplace(key);
-    Log::Error("Store " + path.string() + ": the change of key \"" + std::string(key) + "\" cannot be saved (" +
-               sqlite3_errmsg(db.get()) + "); it is kept for this session and written again at the next Save");
+    Log::Error("Store " + path.string() + ": the change of key \"" + std::string(key) +
+               "\" cannot be saved (" + sqlite3_errmsg(db.get()) +
+               "); it is kept for this session and written again at the next Save");
 }
 
 // Writes the in-memory state of `key` (its value, or its absence) to the file.

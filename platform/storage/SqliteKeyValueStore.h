@@ -23,7 +23,8 @@ public:
     /// in memory. Never fails.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& path);
     /// Like Open, but returns nothing, with the reason in `error`, instead of falling back to memory.
-    static std::unique_ptr<SqliteKeyValueStore> TryOpen(const std::filesystem::path& path, std::string& error);
+    static std::unique_ptr<SqliteKeyValueStore> TryOpen(const std::filesystem::path& path,
+                                                        std::string& error);
 
     ~SqliteKeyValueStore() override;
 
@@ -36,13 +37,17 @@ public:
 
     /// The file this store lives in.
     const std::filesystem::path& Path() const { return path; }
+    /// Whether the connection syncs the write-ahead log at every commit (synchronous FULL or stronger),
+    /// which is what makes a returned write survive a power cut.
+    bool SyncsEveryCommit() const;
     /// How many changes failed to reach the file and wait for the next Save.
     size_t UnsavedCount() const { return unsaved.size(); }
 
 private:
     SqliteKeyValueStore(std::filesystem::path path, SqliteFileCheck::Connection db);
 
-    static SqliteFileCheck::Problem OpenHealthy(const std::filesystem::path& path, SqliteFileCheck::Connection& db);
+    static SqliteFileCheck::Problem OpenHealthy(const std::filesystem::path& path,
+                                                SqliteFileCheck::Connection& db);
     static std::unique_ptr<SqliteKeyValueStore> Create(const std::filesystem::path& path,
                                                        SqliteFileCheck::Connection db, std::string& error);
     bool PrepareStatements();

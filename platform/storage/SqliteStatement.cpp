@@ -4,7 +4,9 @@
 
 namespace spool {
 
-void SqliteStatement::Finalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+void SqliteStatement::Finalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 SqliteStatement::SqliteStatement(sqlite3* db, std::string_view sql) {
     sqlite3_stmt* raw = nullptr;
@@ -21,7 +23,9 @@ void SqliteStatement::BindInt(int index, std::int64_t value) {
     sqlite3_bind_int64(statement.get(), index, value);
 }
 
-int SqliteStatement::Step() { return sqlite3_step(statement.get()); }
+int SqliteStatement::Step() {
+    return sqlite3_step(statement.get());
+}
 
 void SqliteStatement::Reset() {
     sqlite3_reset(statement.get());
@@ -34,7 +38,9 @@ std::string_view SqliteStatement::ColumnText(int column) const {
     return {text, static_cast<size_t>(sqlite3_column_bytes(statement.get(), column))};
 }
 
-std::int64_t SqliteStatement::ColumnInt(int column) const { return sqlite3_column_int64(statement.get(), column); }
+std::int64_t SqliteStatement::ColumnInt(int column) const {
+    return sqlite3_column_int64(statement.get(), column);
+}
 
 bool SqliteStatement::ColumnIsInteger(int column) const {
     return sqlite3_column_type(statement.get(), column) == SQLITE_INTEGER;

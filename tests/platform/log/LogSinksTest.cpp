@@ -26,8 +26,8 @@ protected:
 };
 
 std::filesystem::path FreshFolder(const std::string& name) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("spool-log-" + name + "-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("spool-log-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;

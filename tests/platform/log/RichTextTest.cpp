@@ -16,7 +16,9 @@ struct RichTextCase {
     std::string stripped;
 };
 
-std::string Coloured(const char* code, const std::string& text) { return code + text + kReset; }
+std::string Coloured(const char* code, const std::string& text) {
+    return code + text + kReset;
+}
 
 class RichTextCases : public testing::TestWithParam<RichTextCase> {};
 
@@ -31,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RichTextCase{"plain text", "plain text", "plain text"},
         RichTextCase{"<color=red>Check Again</color>", Coloured(kRed, "Check Again"), "Check Again"},
-        RichTextCase{"<color=orange>Try Move From Queue - 3</color>", Coloured(kOrange, "Try Move From Queue - 3"),
-                     "Try Move From Queue - 3"},
+        RichTextCase{"<color=orange>Try Move From Queue - 3</color>",
+                     Coloured(kOrange, "Try Move From Queue - 3"), "Try Move From Queue - 3"},
         RichTextCase{"<color=yellow>y</color>", Coloured("\x1b[33m", "y"), "y"},
         RichTextCase{"<color=green>g</color>", Coloured("\x1b[32m", "g"), "g"},
         RichTextCase{"<color=blue>b</color>", Coloured(kBlue, "b"), "b"},
@@ -41,11 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         RichTextCase{"<color=white>w</color>", Coloured("\x1b[37m", "w"), "w"},
         RichTextCase{"<color=grey>g</color>", Coloured("\x1b[90m", "g"), "g"},
         RichTextCase{"<color=#FF8000>hex</color>", Coloured("\x1b[38;2;255;128;0m", "hex"), "hex"},
-        RichTextCase{"<color=#0a0B0c>mixed case</color>", Coloured("\x1b[38;2;10;11;12m", "mixed case"), "mixed case"},
+        RichTextCase{"<color=#0a0B0c>mixed case</color>", Coloured("\x1b[38;2;10;11;12m", "mixed case"),
+                     "mixed case"},
         // Unknown colours and malformed hex lose their tags but colour nothing.
         RichTextCase{"<color=chartreuse>x</color>", "x", "x"},
-        RichTextCase{"<color=#GG0000>x</color>", "x", "x"},
-        RichTextCase{"<color=#FFF>x</color>", "x", "x"},
+        RichTextCase{"<color=#GG0000>x</color>", "x", "x"}, RichTextCase{"<color=#FFF>x</color>", "x", "x"},
         RichTextCase{"<b>bold</b> and <i>italic</i>", "bold and italic", "bold and italic"},
         // The text after an inner colour returns to the outer one.
         RichTextCase{"<color=red>a<color=blue>b</color>c</color>d",

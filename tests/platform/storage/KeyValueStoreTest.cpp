@@ -40,7 +40,8 @@ TEST_P(EveryStore, MissingKeyReadsZeroOrTheGivenDefault) {
 
 TEST_P(EveryStore, StoredValuesRoundTripAcrossTheWholeIntRange) {
     const std::pair<const char*, int> values[] = {
-        {"zero", 0}, {"one", 1}, {"minusOne", -1}, {"min", INT_MIN}, {"max", INT_MAX}, {"nearMin", INT_MIN + 1},
+        {"zero", 0},      {"one", 1},       {"minusOne", -1},
+        {"min", INT_MIN}, {"max", INT_MAX}, {"nearMin", INT_MIN + 1},
     };
     for (const auto& [key, value] : values) store->SetInt(key, value);
     for (const auto& [key, value] : values) {
@@ -86,7 +87,8 @@ TEST_P(EveryStore, KeysAreTakenLiterally) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, EveryStore,
-    testing::Values(StoreKind{"Memory", [](const TempFolder&) { return std::make_unique<MemoryKeyValueStore>(); }},
+    testing::Values(StoreKind{"Memory",
+                              [](const TempFolder&) { return std::make_unique<MemoryKeyValueStore>(); }},
                     StoreKind{"Sqlite",
                               [](const TempFolder& folder) -> std::unique_ptr<KeyValueStore> {
                                   std::string error;

@@ -13,7 +13,8 @@ namespace spool {
 class RawDatabase {
 public:
     explicit RawDatabase(const std::filesystem::path& path) {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK) {
             error = db != nullptr ? sqlite3_errmsg(db) : "out of memory";
         }
         if (db != nullptr) sqlite3_busy_timeout(db, 5000);

@@ -59,7 +59,8 @@ TEST_F(SqliteStore, ReopeningSeesEveryValueAndDeletion) {
         store->DeleteKey("gone");
     }
     auto reopened = OpenOrFail(path);
-    const std::vector<std::pair<std::string, int>> expected = {{"LevelCounter", 12}, {"max", INT_MAX}, {"min", INT_MIN}};
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"LevelCounter", 12}, {"max", INT_MAX}, {"min", INT_MIN}};
     EXPECT_EQ(reopened->All(), expected);
     EXPECT_TRUE(Log::Captured().empty());
 }
@@ -74,6 +75,8 @@ TEST_F(SqliteStore, EveryChangeIsInTheFileWhenTheCallReturns) {
     const std::map<std::string, long long> expected = {{"Stage", 4}};
     EXPECT_EQ(raw.Entries(), expected);
     EXPECT_EQ(raw.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+    // Killing the process cannot show a missing sync; only the setting can.
+    EXPECT_TRUE(store->SyncsEveryCommit());
 }
 
 TEST_F(SqliteStore, MissingFoldersAreCreated) {
@@ -172,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedSaveFile,
     testing::Values(
         DamageCase{"NotADatabase",
-                   [](const std::filesystem::path& p) { WriteBytes(p, std::string(3000, 'x') + "LevelCounter=4\n"); },
+                   [](const std::filesystem::path& p) {
+                       WriteBytes(p, std::string(3000, 'x') + "LevelCounter=4\n");
+                   },
                    "not a database"},
         DamageCase{"OverwrittenPage",
                    [](const std::filesystem::path& p) {
@@ -190,16 +195,20 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteBytes(p, bytes.substr(0, bytes.size() / 2));
                    },
                    "damaged ("},
-        DamageCase{"TablesOfAnotherProgram",
-                   [](const std::filesystem::path& p) { Raw(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); },
-                   "wrong schema"},
+        DamageCase{
+            "TablesOfAnotherProgram",
+            [](const std::filesystem::path& p) { Raw(p, "CREATE TABLE scores (name TEXT, points INTEGER)"); },
+            "wrong schema"},
         DamageCase{"WrongColumns",
-                   [](const std::filesystem::path& p) { Raw(p, "CREATE TABLE entries (key TEXT, value TEXT, extra)"); },
+                   [](const std::filesystem::path& p) {
+                       Raw(p, "CREATE TABLE entries (key TEXT, value TEXT, extra)");
+                   },
                    "wrong schema"},
         DamageCase{"AnotherProgramsMark",
                    [](const std::filesystem::path& p) {
-                       Raw(p, "PRAGMA application_id = 42; CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, "
-                              "value INTEGER NOT NULL) WITHOUT ROWID");
+                       Raw(p,
+                           "PRAGMA application_id = 42; CREATE TABLE entries (key TEXT PRIMARY KEY NOT NULL, "
+                           "value INTEGER NOT NULL) WITHOUT ROWID");
                    },
                    "another program"}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
@@ -259,19 +268,20 @@ TEST_P(UnusablePath, FallsBackToMemoryWithAnErrorAndTouchesNothing) {
     EXPECT_EQ(folder.Names(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnusablePath,
-    testing::Values(BlockedCase{"ParentIsAFile",
-                                [](const TempFolder& f) {
-                                    WriteBytes(f / "blocker", "a file, not a folder");
-                                    return f / "blocker" / "save.db";
-                                }},
-                    BlockedCase{"PathIsAFolder",
-                                [](const TempFolder& f) {
-                                    std::filesystem::create_directories(f / "save.db");
-                                    return f / "save.db";
-                                }}),
-    [](const testing::TestParamInfo<BlockedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnusablePath,
+                         testing::Values(BlockedCase{"ParentIsAFile",
+                                                     [](const TempFolder& f) {
+                                                         WriteBytes(f / "blocker", "a file, not a folder");
+                                                         return f / "blocker" / "save.db";
+                                                     }},
+                                         BlockedCase{"PathIsAFolder",
+                                                     [](const TempFolder& f) {
+                                                         std::filesystem::create_directories(f / "save.db");
+                                                         return f / "save.db";
+                                                     }}),
+                         [](const testing::TestParamInfo<BlockedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace spool
