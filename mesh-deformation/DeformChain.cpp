@@ -14,14 +14,20 @@ void DeformChain::Build(const std::vector<DeformStep>& steps) {
         if (step.DoesNothing()) continue;
         const Affine3 into = Affine3::From(step.meshToAxis * leaving);
         switch (step.kind) {
-            case DeformKind::Bend:
+            case DeformKind::Bend: {
+                const BendKernel kernel = BendKernel::Make(step.bend, into);
+                if (!kernel.Usable()) continue;
                 passes_.push_back({step.kind, static_cast<int>(bends_.size())});
-                bends_.push_back(BendKernel::Make(step.bend, into));
+                bends_.push_back(kernel);
                 break;
-            case DeformKind::Twist:
+            }
+            case DeformKind::Twist: {
+                const TwistKernel kernel = TwistKernel::Make(step.twist, into);
+                if (!kernel.Usable()) continue;
                 passes_.push_back({step.kind, static_cast<int>(twists_.size())});
-                twists_.push_back(TwistKernel::Make(step.twist, into));
+                twists_.push_back(kernel);
                 break;
+            }
             case DeformKind::CurveDisplace:
                 passes_.push_back({step.kind, static_cast<int>(curves_.size())});
                 curves_.push_back(CurveDisplaceKernel::Make(step.curve, into));

@@ -159,6 +159,8 @@ BendKernel BendKernel::Make(const BendSettings& settings, const Affine3& into) {
     return k;
 }
 
+bool BendKernel::Usable() const { return std::isfinite(halfRate) && std::isfinite(radius); }
+
 TwistKernel TwistKernel::Make(const TwistSettings& settings, const Affine3& into) {
     TwistKernel k;
     k.into = into;
@@ -174,6 +176,8 @@ TwistKernel TwistKernel::Make(const TwistSettings& settings, const Affine3& into
     k.inverseAbsoluteLength = 1.0f / std::fabs(settings.top - settings.bottom);
     return k;
 }
+
+bool TwistKernel::Usable() const { return std::isfinite(inverseLength) && std::isfinite(inverseAbsoluteLength); }
 
 CurveDisplaceKernel CurveDisplaceKernel::Make(const CurveDisplaceSettings& settings, const Affine3& into) {
     CurveDisplaceKernel k;

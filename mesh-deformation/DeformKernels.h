@@ -30,6 +30,9 @@ struct BendKernel {
     float bottom = 0;
     float top = 0;
     static BendKernel Make(const BendSettings& settings, const Affine3& into);
+    /// False when the angle is too small for its radius to be a float (the bend is then
+    /// invisible, and running it would only turn the mesh into NaNs).
+    bool Usable() const;
 };
 
 /// Precomputed constants of one twist step.
@@ -44,6 +47,8 @@ struct TwistKernel {
     float inverseLength = 0;          // 1 / (top − bottom)
     float inverseAbsoluteLength = 0;  // 1 / |top − bottom|
     static TwistKernel Make(const TwistSettings& settings, const Affine3& into);
+    /// False when the bounds are too close for their distance to be inverted in float.
+    bool Usable() const;
 };
 
 /// Precomputed constants of one curve-displace step.

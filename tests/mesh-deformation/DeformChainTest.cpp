@@ -1,0 +1,250 @@
+// The fast deformation path: the deformers' formulas on known points, the "does nothing" rules,
+// small-angle precision, and agreement with the plain reference on random meshes and frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "mesh-deformation/ReferenceDeformation.h"
+#include "tests/mesh-deformation/DeformTestSupport.h"
+
+namespace spool {
+namespace {
+
+using testing::BendStep;
+using testing::RampCurveStep;
+using testing::RunChain;
+using testing::TwistStep;
+
+constexpr float kPi = math::kPi;
+
+void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+struct PointCase {
+    const char* name;
+    DeformStep step;
+    Vector3 input;
+    Vector3 expected;
+};
+
+TEST(DeformChain, BendsAndTwistsMoveKnownPointsWhereTheGeometrySays) {
+    const float d = 0.1257f, L = 2.5f;
+    const PointCase cases[] = {
+        {"90° limited, one unit beyond top", BendStep(90, 0, kPi / 2), {0, kPi / 2 + 1, 0}, {2, 1, 0}},
+        {"90° limited, at top", BendStep(90, 0, kPi / 2), {0, kPi / 2, 0.3f}, {1, 1, 0.3f}},
+        {"180° limited folds the far part back", BendStep(180, 0, d), {0, d + L, 0}, {2 * d / kPi, -L, 0}},
+        {"180° limited, thickness shrinks the radius", BendStep(180, 0, d), {0.01f, d + L, 0},
+         {2 * d / kPi - 0.01f, -L, 0}},
+        {"limited with raised bottom", BendStep(90, 1, 1 + kPi / 2), {0, 2 + kPi / 2, 0}, {2, 2, 0}},
+        {"unlimited 90°", BendStep(90, 0, kPi / 2, BoundsMode::Unlimited), {0, kPi / 2, 0}, {1, 1, 0}},
+        {"unlimited keeps bending past top", BendStep(90, 0, kPi / 2, BoundsMode::Unlimited), {0, kPi, 0},
+         {2, 0, 0}},
+        {"twist at bottom", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, -0.5f}, {1, 0, -0.5f}},
+        {"twist below bottom", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, -3}, {1, 0, -3}},
+        {"twist halfway is 45°", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, 0}, {std::sqrt(0.5f), -std::sqrt(0.5f), 0}},
+        {"twist at top is 90° clockwise from +z", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, 0.5f}, {0, -1, 0.5f}},
+        {"twist above top stays 90°", TwistStep(0, 90, -0.5f, 0.5f), {0, 1, 7}, {1, 0, 7}},
+        {"linear twist at a quarter", TwistStep(0, 90, 0, 1, BoundsMode::Limited, false), {1, 0, 0.25f},
+         {std::cos(kPi / 8), -std::sin(kPi / 8), 0.25f}},
+        {"unlimited twist goes on past top", TwistStep(0, 90, 0, 1, BoundsMode::Unlimited), {1, 0, 2}, {-1, 0, 2}},
+    };
+    for (const PointCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectNear(RunChain({c.step}, c.input), c.expected, 2e-5f);
+        ExpectNear(Vector3(ReferenceDeformation<double>::Apply(c.step, glm::dvec3(c.input))), c.expected, 2e-5f);
+    }
+}
+
+TEST(DeformChain, PointsBelowALimitedBendStayExactlyWhereTheyAre) {
+    const std::vector<Vector3> below = {{0.3f, 0.1f, -0.7f}, {-2, -5, 1}, {1e-3f, 0.29999f, 0}};
+    const auto out = RunChain({BendStep(135, 0.3f, 0.9f)}, below);
+    for (size_t i = 0; i < below.size(); ++i) EXPECT_EQ(out[i], below[i]);
+}
+
+TEST(DeformChain, StepsThatDoNothingLeaveTheSourceExactly) {
+    DeformStep factorZero = BendStep(90, 0, 1);
+    factorZero.bend.factor = 0;
+    DeformStep noCurve = RampCurveStep(CurveWrap::Clamp, CurveWrap::Clamp);
+    noCurve.curve.hasSamples = false;
+    DeformStep twistNoFactor = TwistStep(0, 90, 0, 1);
+    twistNoFactor.twist.factor = 0;
+    twistNoFactor.twist.offset = 30;  // an offset alone does not switch a twist on
+    const std::pair<const char*, DeformStep> cases[] = {
+        {"angle 0", BendStep(0, 0, 1)},
+        {"factor 0", factorZero},
+        {"top equals bottom", BendStep(90, 0.4f, 0.4f)},
+        {"twist with factor 0", twistNoFactor},
+        {"twist with top equal to bottom", TwistStep(0, 90, 0.2f, 0.2f)},
+        {"curve without samples", noCurve},
+    };
+    auto ribbon = testing::MakeRibbon(3, 12);
+    for (const auto& [name, step] : cases) {
+        SCOPED_TRACE(name);
+        DeformStep moved = step;
+        testing::SetFrame(moved, math::TRS({0.3f, -1, 2}, math::Euler(10, 20, 30), {1, 2, 1}));
+        EXPECT_TRUE(moved.DoesNothing());
+        EXPECT_EQ(RunChain({moved}, ribbon->vertices), ribbon->vertices);
+    }
+}
+
+TEST(DeformChain, BendsAndTwistsTooSmallForFloatLeaveTheMeshUnchangedInsteadOfNaN) {
+    // Not "approximately zero" by the comparison rule, yet 1/k overflows to infinity.
+    auto ribbon = testing::MakeRibbon(3, 12);
+    const std::pair<const char*, DeformStep> cases[] = {
+        {"tiny angle", BendStep(1e-40f, 0, 1)},
+        {"bounds 1e-40 apart", BendStep(90, 0, 1e-40f)},
+        {"twist bounds 1e-40 apart", TwistStep(0, 90, 0, 1e-40f)},
+    };
+    for (const auto& [name, step] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(step.DoesNothing());
+        EXPECT_EQ(RunChain({step}, ribbon->vertices), ribbon->vertices);
+    }
+}
+
+TEST(DeformChain, CurveLookupUsesTheSamplesAndWrapsOnBothSides) {
+    struct Case {
+        CurveWrap wrap;
+        float t;
+        float expected;  // samples are c_k = k, so inside [0, 1] the value is 31·t
+    };
+    const Case cases[] = {
+        {CurveWrap::Clamp, 1.0f, 31},      {CurveWrap::Clamp, 4.0f, 31},       {CurveWrap::Clamp, -3.0f, 0},
+        {CurveWrap::Clamp, 0.5f, 15.5f},   {CurveWrap::Loop, 1.25f, 7.75f},    {CurveWrap::Loop, -0.25f, 23.25f},
+        {CurveWrap::Loop, 3.0f, 0},        {CurveWrap::Loop, -2.0f, 31},       {CurveWrap::PingPong, 1.25f, 23.25f},
+        {CurveWrap::PingPong, -0.25f, 7.75f}, {CurveWrap::PingPong, 2.5f, 15.5f}, {CurveWrap::PingPong, -1.5f, 15.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "wrap " << static_cast<int>(c.wrap) << " t " << c.t);
+        const DeformStep step = RampCurveStep(c.wrap, c.wrap, 2.0f);
+        const Vector3 out = RunChain({step}, Vector3(0.5f, 1.0f, c.t));
+        EXPECT_NEAR(out.y, 1.0f + 2.0f * c.expected, 1e-4f);
+        EXPECT_NEAR(ReferenceDeformation<double>::CurveValue(step.curve, c.t), c.expected, 1e-9);
+        EXPECT_EQ(out.x, 0.5f);
+        EXPECT_EQ(out.z, c.t);
+    }
+}
+
+TEST(DeformChain, CurveAtTimeOneAndBeyondAddsFactorTimesTheLastSample) {
+    DeformStep step = RampCurveStep(CurveWrap::Clamp, CurveWrap::Clamp, 3.0f, 0.25f);
+    step.curve.samples[31] = -4.0f;
+    for (float z : {0.75f, 1.5f, 40.0f}) EXPECT_EQ(RunChain({step}, Vector3(0, 0, z)).y, 3.0f * -4.0f) << z;
+}
+
+TEST(DeformChain, SmallBendAnglesKeepTheirPrecision) {
+    // r grows as 1/angle, so r + r·cos θ cancels away the digits that matter; the half-angle
+    // form must stay close to a double-precision evaluation.
+    auto ribbon = testing::MakeRibbon(2, 40);
+    for (float angle : {0.01f, 0.5f, 2.0f}) {
+        for (BoundsMode mode : {BoundsMode::Limited, BoundsMode::Unlimited}) {
+            const DeformStep step = BendStep(angle, 0.2f, 1.7f, mode);
+            std::vector<Vector3> positions;
+            for (const Vector3& v : ribbon->vertices) positions.push_back({v.y * 0.05f, v.x, v.y});
+            const auto fast = RunChain({step}, positions);
+            float worst = 0;
+            for (size_t i = 0; i < positions.size(); ++i) {
+                const glm::dvec3 exact = ReferenceDeformation<double>::Apply(step, glm::dvec3(positions[i]));
+                worst = std::max(worst, static_cast<float>(glm::length(glm::dvec3(fast[i]) - exact)));
+            }
+            EXPECT_LT(worst, 1e-6f) << "angle " << angle << " mode " << static_cast<int>(mode);
+        }
+    }
+}
+
+// Parameters in the ranges the game uses: bent lengths from 0.1 (a 180° fold) up, angles to
+// ±180°, rigid frames within a few units of the mesh.
+DeformStep RandomStep(std::mt19937& rng) {
+    std::uniform_real_distribution<float> unit(-1, 1);
+    std::uniform_int_distribution<int> pick(0, 2);
+    DeformStep step;
+    switch (pick(rng)) {
+        case 0: {
+            // An unlimited bend wraps the whole mesh, so it gets a gentle rate (at most π per
+            // unit); a limited one may be as tight as a real fold.
+            const bool unlimited = pick(rng) == 0;
+            const float bottom = unit(rng);
+            const float length = unlimited ? 1 + std::fabs(unit(rng)) : 0.1f + std::fabs(unit(rng));
+            step = BendStep(180 * unit(rng), bottom, bottom + length,
+                            unlimited ? BoundsMode::Unlimited : BoundsMode::Limited);
+            break;
+        }
+        case 1: {
+            const float bottom = 2 * unit(rng);
+            step = TwistStep(180 * unit(rng), 180 * unit(rng), bottom, bottom + 0.1f + std::fabs(unit(rng)),
+                             pick(rng) == 0 ? BoundsMode::Unlimited : BoundsMode::Limited, pick(rng) != 0);
+            step.twist.offset = 30 * unit(rng);
+            step.twist.factor = std::fabs(unit(rng));
+            break;
+        }
+        default: {
+            const CurveWrap wraps[] = {CurveWrap::Clamp, CurveWrap::Loop, CurveWrap::PingPong};
+            step = RampCurveStep(wraps[pick(rng)], wraps[pick(rng)], unit(rng), unit(rng));
+            // A smooth lift like the peel-off and tower curves, joined up at the ends: a looping
+            // curve that jumps from c31 back to c0 puts a point on the jump on either side
+            // depending on its last bit.
+            const float amplitude = unit(rng), phase = unit(rng);
+            for (int k = 0; k < CurveDisplaceSettings::kSampleCount; ++k)
+                step.curve.samples[k] = amplitude * std::sin(2 * kPi * k / 31.0f + phase);
+            break;
+        }
+    }
+    const Vector3 position(2 * unit(rng), 2 * unit(rng), 2 * unit(rng));
+    const Quaternion rotation = math::Euler(180 * unit(rng), 180 * unit(rng), 180 * unit(rng));
+    testing::SetFrame(step, math::TRS(position, rotation, Vector3(1)));
+    return step;
+}
+
+TEST(DeformChain, AgreesWithThePlainFormulasOnRandomMeshesAndFrames) {
+    // A tight fold turns a rounding of its input by δ into δ·k·distance (k up to ~30 per unit,
+    // points up to ~8 units out), so the bar is set relative to a plain float evaluation of the
+    // same formulas: the fast path must be at least as close to double precision.
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<float> coordinate(-3, 3);
+    double worst = 0, worstNaive = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<DeformStep> steps;
+        const int count = 1 + trial % 3;
+        for (int i = 0; i < count; ++i) steps.push_back(RandomStep(rng));
+        std::vector<Vector3> positions(37 + trial % 29);
+        for (auto& p : positions) p = {coordinate(rng), coordinate(rng), coordinate(rng)};
+        const auto fast = RunChain(steps, positions);
+        for (size_t i = 0; i < positions.size(); ++i) {
+            glm::dvec3 exact(positions[i]);
+            for (const DeformStep& step : steps) exact = ReferenceDeformation<double>::Apply(step, exact);
+            glm::vec3 naive(positions[i]);
+            for (const DeformStep& step : steps) naive = ReferenceDeformation<float>::Apply(step, naive);
+            worst = std::max(worst, glm::length(glm::dvec3(fast[i]) - exact));
+            worstNaive = std::max(worstNaive, glm::length(glm::dvec3(naive) - exact));
+        }
+    }
+    std::printf("largest distance from the double-precision formulas: fast %.3g, plain float %.3g\n", worst,
+                worstNaive);
+    EXPECT_LT(worst, 2e-4);
+    EXPECT_LE(worst, worstNaive);
+}
+
+TEST(DeformChain, RunningInBatchesGivesTheSameResultAsOneRun) {
+    std::mt19937 rng(99);
+    std::vector<DeformStep> steps = {RandomStep(rng), RandomStep(rng), RandomStep(rng)};
+    auto ribbon = testing::MakeRibbon(5, 100);
+    DeformChain chain;
+    chain.Build(steps);
+    VertexStreams source, a, b;
+    source.Load(ribbon->vertices);
+    a.Resize(source.count());
+    b.Resize(source.count());
+    std::vector<Vector3> batched;
+    for (int begin = 0; begin < source.count(); begin += 64) {
+        const VertexStreams& r = chain.Run(source, a, b, begin, std::min(begin + 64, source.count()));
+        for (int i = begin; i < std::min(begin + 64, source.count()); ++i) batched.push_back(r.At(i));
+    }
+    EXPECT_EQ(batched, RunChain(steps, ribbon->vertices));
+}
+
+}  // namespace
+}  // namespace spool

@@ -1,0 +1,93 @@
+#pragma once
+// Small meshes and helpers shared by the deformation tests.
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "mesh-deformation/DeformChain.h"
+#include "mesh-deformation/DeformStep.h"
+#include "mesh-deformation/VertexStreams.h"
+#include "platform/render/Mesh.h"
+
+namespace spool::testing {
+
+/// A flat ribbon along +x: `segments` quads from x = 0 to `length`, y from −0.5 to 0.5, z = 0.
+inline std::shared_ptr<Mesh> MakeRibbon(float length, int segments) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Ribbon";
+    std::vector<int> triangles;
+    for (int i = 0; i <= segments; ++i) {
+        const float x = length * static_cast<float>(i) / static_cast<float>(segments);
+        mesh->vertices.push_back({x, -0.5f, 0.0f});
+        mesh->vertices.push_back({x, 0.5f, 0.0f});
+        if (i == segments) continue;
+        const int v = 2 * i;
+        triangles.insert(triangles.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
+    }
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+/// Runs a chain over positions and returns the result in mesh space.
+inline std::vector<Vector3> RunChain(const std::vector<DeformStep>& steps, const std::vector<Vector3>& positions) {
+    DeformChain chain;
+    chain.Build(steps);
+    VertexStreams source, a, b;
+    source.Load(positions);
+    a.Resize(source.count());
+    b.Resize(source.count());
+    const VertexStreams& result = chain.Run(source, a, b, 0, source.count());
+    std::vector<Vector3> out;
+    for (int i = 0; i < result.count(); ++i) out.push_back(result.At(i));
+    return out;
+}
+
+inline Vector3 RunChain(const std::vector<DeformStep>& steps, const Vector3& p) {
+    return RunChain(steps, std::vector<Vector3>{p})[0];
+}
+
+inline DeformStep BendStep(float angle, float bottom, float top, BoundsMode mode = BoundsMode::Limited) {
+    DeformStep step;
+    step.kind = DeformKind::Bend;
+    step.bend.angle = angle;
+    step.bend.bottom = bottom;
+    step.bend.top = top;
+    step.bend.mode = mode;
+    return step;
+}
+
+inline DeformStep TwistStep(float startAngle, float endAngle, float bottom, float top,
+                            BoundsMode mode = BoundsMode::Limited, bool smooth = true) {
+    DeformStep step;
+    step.kind = DeformKind::Twist;
+    step.twist.startAngle = startAngle;
+    step.twist.endAngle = endAngle;
+    step.twist.bottom = bottom;
+    step.twist.top = top;
+    step.twist.mode = mode;
+    step.twist.smooth = smooth;
+    return step;
+}
+
+/// A curve step whose sample k is `k` (so the lookup between samples is 31·t).
+inline DeformStep RampCurveStep(CurveWrap pre, CurveWrap post, float factor = 1, float offset = 0) {
+    DeformStep step;
+    step.kind = DeformKind::CurveDisplace;
+    step.curve.factor = factor;
+    step.curve.offset = offset;
+    step.curve.preWrap = pre;
+    step.curve.postWrap = post;
+    for (int k = 0; k < CurveDisplaceSettings::kSampleCount; ++k) step.curve.samples[k] = static_cast<float>(k);
+    step.curve.hasSamples = true;
+    return step;
+}
+
+/// Places a step's axis frame at the given pose relative to the mesh.
+inline void SetFrame(DeformStep& step, const Matrix4x4& axisInMesh) {
+    step.axisToMesh = axisInMesh;
+    step.meshToAxis = glm::inverse(axisInMesh);
+}
+
+}  // namespace spool::testing
