@@ -27,6 +27,9 @@
 
 namespace spool {
 
+/// Who a routine belongs to (the core passes a component id); 0 means no owner.
+using RoutineOwner = std::uint64_t;
+
 /// Resume on the next frame, in the routine phase after Update.
 struct NextFrame {};
 

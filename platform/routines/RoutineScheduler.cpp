@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <mutex>
 
 // Sections: registry of schedulers | slots and handles | running steps | ending routines | phases | stopping
 
@@ -23,6 +24,9 @@ struct SchedulerEntry {
     RoutineScheduler* scheduler;
 };
 
+// Schedulers may live on several threads (parallel headless runs), each used only by its own thread.
+std::mutex registryMutex;
+
 std::vector<SchedulerEntry>& Registry() {
     static std::vector<SchedulerEntry> registry;
     return registry;
@@ -30,7 +34,7 @@ std::vector<SchedulerEntry>& Registry() {
 
 std::uint32_t NextSerial() {
     static std::uint32_t last = 0;
-    return ++last;
+    return ++last;  // under registryMutex
 }
 
 std::string DescribeException(const std::exception_ptr& error) {
@@ -73,23 +77,31 @@ struct RoutineScheduler::Work {
 
 // ---- registry of schedulers ----
 
-RoutineScheduler::RoutineScheduler() : serial(NextSerial()) { Registry().push_back({serial, this}); }
+RoutineScheduler::RoutineScheduler() {
+    std::lock_guard lock(registryMutex);
+    serial = NextSerial();
+    Registry().push_back({serial, this});
+}
 
 RoutineScheduler::~RoutineScheduler() {
     tearingDown = true;
     for (std::uint32_t i = 0; i < slots.size(); ++i) {
         if (slots[i].live) Free(i);
     }
-    auto& registry = Registry();
-    std::erase_if(registry, [this](const SchedulerEntry& e) { return e.scheduler == this; });
+    std::lock_guard lock(registryMutex);
+    std::erase_if(Registry(), [this](const SchedulerEntry& e) { return e.scheduler == this; });
 }
 
 bool RoutineScheduler::IsRunningAnywhere(RoutineHandle handle) {
     if (!handle) return false;
-    for (const SchedulerEntry& e : Registry()) {
-        if (e.serial == handle.scheduler) return e.scheduler->IsRunning(handle);
+    RoutineScheduler* owner = nullptr;
+    {
+        std::lock_guard lock(registryMutex);
+        for (const SchedulerEntry& e : Registry()) {
+            if (e.serial == handle.scheduler) owner = e.scheduler;
+        }
     }
-    return false;
+    return owner != nullptr && owner->IsRunning(handle);
 }
 
 RoutineScheduler* RoutineScheduler::Current() { return currentScheduler; }
@@ -153,6 +165,11 @@ RoutineHandle RoutineScheduler::Start(RoutineOwner owner, Routine routine) {
 // going on after its child ended, waiters going on after their routine ended) from one loop, so a
 // long chain of routines that end at once never deepens the stack.
 void RoutineScheduler::Run(std::uint32_t index) {
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(runDepth);
     const std::size_t base = work.size();
     work.push_back({index, slots[index].generation});
     while (work.size() > base) {
@@ -308,10 +325,17 @@ void RoutineScheduler::Report(const std::string& message) {
 // ---- phases ----
 
 bool RoutineScheduler::RefuseNestedPhase() {
-    if (!inPhase) return false;
-    Report("ResumeFrame or ResumeEndOfFrame was called during a routine phase; call them only from the "
-           "frame loop. The call was ignored.");
+    if (!inPhase && runDepth == 0) return false;
+    Report("BeginFrame, ResumeFrame or ResumeEndOfFrame was called from inside a routine or a routine phase; "
+           "call them only from the frame loop. The call was ignored.");
     return true;
+}
+
+void RoutineScheduler::BeginFrame() {
+    if (RefuseNestedPhase()) return;
+    explicitFrames = true;
+    ++frameNumber;
+    routinePhaseRan = false;
 }
 
 template <class IsDue>
@@ -361,8 +385,10 @@ void RoutineScheduler::ResumeFrame(float scaledDeltaTime) {
 void RoutineScheduler::ResumeEndOfFrame() {
     if (RefuseNestedPhase()) return;
     Sweep([](const Slot& s) { return s.wait == Routine::Wait::EndOfFrame; });
-    ++frameNumber;
-    routinePhaseRan = false;
+    if (!explicitFrames) {
+        ++frameNumber;
+        routinePhaseRan = false;
+    }
     if (deadInOrder > 0) CompactOrder();
 }
 

@@ -12,9 +12,6 @@
 
 namespace spool {
 
-/// Who a routine belongs to (the core passes a component id); 0 means no owner.
-using RoutineOwner = std::uint64_t;
-
 /// Runs routines frame by frame on the main thread. Owns every frame it started until the routine ends
 /// or is stopped. Each phase resumes the routines due in it once, in the order they were started;
 /// a routine that starts waiting during a phase is not resumed by that same phase.
@@ -44,10 +41,14 @@ public:
     /// True while the routine started under this handle is alive in this scheduler.
     bool IsRunning(RoutineHandle handle) const;
 
+    /// Marks the start of a frame (call it before Update). Optional: without it a frame starts after
+    /// ResumeEndOfFrame, so waits begun after the end of the frame (removals, a scene load) count as
+    /// begun in the next frame.
+    void BeginFrame();
+
     /// The routine phase of a frame: resumes next-frame waiters, time waiters (adding scaledDeltaTime,
     /// in seconds, to what they have waited) and routines whose awaited routine ended, in start order.
-    /// Only waits begun in an earlier frame are due; a frame ends with ResumeEndOfFrame (or with the
-    /// next ResumeFrame if the end of the frame was never resumed).
+    /// Only waits begun in an earlier frame are due. A second call within one frame starts a new frame.
     void ResumeFrame(float scaledDeltaTime);
 
     /// The end-of-frame phase: resumes routines waiting for the end of the frame, in start order.
@@ -104,7 +105,9 @@ private:
     std::uint64_t phase = 1;  // advances at the start and end of every phase
     std::uint64_t frameNumber = 0;  // advances after the end-of-frame phase (or at a second routine phase)
     bool routinePhaseRan = false;
-    std::uint32_t serial;
+    bool explicitFrames = false;  // BeginFrame has been called: only it starts frames
+    int runDepth = 0;             // Run calls on the stack
+    std::uint32_t serial = 0;
     bool inPhase = false;
     bool tearingDown = false;
 };

@@ -204,6 +204,29 @@ TEST(RoutineScheduler, EachRoutinePhaseIsANewFrameWhenTheEndOfFrameIsNeverResume
     EXPECT_EQ(d.events.size(), 2u);  // the first call is still the frame A was started in
 }
 
+// Once the frame loop marks frame starts, a routine started after the end of a frame (a scene being
+// built, a removal) waits only for the next frame; without the marks it would count as started in it.
+TEST(RoutineScheduler, RoutineStartedAfterTheEndOfAFrameResumesInTheNextOneWhenFramesAreMarked) {
+    for (bool marked : {true, false}) {
+        RoutineScheduler scheduler;
+        int steps = 0;
+        auto frame = [&] {
+            if (marked) scheduler.BeginFrame();
+            scheduler.ResumeFrame(0.1f);
+            scheduler.ResumeEndOfFrame();
+        };
+        frame();
+        scheduler.Start(1, [](int* n) -> Routine {
+            co_await NextFrame{};
+            ++*n;
+        }(&steps));
+        frame();
+        EXPECT_EQ(steps, marked ? 1 : 0) << marked;
+        frame();
+        EXPECT_EQ(steps, 1) << marked;
+    }
+}
+
 Routine StartAtEndOfFrame(FrameDriver* d) {
     co_await EndOfFrame{};
     d->scheduler.Start(2, Waits(d, "spawned", {1, 0}));
@@ -242,6 +265,7 @@ TEST(RoutineScheduler, CurrentNamesTheResumingSchedulerAndOwnerOnlyDuringASteps)
 }
 
 Routine ResumeFrameFromInside(FrameDriver* d) {
+    d->scheduler.BeginFrame();  // from a first step, outside any phase
     co_await NextFrame{};
     d->scheduler.ResumeFrame(1.0f);
     d->scheduler.ResumeEndOfFrame();
@@ -255,8 +279,8 @@ TEST(RoutineScheduler, PhaseCalledFromInsideARoutineIsIgnoredAndReported) {
     d.events.clear();
     d.StepFrame();
     EXPECT_THAT(d.events, ElementsAre("after nested call@1r", "other@1r"));
-    ASSERT_EQ(d.errors.size(), 2u);
-    EXPECT_NE(d.errors[0].find("ResumeFrame"), std::string::npos);
+    ASSERT_EQ(d.errors.size(), 3u);
+    EXPECT_NE(d.errors[0].find("from inside a routine"), std::string::npos);
 }
 
 }  // namespace
