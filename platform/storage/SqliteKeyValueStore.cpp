@@ -23,7 +23,8 @@ std::unique_ptr<KeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::
     std::string error;
     if (auto store = TryOpen(path, error)) return store;
     Log::Error("Store " + path.string() + " cannot be opened (" + error +
-               "); progress is kept in memory only and is lost when the game ends");
+               "); progress is kept in memory only and is lost when the game ends. Check that the "
+               "folder can be written and that no other program holds the file");
     return std::make_unique<MemoryKeyValueStore>();
 }
 
@@ -42,19 +43,25 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::TryOpen(const std::fil
         return nullptr;
     }
     if (problem.kind == Problem::Kind::None) return Create(path, std::move(db), error);
+    return ReplaceDamaged(path, problem, error);
+}
 
+// The damaged file is kept under a new name, never deleted; a new file takes its place.
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::ReplaceDamaged(const std::filesystem::path& path,
+                                                                         const Problem& damage,
+                                                                         std::string& error) {
     std::error_code moveError;
     const auto movedTo = MoveAside(path, moveError);
     if (moveError) {
-        error = "the file is damaged (" + problem.reason +
+        error = "the file is damaged (" + damage.reason +
                 ") and could not be moved aside: " + moveError.message();
         return nullptr;
     }
-    Log::Warning("Store " + path.string() + " is damaged (" + problem.reason + "); it was moved aside to " +
+    Log::Warning("Store " + path.string() + " is damaged (" + damage.reason + "); it was moved aside to " +
                  (movedTo ? movedTo->string() : std::string("nowhere")) +
                  " and play starts with a fresh store");
-    const Problem fresh = OpenHealthy(path, db);
-    if (fresh.Any()) {
+    SqliteFileCheck::Connection db;
+    if (const Problem fresh = OpenHealthy(path, db); fresh.Any()) {
         error = "a fresh file cannot be made either: " + fresh.reason;
         return nullptr;
     }

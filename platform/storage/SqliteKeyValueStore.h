@@ -48,6 +48,9 @@ private:
 
     static SqliteFileCheck::Problem OpenHealthy(const std::filesystem::path& path,
                                                 SqliteFileCheck::Connection& db);
+    static std::unique_ptr<SqliteKeyValueStore> ReplaceDamaged(const std::filesystem::path& path,
+                                                               const SqliteFileCheck::Problem& damage,
+                                                               std::string& error);
     static std::unique_ptr<SqliteKeyValueStore> Create(const std::filesystem::path& path,
                                                        SqliteFileCheck::Connection db, std::string& error);
     bool PrepareStatements();

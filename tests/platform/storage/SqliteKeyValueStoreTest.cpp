@@ -124,6 +124,24 @@ TEST_F(SqliteStore, RefusedWriteStaysVisibleAndIsWrittenAtTheNextSave) {
     EXPECT_EQ(OpenOrFail(path)->GetInt("LevelCounter"), 1 + 1);
 }
 
+TEST_F(SqliteStore, FileLockedByAnotherProgramIsLeftInPlace) {
+    OpenOrFail(path)->SetInt("LevelCounter", 9);
+    auto other = std::make_unique<RawDatabase>(path);
+    ASSERT_EQ(other->Execute("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE"), "");
+    const std::vector<std::string> before = folder.Names();
+
+    std::unique_ptr<KeyValueStore> store = SqliteKeyValueStore::Open(path);
+    ASSERT_NE(store, nullptr);
+    EXPECT_FALSE(store->HasKey("LevelCounter"));  // the fallback in memory starts empty
+    EXPECT_EQ(CapturedAt(LogLevel::Error).size(), 1u);
+    EXPECT_TRUE(CapturedAt(LogLevel::Warning).empty());
+    EXPECT_EQ(folder.Names(), before);
+
+    // Once the lock is gone the progress is all there.
+    other.reset();
+    EXPECT_EQ(OpenOrFail(path)->GetInt("LevelCounter"), 9);
+}
+
 // A save file the store cannot use as it is: each case makes one at `path`.
 struct DamageCase {
     const char* name;
