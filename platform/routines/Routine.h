@@ -7,15 +7,19 @@
 //     }
 //
 // Calling it only creates the frame; a RoutineScheduler runs its first step when it is started and
-// resumes it once per frame afterwards. Inside a routine these can be awaited:
-//   co_await NextFrame{};             resume on the next frame (routine phase, after Update)
+// resumes it at most once in each phase of a frame. Inside a routine these can be awaited:
+//   co_await NextFrame{};             resume in the routine phase (after Update) of the next frame
 //   co_await EndOfFrame{};            resume at the end of this frame (after render)
-//   co_await WaitForSeconds{s};       resume on the first frame at which the scaled time since now reaches s
-//   co_await handle;                  resume once that routine has ended; an empty or ended handle
+//   co_await WaitForSeconds{s};       resume on the first frame at which the scaled time counted from
+//                                     the next frame on reaches s
+//   co_await handle;                  resume once that routine has ended: in the same phase if it ran
+//                                     to its end (and this routine has not run in that phase yet),
+//                                     otherwise in the next routine phase; an empty or ended handle
 //                                     resumes on the next frame
 //   co_await OtherRoutine(args);      start a child under the same owner (its first step runs at once)
-//                                     and resume when it ends; a child that ends in its first step lets
-//                                     this routine go on at once
+//                                     and resume when it ends, as for a handle; a child that ends in
+//                                     its first step lets this routine go on at once
+// Anything else fails to compile. Stopping a routine does not stop the routines it awaits.
 
 #include <coroutine>
 #include <cstdint>
@@ -44,7 +48,8 @@ struct WaitForSeconds {
 /// The return type of a routine: a move-only owner of an unstarted coroutine frame. Hand it to
 /// RoutineScheduler::Start (or co_await it in another routine); an unstarted Routine destroys its frame.
 /// Take every parameter by value: a reference parameter bound to a temporary, and the captures of a
-/// lambda coroutine, dangle after the first suspension.
+/// lambda coroutine, dangle after the first suspension. A member-function routine keeps `this`: its
+/// object must outlive it (a component's routines stop when the component goes).
 class Routine {
 public:
     /// What a routine is waiting for after a suspension; read by the scheduler.
@@ -52,11 +57,11 @@ public:
 
     /// The coroutine promise: records what the routine awaits and any escaping exception.
     struct promise_type {
-        Wait wait = Wait::None;                       ///< what the last suspension waits for
-        float seconds = 0.0f;                         ///< for Wait::Seconds: scaled seconds to wait
-        RoutineHandle target;                         ///< for Wait::Routine: the awaited routine
-        std::coroutine_handle<promise_type> child;    ///< for Wait::Child: the child to start, owned here
-        std::exception_ptr error;                     ///< an exception that escaped the body, delivered later
+        Wait wait = Wait::None;                     ///< what the last suspension waits for
+        float seconds = 0.0f;                       ///< for Wait::Seconds: scaled seconds to wait
+        RoutineHandle target;                       ///< for Wait::Routine: the awaited routine
+        std::coroutine_handle<promise_type> child;  ///< for Wait::Child: the child to start, owned here
+        std::exception_ptr error;                   ///< an exception that escaped the body, delivered later
 
         promise_type() = default;
         promise_type(const promise_type&) = delete;
@@ -65,7 +70,9 @@ public:
             if (child) child.destroy();
         }
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}

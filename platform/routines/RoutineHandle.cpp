@@ -4,6 +4,8 @@
 
 namespace spool {
 
-bool RoutineHandle::IsRunning() const { return RoutineScheduler::IsRunningAnywhere(*this); }
+bool RoutineHandle::IsRunning() const {
+    return RoutineScheduler::IsRunningAnywhere(*this);
+}
 
 }  // namespace spool

@@ -50,20 +50,20 @@ std::string DescribeException(const std::exception_ptr& error) {
 }  // namespace
 
 struct RoutineScheduler::Slot {
-    Routine::Frame frame;                  // owned while live
+    Routine::Frame frame;  // owned while live
     RoutineOwner owner = 0;
-    std::uint64_t sequence = 0;            // start order
-    std::uint64_t waitingSince = 0;        // phase in which the current wait began
-    std::uint64_t waitFrame = 0;           // frame in which the current wait began
-    RoutineHandle target;                  // for Wait::Routine
-    float seconds = 0.0f;                  // for Wait::Seconds: how long to wait
-    float waited = 0.0f;                   // for Wait::Seconds: scaled time waited so far
+    std::uint64_t sequence = 0;      // start order
+    std::uint64_t waitingSince = 0;  // phase in which the current wait began
+    std::uint64_t waitFrame = 0;     // frame in which the current wait began
+    RoutineHandle target;            // for Wait::Routine
+    float seconds = 0.0f;            // for Wait::Seconds: how long to wait
+    float waited = 0.0f;             // for Wait::Seconds: scaled time waited so far
     std::uint32_t generation = 1;
     Routine::Wait wait = Routine::Wait::None;
-    bool live = false;                     // holds a frame
-    bool pinned = false;                   // its step (or its child's first step) is on the stack
-    bool stopRequested = false;            // destroy at the next suspension
-    std::vector<std::uint32_t> waiters;    // slots that awaited this routine; rechecked before use
+    bool live = false;                   // holds a frame
+    bool pinned = false;                 // its step (or its child's first step) is on the stack
+    bool stopRequested = false;          // destroy at the next suspension
+    std::vector<std::uint32_t> waiters;  // slots that awaited this routine; rechecked before use
 };
 
 // One pending item of Run: resume a routine, or settle a parent once its child's first step is over.
@@ -104,9 +104,13 @@ bool RoutineScheduler::IsRunningAnywhere(RoutineHandle handle) {
     return owner != nullptr && owner->IsRunning(handle);
 }
 
-RoutineScheduler* RoutineScheduler::Current() { return currentScheduler; }
+RoutineScheduler* RoutineScheduler::Current() {
+    return currentScheduler;
+}
 
-RoutineOwner RoutineScheduler::CurrentOwner() { return currentOwner; }
+RoutineOwner RoutineScheduler::CurrentOwner() {
+    return currentOwner;
+}
 
 // ---- slots and handles ----
 
@@ -279,8 +283,8 @@ void RoutineScheduler::QueueWaitersOf(std::uint32_t index) {
     slots[index].waiters.clear();
     std::erase_if(waiters, [&](std::uint32_t w) {
         const Slot& s = slots[w];
-        return !s.live || s.stopRequested || s.pinned || s.wait != Routine::Wait::Routine || s.target != self ||
-               s.waitingSince >= phase;
+        return !s.live || s.stopRequested || s.pinned || s.wait != Routine::Wait::Routine ||
+               s.target != self || s.waitingSince >= phase;
     });
     std::sort(waiters.begin(), waiters.end(),
               [&](std::uint32_t a, std::uint32_t b) { return slots[a].sequence > slots[b].sequence; });
@@ -309,8 +313,8 @@ void RoutineScheduler::Free(std::uint32_t index) {
 }
 
 void RoutineScheduler::ReportError(RoutineOwner owner, std::exception_ptr error) {
-    const std::string message = "routine of owner " + std::to_string(owner) +
-                                " ended by an exception: " + DescribeException(error);
+    const std::string message =
+        "routine of owner " + std::to_string(owner) + " ended by an exception: " + DescribeException(error);
     Report(message);
 }
 
@@ -326,8 +330,9 @@ void RoutineScheduler::Report(const std::string& message) {
 
 bool RoutineScheduler::RefuseNestedPhase() {
     if (!inPhase && runDepth == 0) return false;
-    Report("BeginFrame, ResumeFrame or ResumeEndOfFrame was called from inside a routine or a routine phase; "
-           "call them only from the frame loop. The call was ignored.");
+    Report(
+        "BeginFrame, ResumeFrame or ResumeEndOfFrame was called from inside a routine or a routine phase; "
+        "call them only from the frame loop. The call was ignored.");
     return true;
 }
 
@@ -415,7 +420,8 @@ void RoutineScheduler::StopOwner(RoutineOwner owner) {
     if (owner == 0) return;
     std::vector<RoutineHandle> doomed;
     for (const OrderEntry& e : order) {
-        if (IsLive(e.index, e.generation) && slots[e.index].owner == owner) doomed.push_back(HandleOf(e.index));
+        if (IsLive(e.index, e.generation) && slots[e.index].owner == owner)
+            doomed.push_back(HandleOf(e.index));
     }
     for (RoutineHandle h : doomed) Stop(h);
 }

@@ -31,8 +31,8 @@ TEST(RoutineScheduler, ParentGoesOnInTheFrameItsChildEnds) {
     EXPECT_THAT(d.events, ElementsAre("parent start@0u", "child start@0u"));
     EXPECT_EQ(d.scheduler.Count(), 2u);
     d.StepFrames(4);
-    EXPECT_THAT(d.events, ElementsAre("parent start@0u", "child start@0u", "child end@2r", "parent after child@2r",
-                                      "parent end@3r"));
+    EXPECT_THAT(d.events, ElementsAre("parent start@0u", "child start@0u", "child end@2r",
+                                      "parent after child@2r", "parent end@3r"));
     EXPECT_FALSE(parent.IsRunning());
     EXPECT_EQ(d.scheduler.Count(), 0u);
 }
@@ -50,7 +50,9 @@ Routine OwnerOfChild(std::vector<RoutineOwner>* owners) {
     co_await NextFrame{};
 }
 
-Routine ParentOfOwnerProbe(std::vector<RoutineOwner>* owners) { co_await OwnerOfChild(owners); }
+Routine ParentOfOwnerProbe(std::vector<RoutineOwner>* owners) {
+    co_await OwnerOfChild(owners);
+}
 
 TEST(RoutineScheduler, ChildRunsUnderItsParentsOwner) {
     FrameDriver d;

@@ -93,8 +93,8 @@ TEST(RoutineScheduler, RoutineStartedInsideARoutineRunsItsFirstStepAtOnce) {
     d.scheduler.Start(1, StartOtherAndNote(&d));
     EXPECT_THAT(d.events, ElementsAre("outer before@0u", "inner@0u", "outer after@0u"));
     d.StepFrame();
-    EXPECT_THAT(d.events,
-                ElementsAre("outer before@0u", "inner@0u", "outer after@0u", "outer resumed@1r", "inner end@1r"));
+    EXPECT_THAT(d.events, ElementsAre("outer before@0u", "inner@0u", "outer after@0u", "outer resumed@1r",
+                                      "inner end@1r"));
 }
 
 Routine StartLaterEachFrame(FrameDriver* d, int frames) {
@@ -157,7 +157,7 @@ struct SecondsCase {
 
 TEST(RoutineScheduler, WaitForSecondsResumesOnTheFirstFrameThatReachesTheTime) {
     const std::vector<SecondsCase> cases = {
-        {0.5f, 1.0f / 60.0f, 30}, {1.0f, 1.0f / 60.0f, 60}, {0.1f, 0.05f, 2},  {1.0f, 0.3f, 4},
+        {0.5f, 1.0f / 60.0f, 30}, {1.0f, 1.0f / 60.0f, 60}, {0.1f, 0.05f, 2}, {1.0f, 0.3f, 4},
         {0.0f, 1.0f / 60.0f, 1},  {-2.0f, 0.1f, 1},         {0.31f, 0.1f, 4},
     };
     for (const SecondsCase& c : cases) {
@@ -239,7 +239,8 @@ TEST(RoutineScheduler, RoutineStartedAtTheEndOfAFrameWaitsForTheNextEndOfFrame) 
     EXPECT_THAT(d.events, ElementsAre("spawned@1e", "spawned@2r"));
 }
 
-Routine NoteScheduler(FrameDriver* d, std::vector<RoutineScheduler*>* seen, std::vector<RoutineOwner>* owners) {
+Routine NoteScheduler(FrameDriver* d, std::vector<RoutineScheduler*>* seen,
+                      std::vector<RoutineOwner>* owners) {
     seen->push_back(RoutineScheduler::Current());
     owners->push_back(RoutineScheduler::CurrentOwner());
     d->scheduler.Start(9, [](std::vector<RoutineOwner>* o) -> Routine {

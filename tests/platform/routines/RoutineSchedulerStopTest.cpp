@@ -73,14 +73,14 @@ TEST(RoutineScheduler, RoutineCanStopItsAncestorFromInside) {
     for (bool structured : {true, false}) {
         FrameDriver d;
         RoutineHandle parent;
-        parent = d.scheduler.Start(1, structured ? ParentStoppedByChild(&d, &parent)
-                                                 : ParentStoppedByStartedRoutine(&d, &parent));
+        parent = d.scheduler.Start(
+            1, structured ? ParentStoppedByChild(&d, &parent) : ParentStoppedByStartedRoutine(&d, &parent));
         d.StepFrames(3);
         if (structured) {
             EXPECT_THAT(d.events, ElementsAre("child stops parent@1r", "child goes on@2r"));
         } else {
-            EXPECT_THAT(d.events,
-                        ElementsAre("child stops parent@1r", "parent finishes its step@1r", "child goes on@2r"));
+            EXPECT_THAT(d.events, ElementsAre("child stops parent@1r", "parent finishes its step@1r",
+                                              "child goes on@2r"));
         }
         EXPECT_FALSE(parent.IsRunning());
         EXPECT_EQ(d.scheduler.Count(), 0u);
@@ -186,19 +186,23 @@ struct StartsOnDestruction {
     ~StartsOnDestruction() { *accepted = static_cast<bool>(scheduler->Start(1, Idle(Tracked(alive)))); }
 };
 
-Routine HoldsStarter(std::shared_ptr<StartsOnDestruction>) { co_await NextFrame{}; }
+Routine HoldsStarter(std::shared_ptr<StartsOnDestruction>) {
+    co_await NextFrame{};
+}
 
 TEST(RoutineScheduler, DestructorsRunByStoppingMayStartRoutines) {
     int alive = 0;
     bool accepted = false;
     {
         RoutineScheduler scheduler;
-        scheduler.Start(1, HoldsStarter(std::make_shared<StartsOnDestruction>(&scheduler, &alive, &accepted)));
+        scheduler.Start(1,
+                        HoldsStarter(std::make_shared<StartsOnDestruction>(&scheduler, &alive, &accepted)));
         scheduler.StopOwner(1);
         EXPECT_TRUE(accepted);
         EXPECT_EQ(scheduler.Count(), 1u);
         EXPECT_EQ(alive, 1);
-        scheduler.Start(2, HoldsStarter(std::make_shared<StartsOnDestruction>(&scheduler, &alive, &accepted)));
+        scheduler.Start(2,
+                        HoldsStarter(std::make_shared<StartsOnDestruction>(&scheduler, &alive, &accepted)));
     }
     EXPECT_FALSE(accepted);
     EXPECT_EQ(alive, 0);
