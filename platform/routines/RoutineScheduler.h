@@ -102,8 +102,9 @@ private:
     std::size_t liveCount = 0;
     std::size_t deadInOrder = 0;
     std::uint64_t nextSequence = 1;
-    std::uint64_t phase = 1;        // advances at the start and end of every phase
-    std::uint64_t frameNumber = 0;  // advances after the end-of-frame phase (or at a second routine phase)
+    std::uint64_t phase = 1;  // advances at the start and end of every phase
+    std::uint64_t frameNumber =
+        0;  // advances at BeginFrame, else after the end of frame or a second routine phase
     bool routinePhaseRan = false;
     bool explicitFrames = false;  // BeginFrame has been called: only it starts frames
     int runDepth = 0;             // Run calls on the stack
