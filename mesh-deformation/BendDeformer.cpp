@@ -1,0 +1,53 @@
+#include "mesh-deformation/BendDeformer.h"
+
+#include "mesh-deformation/DeformTarget.h"
+
+namespace spool {
+
+Transform* BendDeformer::Axis() {
+    if (!axis) axis = transform();
+    return axis.get();
+}
+
+void BendDeformer::Start() {
+    meshRenderer.Reset();
+    for (const auto& component : gameObject()->components()) {
+        if (auto* target = dynamic_cast<DeformTarget*>(component.get())) {
+            meshRenderer = target->renderer();
+            return;
+        }
+    }
+}
+
+void BendDeformer::ToggleMesh(bool enable) {
+    if (Component* renderer = meshRenderer.get()) renderer->SetEnabled(enable);
+}
+
+Vector3 BendDeformer::GetMyFoldVector(bool cutZ) const {
+    Vector3 v = transform()->right();
+    if (cutZ) v.z = 0;
+    return v;
+}
+
+Vector3 BendDeformer::GetMainFoldVector(bool cutZ) const {
+    const Transform* parent = transform()->parent();
+    if (!parent) return Vector3(0);
+    const Vector3 toParent = parent->position() - transform()->position();
+    return {toParent.x, toParent.y, cutZ ? 0.0f : toParent.z};
+}
+
+Vector3 BendDeformer::GetMainFoldVector(float z) const {
+    const Transform* parent = transform()->parent();
+    if (!parent) return Vector3(0);
+    const Vector3 toParent = parent->position() - transform()->position();
+    return {toParent.x, toParent.y, z};
+}
+
+void BendDeformer::BuildStep(const Transform& meshObject, DeformStep& step) const {
+    step.kind = DeformKind::Bend;
+    step.bend = {angle, factor, mode, top, bottom};
+    const Transform* frame = axis ? axis.get() : transform();
+    SetFrames(meshObject, *frame, step);
+}
+
+}  // namespace spool

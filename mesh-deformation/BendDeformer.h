@@ -1,0 +1,53 @@
+#pragma once
+// Bends a mesh round its axis frame between two bounds: what folds a strip part at a hinge.
+#include "mesh-deformation/BoundsMode.h"
+#include "mesh-deformation/Deformer.h"
+
+namespace spool {
+
+/// The bend of one hinge. The fold animation drives `angle`, `top` and the axis position.
+class BendDeformer : public Deformer {
+public:
+    /// True while the fold-hint wiggle animates this bend.
+    bool isShaking = false;
+    /// Bend angle in degrees.
+    float angle = 0;
+    /// Multiplies `angle` in the deformation.
+    float factor = 1;
+    BoundsMode mode = BoundsMode::Limited;
+    /// Upper bound of the bent region along the axis frame's y.
+    float top = 1;
+    /// Lower bound of the bent region along the axis frame's y.
+    float bottom = 0;
+    /// The frame the bend works in; empty means the deformer's own transform.
+    Ref<Transform> axis;
+    /// The renderer of the hinge's fold mark on this object, found on the first frame.
+    Ref<Component> meshRenderer;
+
+    float Angle() const { return angle; }
+    void SetAngle(float value) { angle = value; }
+    float Top() const { return top; }
+    /// Stores the value, but never below `bottom`.
+    void SetTop(float value) { top = std::max(value, bottom); }
+    float Bottom() const { return bottom; }
+    /// Stores the value, but never above `top`.
+    void SetBottom(float value) { bottom = std::min(value, top); }
+    /// The axis transform, first set to the deformer's own transform when empty.
+    Transform* Axis();
+    void SetAxis(Transform* value) { axis = value; }
+
+    void Start() override;
+    /// Switches the fold-mark renderer on or off, when there is one.
+    void ToggleMesh(bool enable);
+    /// World direction of this object's x axis (unit length); z set to 0 when `cutZ`.
+    Vector3 GetMyFoldVector(bool cutZ) const;
+    /// From this object to its parent in world x and y, not normalised; zero without a parent.
+    /// z is 0 when `cutZ`, otherwise the world z difference.
+    Vector3 GetMainFoldVector(bool cutZ) const;
+    /// From this object to its parent in world x and y, with the given z; zero without a parent.
+    Vector3 GetMainFoldVector(float z) const;
+
+    void BuildStep(const Transform& meshObject, DeformStep& step) const override;
+};
+
+}  // namespace spool

@@ -1,0 +1,34 @@
+#include "mesh-deformation/CurveDisplaceDeformer.h"
+
+namespace spool {
+
+void CurveDisplaceDeformer::PrepareForPass(std::uint64_t pass) {
+    if (pass == sampledPass_) return;
+    sampledPass_ = pass;
+    SampleCurve();
+}
+
+void CurveDisplaceDeformer::SampleCurve() {
+    if (!curve.evaluate || curve.keyCount < 1) return;
+    CurveDisplaceSettings s;
+    s.preWrap = curve.preWrapMode;
+    s.postWrap = curve.postWrapMode;
+    // Sample 31 is taken at 31/32 and stands for t = 1: the curve's own value at 1 is never read.
+    for (int k = 0; k < CurveDisplaceSettings::kSampleCount; ++k)
+        s.samples[k] = curve.evaluate(static_cast<float>(k) / CurveDisplaceSettings::kSampleCount);
+    s.hasSamples = true;
+    sampled_ = s;
+}
+
+void CurveDisplaceDeformer::BuildStep(const Transform& meshObject, DeformStep& step) const {
+    step.kind = DeformKind::CurveDisplace;
+    const bool usable = sampled_ && curve.evaluate && curve.keyCount > 0;
+    step.curve = usable ? *sampled_ : CurveDisplaceSettings{};
+    step.curve.hasSamples = usable;
+    step.curve.factor = factor;
+    step.curve.offset = offset;
+    const Transform* frame = axis ? axis.get() : transform();
+    SetFrames(meshObject, *frame, step);
+}
+
+}  // namespace spool

@@ -1,0 +1,37 @@
+#pragma once
+// Displaces a mesh along its axis frame's y by a curve read along the frame's z: what lifts a
+// strip as it peels off and bends the parts that pass under a curve tower.
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "mesh-deformation/Deformer.h"
+#include "mesh-deformation/DisplaceCurve.h"
+
+namespace spool {
+
+/// y' = y + factor · C(z + offset), C being the curve sampled at k/32, k = 0 … 31.
+class CurveDisplaceDeformer : public Deformer {
+public:
+    float factor = 1;
+    float offset = 0;
+    /// The curve; empty (no evaluate) means missing.
+    DisplaceCurve curve;
+    /// The frame of the displacement; empty means the deformer's own transform.
+    Ref<Transform> axis;
+
+    /// Samples the curve once per pass, before any mesh uses it.
+    void PrepareForPass(std::uint64_t pass) override;
+    /// Samples the curve now (32 values and its wrap modes), when it has a key.
+    void SampleCurve();
+    /// The last samples taken, if any.
+    const std::optional<CurveDisplaceSettings>& samples() const { return sampled_; }
+
+    void BuildStep(const Transform& meshObject, DeformStep& step) const override;
+
+private:
+    std::optional<CurveDisplaceSettings> sampled_;
+    std::uint64_t sampledPass_ = 0;
+};
+
+}  // namespace spool

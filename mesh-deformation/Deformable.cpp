@@ -1,0 +1,128 @@
+#include "mesh-deformation/Deformable.h"
+
+#include <typeinfo>
+
+#include "mesh-deformation/CurveDisplaceDeformer.h"
+#include "mesh-deformation/DeformableSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Mesh.h"
+
+namespace spool {
+
+void Deformable::Awake() {
+    FindTarget();
+    BuildData();
+}
+
+void Deformable::OnEnable() {
+    DeformableSystem::Register(this);
+    if (DeformTarget* t = target(); t && data_.built()) t->ShowMesh(data_.drawn());
+}
+
+void Deformable::OnDisable() {
+    DeformableSystem::Unregister(this);
+    if (DeformTarget* t = target(); t && data_.built() && assignOriginalMeshOnDisable) t->ShowMesh(data_.source());
+}
+
+void Deformable::OnDestroy() { DeformableSystem::Unregister(this); }
+
+void Deformable::FindTarget() {
+    targetComponent_.Reset();
+    target_ = nullptr;
+    for (const auto& component : gameObject()->components()) {
+        if (auto* t = dynamic_cast<DeformTarget*>(component.get())) {
+            targetComponent_ = component.get();
+            target_ = t;
+            return;
+        }
+    }
+}
+
+DeformTarget* Deformable::target() const { return targetComponent_ ? target_ : nullptr; }
+
+void Deformable::BuildData() {
+    DeformTarget* t = target();
+    if (!t || !t->shownMesh()) return;
+    data_.Build(t->shownMesh());
+    if (isActiveAndEnabled()) t->ShowMesh(data_.drawn());
+}
+
+bool Deformable::Acts(const DeformerElement& element) {
+    const Deformer* d = element.component.get();
+    return element.active && d && d->update && d->gameObject()->activeInHierarchy() && d->enabled();
+}
+
+void Deformable::UpdateMesh(std::uint64_t pass) {
+    if (!data_.built()) {
+        // The target may have arrived after this component woke.
+        FindTarget();
+        BuildData();
+    }
+    DeformTarget* t = target();
+    if (!t || !data_.built()) return;
+    if (cullingMode == CullingMode::DontUpdate && !t->isVisible()) return;
+    steps_.resize(deformerElements.size());
+    size_t used = 0;
+    for (const DeformerElement& element : deformerElements) {
+        if (!Acts(element)) continue;
+        Deformer* d = element.component.get();
+        d->PrepareForPass(pass);
+        d->BuildStep(*transform(), steps_[used++]);
+    }
+    steps_.resize(used);
+    chain_.Build(steps_);
+    const bool bounds = boundsRecalculation == BoundsRecalculation::Auto ||
+                        boundsRecalculation == BoundsRecalculation::OnceAtTheEnd;
+    data_.Update(chain_, normalsRecalculation == NormalsRecalculation::Auto, bounds);
+}
+
+void Deformable::AddDeformer(Deformer* deformer, bool active) { deformerElements.push_back({deformer, active}); }
+
+void Deformable::RemoveDeformer(const Deformer* deformer) {
+    // Walk by index and step back after a removal, so adjacent matches all go.
+    for (int i = 0; i < static_cast<int>(deformerElements.size()); ++i) {
+        if (deformerElements[i].component.get() != deformer) continue;
+        deformerElements.erase(deformerElements.begin() + i);
+        --i;
+    }
+}
+
+void Deformable::SetOnlyDeformer(Deformer* deformer, bool active) {
+    ClearAllDeformers();
+    AddDeformer(deformer, active);
+}
+
+void Deformable::SetActive(const Deformer* deformer, bool active) {
+    for (DeformerElement& element : deformerElements)
+        if (element.component.get() == deformer) element.active = active;
+}
+
+void Deformable::DeactivateDisplaces(const Deformer* exclude) {
+    for (DeformerElement& element : deformerElements) {
+        const Deformer* d = element.component.get();
+        if (!d) continue;
+        if (typeid(*d) == typeid(CurveDisplaceDeformer) && d != exclude) element.active = false;
+    }
+}
+
+void Deformable::ChangeMesh(std::shared_ptr<Mesh> mesh) {
+    DeformTarget* t = target();
+    if (t && data_.built()) t->ShowMesh(data_.source());
+    data_.Release();
+    if (!t) return;
+    t->ShowMesh(std::move(mesh));
+    BuildData();
+}
+
+std::shared_ptr<Mesh> Deformable::GetCurrentMesh() const {
+    DeformTarget* t = target();
+    return t ? t->shownMesh() : nullptr;
+}
+
+Component* Deformable::GetRenderer() const {
+    DeformTarget* t = target();
+    return t ? t->renderer() : nullptr;
+}
+
+}  // namespace spool

@@ -1,0 +1,125 @@
+#pragma once
+// A mesh on a scene object together with the ordered list of deformers that reshape it every
+// frame, starting each time from the undeformed source mesh.
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#include "mesh-deformation/DeformChain.h"
+#include "mesh-deformation/DeformTarget.h"
+#include "mesh-deformation/DeformationData.h"
+#include "mesh-deformation/DeformerElement.h"
+#include "platform/core/Component.h"
+
+namespace spool {
+
+class Mesh;
+
+/// When a deformable updates: `Auto` once per frame; the others leave it to the caller.
+enum class UpdateMode { Auto = 0, Pause = 1, Stop = 2, Custom = 3 };
+/// Whether an invisible deformable still updates.
+enum class CullingMode { AlwaysUpdate = 0, DontUpdate = 1 };
+/// Whether normals are recomputed after the deformers ran.
+enum class NormalsRecalculation { Auto = 0, None = 1 };
+/// Whether bounds are recomputed after the deformers ran (`Auto` and `OnceAtTheEnd` do).
+enum class BoundsRecalculation { Auto = 0, Never = 1, OnceAtTheEnd = 2, Custom = 3 };
+
+/// A deformed mesh. It draws into the DeformTarget on its own object; the list of deformer
+/// elements is touched only on the main thread between updates.
+class Deformable : public Component {
+public:
+    /// When switched off, the object shows its undeformed source mesh again.
+    bool assignOriginalMeshOnDisable = true;
+    UpdateMode updateMode = UpdateMode::Auto;
+    CullingMode cullingMode = CullingMode::DontUpdate;
+    NormalsRecalculation normalsRecalculation = NormalsRecalculation::Auto;
+    BoundsRecalculation boundsRecalculation = BoundsRecalculation::Auto;
+    /// The deformers in the order they act.
+    std::vector<DeformerElement> deformerElements;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    /// Whether the element acts now: active, its deformer alive with `update` set, and the
+    /// deformer's object active in the hierarchy with the component enabled.
+    static bool Acts(const DeformerElement& element);
+    /// Rebuilds the drawn mesh from the source and the acting elements (one update).
+    void UpdateMesh(std::uint64_t pass);
+
+    // List operations; deformers are matched by identity, the list is walked from the front.
+    /// Appends an element; a deformer already listed gets a second element.
+    void AddDeformer(Deformer* deformer, bool active);
+    /// Removes every element of the deformer, keeping the order of the rest.
+    void RemoveDeformer(const Deformer* deformer);
+    void ClearAllDeformers() { deformerElements.clear(); }
+    /// Empties the list, then adds the one deformer.
+    void SetOnlyDeformer(Deformer* deformer, bool active);
+    /// Sets `active` on every element of the deformer.
+    void ActivateDeformer(const Deformer* deformer) { SetActive(deformer, true); }
+    /// Clears `active` on every element of the deformer.
+    void DeactivateDeformer(const Deformer* deformer) { SetActive(deformer, false); }
+    /// In order: the deformer equal to `exclude` is deactivated, every other one activated.
+    template <class Range>
+    void ActivateDeformer(const Range& deformers, const Deformer* exclude) {
+        for (const auto& d : deformers) SetActive(Raw(d), Raw(d) != exclude);
+    }
+    /// In order: activates each deformer here and, when given, on `SecondaryPart` too.
+    template <class Range>
+    void ActivateDeformers(const Range& deformers, Deformable* SecondaryPart) {
+        SetActiveHereAndOn(deformers, SecondaryPart, true);
+    }
+    /// In order: deactivates each deformer here and, when given, on `SecondaryPart` too.
+    template <class Range>
+    void DeactivateDeformer(const Range& deformers, Deformable* SecondaryPart) {
+        SetActiveHereAndOn(deformers, SecondaryPart, false);
+    }
+    /// Deactivates every element whose deformer is exactly a curve-displace deformer (not a
+    /// subtype) other than `exclude`; elements whose deformer is gone are skipped.
+    void DeactivateDisplaces(const Deformer* exclude);
+
+    /// Replaces the source mesh: the target gets the old source back, then shows `mesh`, and
+    /// the deformation data is built anew from it. Updates run on the main thread, so none can
+    /// be in progress here.
+    void ChangeMesh(std::shared_ptr<Mesh> mesh);
+    /// The deformed (drawn) mesh.
+    std::shared_ptr<Mesh> GetMesh() const { return data_.drawn(); }
+    /// The undeformed source mesh.
+    std::shared_ptr<Mesh> GetOriginalMesh() const { return data_.source(); }
+    /// The mesh the target currently shows.
+    std::shared_ptr<Mesh> GetCurrentMesh() const;
+    /// The target's renderer, or nullptr.
+    Component* GetRenderer() const;
+    /// Whether the target still exists.
+    bool HasTarget() const { return target() != nullptr; }
+
+private:
+    template <class T>
+    static const Deformer* Raw(T* d) {
+        return d;
+    }
+    template <class T>
+    static const Deformer* Raw(const Ref<T>& d) {
+        return d.get();
+    }
+    template <class Range>
+    void SetActiveHereAndOn(const Range& deformers, Deformable* secondary, bool active) {
+        for (const auto& d : deformers) {
+            SetActive(Raw(d), active);
+            if (secondary) secondary->SetActive(Raw(d), active);
+        }
+    }
+    void SetActive(const Deformer* deformer, bool active);
+    DeformTarget* target() const;
+    void FindTarget();
+    void BuildData();
+
+    Ref<Component> targetComponent_;
+    DeformTarget* target_ = nullptr;  // the same object as targetComponent_, read only while it lives
+    DeformationData data_;
+    DeformChain chain_;
+    std::vector<DeformStep> steps_;
+};
+
+}  // namespace spool

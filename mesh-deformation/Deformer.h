@@ -1,0 +1,28 @@
+#pragma once
+// The base of every deformer component.
+#include <cstdint>
+
+#include "mesh-deformation/DeformStep.h"
+#include "platform/core/Component.h"
+#include "platform/core/Transform.h"
+
+namespace spool {
+
+/// A component that reshapes the meshes of the deformables listing it. The deformables read it
+/// on the main thread once per update; `update` off silences it everywhere.
+class Deformer : public Component {
+public:
+    /// When false the deformer acts on no mesh.
+    bool update = true;
+
+    /// Called once per deformation pass, before the deformer's first step of that pass is built.
+    virtual void PrepareForPass(std::uint64_t /*pass*/) {}
+    /// Fills `step` with this deformer's parameters and its axis frame relative to `meshObject`.
+    virtual void BuildStep(const Transform& meshObject, DeformStep& step) const = 0;
+
+protected:
+    /// Frames of `axis` relative to the mesh object: meshToAxis and axisToMesh.
+    static void SetFrames(const Transform& meshObject, const Transform& axis, DeformStep& step);
+};
+
+}  // namespace spool

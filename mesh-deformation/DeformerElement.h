@@ -1,0 +1,13 @@
+#pragma once
+// One entry of a deformable's deformer list.
+#include "mesh-deformation/Deformer.h"
+
+namespace spool {
+
+/// A deformer named by a deformable, with whether it acts there.
+struct DeformerElement {
+    Ref<Deformer> component;
+    bool active = true;
+};
+
+}  // namespace spool

@@ -1,0 +1,33 @@
+#pragma once
+// Turns a mesh about its axis frame's z by an angle that runs from the bottom to the top bound:
+// what turns a strip on edge on its way to the reel.
+#include "mesh-deformation/BoundsMode.h"
+#include "mesh-deformation/Deformer.h"
+
+namespace spool {
+
+/// A twist about the axis frame's z axis, clockwise as seen from +z. Angles in degrees.
+class TwistDeformer : public Deformer {
+public:
+    /// Twist at the bottom bound.
+    float startAngle = 0;
+    /// Twist at the top bound.
+    float endAngle = 0;
+    /// Added to both angles.
+    float offset = 0;
+    /// Scales both angles; 0 switches the twist off.
+    float factor = 1;
+    BoundsMode mode = BoundsMode::Limited;
+    /// With `Limited`, eases the twist in and out between the bounds.
+    bool smooth = true;
+    /// Upper bound along the axis frame's z.
+    float top = 0.5f;
+    /// Lower bound along the axis frame's z.
+    float bottom = -0.5f;
+    /// The frame of the twist; empty means the deformer's own transform.
+    Ref<Transform> axis;
+
+    void BuildStep(const Transform& meshObject, DeformStep& step) const override;
+};
+
+}  // namespace spool
