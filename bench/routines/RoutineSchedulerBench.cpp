@@ -3,6 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <coroutine>
 #include <vector>
 
@@ -94,8 +95,37 @@ void BM_Frame1000NextFrame(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(counter);
     state.SetItemsProcessed(state.iterations() * kRoutines);
+    state.counters["perResume"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kRoutines,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame1000NextFrame);
+
+// The same frame timed next to 1,000 bare resumes in each iteration; `ratio` is scheduler / bare.
+void BM_Frame1000RatioToBare(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    int counter = 0;
+    std::vector<std::coroutine_handle<BareTask::promise_type>> bare;
+    for (int i = 0; i < kRoutines; ++i) bare.push_back(BareLoop(&counter).handle);
+    RoutineScheduler scheduler;
+    for (int i = 0; i < kRoutines; ++i) scheduler.Start(i + 1, EveryFrame(&counter));
+    double bareSeconds = 0.0, schedulerSeconds = 0.0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (auto& t : bare) t.resume();
+        const auto t1 = Clock::now();
+        scheduler.ResumeFrame(kFrame);
+        scheduler.ResumeEndOfFrame();
+        const auto t2 = Clock::now();
+        bareSeconds += std::chrono::duration<double>(t1 - t0).count();
+        schedulerSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t1).count());
+    }
+    benchmark::DoNotOptimize(counter);
+    for (auto& t : bare) t.destroy();
+    state.counters["ratio"] = bareSeconds > 0.0 ? schedulerSeconds / bareSeconds : 0.0;
+}
+BENCHMARK(BM_Frame1000RatioToBare)->UseManualTime();
 
 // Start of a routine that ends in its first step.
 void BM_StartFinishAtOnce(benchmark::State& state) {
