@@ -57,7 +57,8 @@ public:
     /// Number of live routines (the ones IsRunning answers true for).
     std::size_t Count() const { return liveCount; }
 
-    /// Told when an exception escapes a routine; the routine then ends. Unset: the message goes to stderr.
+    /// Told when an exception escapes a routine (the routine then ends) or a frame phase is called from
+    /// inside a routine (the call is ignored). Unset: the message goes to stderr.
     std::function<void(const std::string&)> onError;
 
     /// The scheduler resuming a routine right now on this thread, nullptr outside any routine step.
