@@ -214,6 +214,8 @@ void Runtime::BuildScene(const std::string& name) {
 
 void Runtime::Step(float frameSeconds) {
     inFrame_ = true;
+    // Routines started between frames resume in this frame; those started during it, from the next.
+    routines_.BeginFrame();
     time_.unscaledDeltaTime = frameSeconds;
     time_.deltaTime = std::min(frameSeconds, time_.maximumDeltaTime) * time_.timeScale;
     time_.time += time_.deltaTime;
