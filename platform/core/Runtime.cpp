@@ -1,6 +1,7 @@
 #include "platform/core/Runtime.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
@@ -213,6 +214,8 @@ void Runtime::BuildScene(const std::string& name) {
 // ---- the frame --------------------------------------------------------------------------------
 
 void Runtime::Step(float frameSeconds) {
+    // A clock hiccup (negative or not a number) counts as an empty frame rather than stalling time.
+    if (!(frameSeconds >= 0) || !std::isfinite(frameSeconds)) frameSeconds = 0;
     inFrame_ = true;
     // Routines started between frames resume in this frame; those started during it, from the next.
     routines_.BeginFrame();
