@@ -1,0 +1,352 @@
+// Deformables in a scene: the list operations, the bend deformer's properties and fold vectors,
+// and the per-frame update (which elements act, frames, culling, normals, bounds, mesh swaps).
+#include <gtest/gtest.h>
+
+#include "mesh-deformation/BendDeformer.h"
+#include "mesh-deformation/CurveDisplaceDeformer.h"
+#include "mesh-deformation/Deformable.h"
+#include "mesh-deformation/DeformableSystem.h"
+#include "mesh-deformation/ReferenceDeformation.h"
+#include "mesh-deformation/TwistDeformer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "tests/mesh-deformation/DeformTestSupport.h"
+
+namespace spool {
+namespace {
+
+/// Shows a mesh like a mesh filter with its renderer.
+class TestTarget : public Component, public DeformTarget {
+public:
+    std::shared_ptr<Mesh> mesh;
+    bool visible = true;
+    std::shared_ptr<Mesh> shownMesh() const override { return mesh; }
+    void ShowMesh(std::shared_ptr<Mesh> m) override { mesh = std::move(m); }
+    bool isVisible() const override { return visible; }
+    Component* renderer() override { return this; }
+};
+
+/// A curve-displace deformer of a derived kind, which DeactivateDisplaces must leave alone.
+class SpecialDisplace : public CurveDisplaceDeformer {};
+
+class DeformableTest : public ::testing::Test {
+protected:
+    Runtime rt;
+
+    Deformable* MakePart(const char* name, std::shared_ptr<Mesh> mesh = testing::MakeRibbon(3, 30)) {
+        GameObject* go = GameObject::Create(name);
+        go->AddComponent<TestTarget>()->mesh = std::move(mesh);
+        return go->AddComponent<Deformable>();
+    }
+    template <class T>
+    T* MakeDeformer(const char* name, Transform* parent = nullptr) {
+        return GameObject::Create(name, parent)->AddComponent<T>();
+    }
+    static TestTarget* TargetOf(Deformable* d) { return d->gameObject()->GetComponent<TestTarget>(); }
+    static std::vector<bool> ActiveFlags(const Deformable* d) {
+        std::vector<bool> flags;
+        for (const auto& e : d->deformerElements) flags.push_back(e.active);
+        return flags;
+    }
+    static std::vector<const Deformer*> Listed(const Deformable* d) {
+        std::vector<const Deformer*> list;
+        for (const auto& e : d->deformerElements) list.push_back(e.component.get());
+        return list;
+    }
+};
+
+using Flags = std::vector<bool>;
+using List = std::vector<const Deformer*>;
+
+TEST_F(DeformableTest, ADeformerAddedTwiceIsDeactivatedAndRemovedInBothElements) {
+    Deformable* part = MakePart("part");
+    auto* a = MakeDeformer<BendDeformer>("a");
+    auto* b = MakeDeformer<BendDeformer>("b");
+    part->AddDeformer(b, true);
+    part->AddDeformer(a, true);
+    part->AddDeformer(a, true);
+    part->AddDeformer(b, false);
+    part->DeactivateDeformer(a);
+    EXPECT_EQ(ActiveFlags(part), (Flags{true, false, false, false}));
+    part->ActivateDeformer(b);
+    EXPECT_EQ(ActiveFlags(part), (Flags{true, false, false, true}));
+    part->RemoveDeformer(a);
+    EXPECT_EQ(Listed(part), (List{b, b}));
+    part->SetOnlyDeformer(a, false);
+    EXPECT_EQ(Listed(part), (List{a}));
+    EXPECT_EQ(ActiveFlags(part), (Flags{false}));
+    part->ClearAllDeformers();
+    EXPECT_TRUE(part->deformerElements.empty());
+}
+
+TEST_F(DeformableTest, ArrayFormsActivateAndDeactivateInOrderHereAndOnTheSecondaryPart) {
+    Deformable* part = MakePart("part");
+    Deformable* secondary = MakePart("secondary");
+    auto* c1 = MakeDeformer<CurveDisplaceDeformer>("c1");
+    auto* c2 = MakeDeformer<CurveDisplaceDeformer>("c2");
+    auto* other = MakeDeformer<CurveDisplaceDeformer>("other");
+    for (Deformable* d : {part, secondary})
+        for (Deformer* c : {static_cast<Deformer*>(c1), static_cast<Deformer*>(c2)}) d->AddDeformer(c, false);
+    const std::vector<CurveDisplaceDeformer*> curves = {c1, c2};
+
+    part->ActivateDeformer(curves, other);  // exclude not in the array: all on
+    EXPECT_EQ(ActiveFlags(part), (Flags{true, true}));
+    part->ActivateDeformer(curves, c2);
+    EXPECT_EQ(ActiveFlags(part), (Flags{true, false}));
+
+    part->ActivateDeformers(curves, secondary);
+    EXPECT_EQ(ActiveFlags(part), (Flags{true, true}));
+    EXPECT_EQ(ActiveFlags(secondary), (Flags{true, true}));
+    part->DeactivateDeformer(curves, nullptr);
+    EXPECT_EQ(ActiveFlags(part), (Flags{false, false}));
+    EXPECT_EQ(ActiveFlags(secondary), (Flags{true, true}));
+    const std::vector<Ref<CurveDisplaceDeformer>> refs = {c2};
+    part->DeactivateDeformer(refs, secondary);
+    EXPECT_EQ(ActiveFlags(secondary), (Flags{true, false}));
+}
+
+TEST_F(DeformableTest, DeactivateDisplacesLeavesOtherKindsSubtypesTheExcludedAndEmptyElements) {
+    Deformable* part = MakePart("part");
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    auto* twist = MakeDeformer<TwistDeformer>("twist");
+    auto* keep = MakeDeformer<CurveDisplaceDeformer>("keep");
+    auto* tower = MakeDeformer<CurveDisplaceDeformer>("tower");
+    auto* special = MakeDeformer<SpecialDisplace>("special");
+    auto* gone = MakeDeformer<CurveDisplaceDeformer>("gone");
+    for (Deformer* d : std::initializer_list<Deformer*>{bend, twist, keep, tower, special, gone})
+        part->AddDeformer(d, true);
+    DestroyImmediate(gone->gameObject());
+    part->DeactivateDisplaces(keep);
+    EXPECT_EQ(ActiveFlags(part), (Flags{true, true, true, false, true, true}));
+    EXPECT_EQ(part->deformerElements.size(), 6u);  // the emptied element stays listed
+}
+
+TEST_F(DeformableTest, BendBoundsNeverCross) {
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    bend->SetBottom(0.2f);
+    bend->SetTop(0.1f);
+    EXPECT_EQ(bend->Top(), 0.2f);
+    bend->SetTop(0.9f);
+    bend->SetBottom(1.5f);
+    EXPECT_EQ(bend->Bottom(), 0.9f);
+    bend->SetAngle(37);
+    EXPECT_EQ(bend->Angle(), 37);
+}
+
+TEST_F(DeformableTest, BendAxisDefaultsToItsOwnTransform) {
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    EXPECT_FALSE(bend->axis);
+    EXPECT_EQ(bend->Axis(), bend->transform());
+    EXPECT_EQ(bend->axis.get(), bend->transform());
+    Transform* other = GameObject::Create("axis")->transform();
+    bend->SetAxis(other);
+    EXPECT_EQ(bend->Axis(), other);
+}
+
+TEST_F(DeformableTest, FoldVectorsPointAlongTheBendAndTowardsItsParent) {
+    auto* lonely = MakeDeformer<BendDeformer>("lonely");
+    EXPECT_EQ(lonely->GetMainFoldVector(true), Vector3(0));
+    EXPECT_EQ(lonely->GetMainFoldVector(5.0f), Vector3(0));
+
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform()->SetPosition({2, 3, 4});
+    auto* bend = MakeDeformer<BendDeformer>("bend", parent->transform());
+    bend->transform()->SetPosition({3, 3, 1});
+    EXPECT_EQ(bend->GetMainFoldVector(true), Vector3(-1, 0, 0));
+    EXPECT_EQ(bend->GetMainFoldVector(false), Vector3(-1, 0, 3));
+    EXPECT_EQ(bend->GetMainFoldVector(7.0f), Vector3(-1, 0, 7));
+
+    bend->transform()->SetRotation(math::Euler(0, 30, 45));  // x axis turned and tilted out of the board
+    const Vector3 right = bend->transform()->right();
+    EXPECT_EQ(bend->GetMyFoldVector(false), right);
+    EXPECT_EQ(bend->GetMyFoldVector(true), Vector3(right.x, right.y, 0));
+    EXPECT_NE(right.z, 0.0f);
+}
+
+TEST_F(DeformableTest, TheFoldMarkRendererIsFoundOnTheFirstFrameAndToggled) {
+    GameObject* go = GameObject::Create("hinge bend");
+    auto* mark = go->AddComponent<TestTarget>();
+    auto* bend = go->AddComponent<BendDeformer>();
+    rt.Step(1.0f / 60);
+    EXPECT_EQ(bend->meshRenderer.get(), mark);
+    bend->ToggleMesh(false);
+    EXPECT_FALSE(mark->enabled());
+    bend->ToggleMesh(true);
+    EXPECT_TRUE(mark->enabled());
+}
+
+std::vector<Vector3> Expected(const Deformable* part, const std::vector<const Deformer*>& acting) {
+    std::vector<DeformStep> steps;
+    for (const Deformer* d : acting) {
+        steps.emplace_back();
+        d->BuildStep(*part->transform(), steps.back());
+    }
+    std::vector<Vector3> out;
+    ReferenceDeformation<double>::Run(steps, part->GetOriginalMesh()->vertices, out);
+    return out;
+}
+
+void ExpectClose(const std::vector<Vector3>& actual, const std::vector<Vector3>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) ASSERT_LT(glm::length(actual[i] - expected[i]), 1e-4f) << i;
+}
+
+TEST_F(DeformableTest, AnUpdateRebuildsTheDrawnMeshFromTheSourceThroughTheActingDeformersInOrder) {
+    Deformable* part = MakePart("part");
+    part->transform()->SetPosition({1, 2, 0});
+    part->transform()->SetRotation(math::Euler(0, 0, 15));
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    bend->transform()->SetPosition({2.5f, 2, -0.025f});
+    bend->transform()->SetRotation(math::Euler(270, 0, 0));
+    bend->angle = 180;
+    bend->SetTop(0.1257f);
+    auto* twist = MakeDeformer<TwistDeformer>("twist");
+    twist->endAngle = 90;
+    twist->transform()->SetRotation(math::Euler(0, 90, 0));
+    twist->transform()->SetPosition({3, 2, 0});
+    part->AddDeformer(bend, true);
+    part->AddDeformer(twist, true);
+    const std::vector<Vector3> source = part->GetOriginalMesh()->vertices;
+
+    EXPECT_EQ(TargetOf(part)->mesh, part->GetMesh());
+    EXPECT_EQ(part->GetCurrentMesh(), part->GetMesh());
+    for (int frame = 0; frame < 3; ++frame) DeformableSystem::UpdateAll();  // nothing carries over
+    ExpectClose(part->GetMesh()->vertices, Expected(part, {bend, twist}));
+    EXPECT_EQ(part->GetOriginalMesh()->vertices, source);
+
+    Mesh check = *part->GetMesh();
+    check.RecalculateNormals();
+    check.RecalculateBounds();
+    for (size_t i = 0; i < check.normals.size(); ++i)
+        EXPECT_LT(glm::length(part->GetMesh()->normals[i] - check.normals[i]), 1e-5f);
+    EXPECT_EQ(part->GetMesh()->bounds, check.bounds);
+}
+
+TEST_F(DeformableTest, ASwitchedOffDeformerIsSilentOnEveryPartButStaysListed) {
+    Deformable* a = MakePart("a");
+    Deformable* b = MakePart("b");
+    auto* curve = MakeDeformer<CurveDisplaceDeformer>("curve");
+    curve->curve = {[](float t) { return t; }, 2};
+    curve->transform()->SetRotation(math::Euler(0, 90, 0));  // its z runs along the parts' x
+    for (Deformable* d : {a, b}) d->AddDeformer(curve, true);
+
+    struct Switch {
+        const char* name;
+        void (*off)(CurveDisplaceDeformer*);
+        void (*on)(CurveDisplaceDeformer*);
+    };
+    const Switch switches[] = {
+        {"object inactive", [](CurveDisplaceDeformer* c) { c->gameObject()->SetActive(false); },
+         [](CurveDisplaceDeformer* c) { c->gameObject()->SetActive(true); }},
+        {"component disabled", [](CurveDisplaceDeformer* c) { c->SetEnabled(false); },
+         [](CurveDisplaceDeformer* c) { c->SetEnabled(true); }},
+        {"update flag off", [](CurveDisplaceDeformer* c) { c->update = false; },
+         [](CurveDisplaceDeformer* c) { c->update = true; }},
+    };
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.name);
+        s.off(curve);
+        DeformableSystem::UpdateAll();
+        for (Deformable* d : {a, b}) {
+            EXPECT_EQ(d->GetMesh()->vertices, d->GetOriginalMesh()->vertices);
+            EXPECT_EQ(Listed(d), (List{curve}));
+            EXPECT_EQ(ActiveFlags(d), (Flags{true}));
+        }
+        s.on(curve);
+        DeformableSystem::UpdateAll();
+        for (Deformable* d : {a, b}) EXPECT_NE(d->GetMesh()->vertices, d->GetOriginalMesh()->vertices);
+    }
+    a->DeactivateDeformer(curve);
+    DeformableSystem::UpdateAll();
+    EXPECT_EQ(a->GetMesh()->vertices, a->GetOriginalMesh()->vertices);
+}
+
+TEST_F(DeformableTest, TheCurveIsSampledBeforeEachUpdateAndItsValueAtOneIsNeverRead) {
+    Deformable* part = MakePart("part", testing::MakeRibbon(1, 4));
+    auto* curve = MakeDeformer<CurveDisplaceDeformer>("curve");
+    float lift = 1;
+    curve->curve = {[&](float t) { return t >= 1.0f ? 1000.0f : lift; }, 1};
+    curve->offset = 1;  // every vertex reads t = 1 or more
+    part->AddDeformer(curve, true);
+    DeformableSystem::UpdateAll();
+    for (const Vector3& v : part->GetMesh()->vertices) EXPECT_FLOAT_EQ(v.y - std::round(v.y * 2) / 2, 0) << v.y;
+    EXPECT_EQ(part->GetMesh()->vertices[0].y, -0.5f + 1.0f);
+    lift = 3;  // a changed curve is seen in the next update
+    DeformableSystem::UpdateAll();
+    EXPECT_EQ(part->GetMesh()->vertices[0].y, -0.5f + 3.0f);
+    curve->curve.keyCount = 0;  // a curve without keys does nothing
+    DeformableSystem::UpdateAll();
+    EXPECT_EQ(part->GetMesh()->vertices, part->GetOriginalMesh()->vertices);
+}
+
+TEST_F(DeformableTest, UpdateModeCullingAndRecalculationSettingsAreObeyed) {
+    Deformable* part = MakePart("part");
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    bend->transform()->SetRotation(math::Euler(0, 0, -90));  // its y runs along the part
+    bend->angle = 90;
+    part->AddDeformer(bend, true);
+    const auto drawnVersion = [&] { return part->GetMesh()->version; };
+
+    TargetOf(part)->visible = false;
+    auto before = drawnVersion();
+    DeformableSystem::UpdateAll();
+    EXPECT_EQ(drawnVersion(), before) << "DontUpdate skips an invisible renderer";
+    part->cullingMode = CullingMode::AlwaysUpdate;
+    DeformableSystem::UpdateAll();
+    EXPECT_GT(drawnVersion(), before);
+
+    part->updateMode = UpdateMode::Pause;
+    before = drawnVersion();
+    DeformableSystem::UpdateAll();
+    EXPECT_EQ(drawnVersion(), before);
+
+    part->updateMode = UpdateMode::Auto;
+    part->normalsRecalculation = NormalsRecalculation::None;
+    part->boundsRecalculation = BoundsRecalculation::Never;
+    bend->angle = 45;
+    const auto normals = part->GetMesh()->normals;
+    const Bounds bounds = part->GetMesh()->bounds;
+    DeformableSystem::UpdateAll();
+    EXPECT_EQ(part->GetMesh()->normals, normals);
+    EXPECT_EQ(part->GetMesh()->bounds, bounds);
+    part->boundsRecalculation = BoundsRecalculation::OnceAtTheEnd;
+    DeformableSystem::UpdateAll();
+    EXPECT_NE(part->GetMesh()->bounds, bounds);
+}
+
+TEST_F(DeformableTest, SwitchingOffShowsTheSourceAgainAndSwitchingOnTheDrawnMesh) {
+    Deformable* part = MakePart("part");
+    const auto source = part->GetOriginalMesh();
+    part->SetEnabled(false);
+    EXPECT_EQ(TargetOf(part)->mesh, source);
+    EXPECT_EQ(DeformableSystem::registeredCount(), 0);
+    part->SetEnabled(true);
+    EXPECT_EQ(TargetOf(part)->mesh, part->GetMesh());
+    part->assignOriginalMeshOnDisable = false;
+    part->gameObject()->SetActive(false);
+    EXPECT_EQ(TargetOf(part)->mesh, part->GetMesh());
+}
+
+TEST_F(DeformableTest, ChangeMeshRebuildsFromTheNewMeshAndShowsItsDeformedCopy) {
+    Deformable* part = MakePart("part");
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    bend->angle = 60;
+    part->AddDeformer(bend, true);
+    auto longer = testing::MakeRibbon(6, 17);
+    part->ChangeMesh(longer);
+    EXPECT_EQ(part->GetOriginalMesh(), longer);
+    EXPECT_EQ(TargetOf(part)->mesh, part->GetMesh());
+    EXPECT_NE(part->GetMesh(), longer);
+    DeformableSystem::UpdateAll();
+    EXPECT_EQ(part->GetMesh()->vertexCount(), longer->vertexCount());
+    ExpectClose(part->GetMesh()->vertices, Expected(part, {bend}));
+    EXPECT_TRUE(part->HasTarget());
+    EXPECT_EQ(part->GetRenderer(), TargetOf(part));
+    DestroyImmediate(TargetOf(part));
+    EXPECT_FALSE(part->HasTarget());
+    DeformableSystem::UpdateAll();  // a lost target is simply not updated
+}
+
+}  // namespace
+}  // namespace spool
