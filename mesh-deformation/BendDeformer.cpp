@@ -1,7 +1,5 @@
 #include "mesh-deformation/BendDeformer.h"
 
-#include "mesh-deformation/DeformTarget.h"
-
 namespace spool {
 
 Transform* BendDeformer::Axis() {
@@ -9,18 +7,10 @@ Transform* BendDeformer::Axis() {
     return axis.get();
 }
 
-void BendDeformer::Start() {
-    meshRenderer.Reset();
-    for (const auto& component : gameObject()->components()) {
-        if (auto* target = dynamic_cast<DeformTarget*>(component.get())) {
-            meshRenderer = target->renderer();
-            return;
-        }
-    }
-}
+void BendDeformer::Start() { meshRenderer = GetComponent<MeshRenderer>(); }
 
 void BendDeformer::ToggleMesh(bool enable) {
-    if (Component* renderer = meshRenderer.get()) renderer->SetEnabled(enable);
+    if (MeshRenderer* renderer = meshRenderer.get()) renderer->SetEnabled(enable);
 }
 
 Vector3 BendDeformer::GetMyFoldVector(bool cutZ) const {

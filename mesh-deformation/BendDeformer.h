@@ -2,6 +2,7 @@
 // Bends a mesh round its axis frame between two bounds: what folds a strip part at a hinge.
 #include "mesh-deformation/BoundsMode.h"
 #include "mesh-deformation/Deformer.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace spool {
 
@@ -22,7 +23,7 @@ public:
     /// The frame the bend works in; empty means the deformer's own transform.
     Ref<Transform> axis;
     /// The renderer of the hinge's fold mark on this object, found on the first frame.
-    Ref<Component> meshRenderer;
+    Ref<MeshRenderer> meshRenderer;
 
     float Angle() const { return angle; }
     void SetAngle(float value) { angle = value; }

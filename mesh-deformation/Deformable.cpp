@@ -4,6 +4,7 @@
 
 #include "mesh-deformation/CurveDisplaceDeformer.h"
 #include "mesh-deformation/DeformableSystem.h"
+#include "mesh-deformation/MeshFilterTarget.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
@@ -30,12 +31,18 @@ void Deformable::OnDestroy() { DeformableSystem::Unregister(this); }
 void Deformable::FindTarget() {
     targetComponent_.Reset();
     target_ = nullptr;
+    filterTarget_.reset();
     for (const auto& component : gameObject()->components()) {
         if (auto* t = dynamic_cast<DeformTarget*>(component.get())) {
             targetComponent_ = component.get();
             target_ = t;
             return;
         }
+    }
+    if (auto* filter = GetComponent<MeshFilter>()) {
+        filterTarget_ = std::make_unique<MeshFilterTarget>(filter, GetComponent<MeshRenderer>());
+        targetComponent_ = filter;
+        target_ = filterTarget_.get();
     }
 }
 

@@ -24,8 +24,9 @@ enum class NormalsRecalculation { Auto = 0, None = 1 };
 /// Whether bounds are recomputed after the deformers ran (`Auto` and `OnceAtTheEnd` do).
 enum class BoundsRecalculation { Auto = 0, Never = 1, OnceAtTheEnd = 2, Custom = 3 };
 
-/// A deformed mesh. It draws into the DeformTarget on its own object; the list of deformer
-/// elements is touched only on the main thread between updates.
+/// A deformed mesh. It draws into the MeshFilter (and MeshRenderer) on its own object, or into
+/// a component there that is a DeformTarget; the list of deformer elements is touched only on
+/// the main thread between updates.
 class Deformable : public Component {
 public:
     /// When switched off, the object shows its undeformed source mesh again.
@@ -115,8 +116,9 @@ private:
     void FindTarget();
     void BuildData();
 
-    Ref<Component> targetComponent_;
-    DeformTarget* target_ = nullptr;  // the same object as targetComponent_, read only while it lives
+    Ref<Component> targetComponent_;  // the mesh filter, or a component that is a DeformTarget
+    DeformTarget* target_ = nullptr;  // read only while targetComponent_ lives
+    std::unique_ptr<DeformTarget> filterTarget_;
     DeformationData data_;
     DeformChain chain_;
     std::vector<DeformStep> steps_;

@@ -11,6 +11,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "tests/mesh-deformation/DeformTestSupport.h"
 
 namespace spool {
@@ -166,7 +168,7 @@ TEST_F(DeformableTest, FoldVectorsPointAlongTheBendAndTowardsItsParent) {
 
 TEST_F(DeformableTest, TheFoldMarkRendererIsFoundOnTheFirstFrameAndToggled) {
     GameObject* go = GameObject::Create("hinge bend");
-    auto* mark = go->AddComponent<TestTarget>();
+    auto* mark = go->AddComponent<MeshRenderer>();
     auto* bend = go->AddComponent<BendDeformer>();
     rt.Step(1.0f / 60);
     EXPECT_EQ(bend->meshRenderer.get(), mark);
@@ -346,6 +348,30 @@ TEST_F(DeformableTest, ChangeMeshRebuildsFromTheNewMeshAndShowsItsDeformedCopy) 
     DestroyImmediate(TargetOf(part));
     EXPECT_FALSE(part->HasTarget());
     DeformableSystem::UpdateAll();  // a lost target is simply not updated
+}
+
+TEST_F(DeformableTest, AMeshFilterAndRendererServeAsTheTarget) {
+    GameObject* go = GameObject::Create("part");
+    auto source = testing::MakeRibbon(2, 8);
+    auto* filter = go->AddComponent<MeshFilter>();
+    filter->SetSharedMesh(source);
+    auto* renderer = go->AddComponent<MeshRenderer>();
+    auto* part = go->AddComponent<Deformable>();
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    bend->transform()->SetRotation(math::Euler(0, 0, -90));
+    bend->angle = 90;
+    part->AddDeformer(bend, true);
+    EXPECT_EQ(filter->sharedMesh(), part->GetMesh());
+    EXPECT_EQ(part->GetOriginalMesh(), source);
+    EXPECT_EQ(part->GetRenderer(), renderer);
+
+    DeformableSystem::UpdateAll();  // not drawn yet, so not visible: skipped
+    EXPECT_EQ(part->GetMesh()->vertices, source->vertices);
+    renderer->SetVisible(true);
+    DeformableSystem::UpdateAll();
+    ExpectClose(part->GetMesh()->vertices, Expected(part, {bend}));
+    part->SetEnabled(false);
+    EXPECT_EQ(filter->sharedMesh(), source);
 }
 
 }  // namespace
