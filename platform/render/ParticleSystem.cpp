@@ -1,0 +1,59 @@
+#include "platform/render/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Transform.h"
+
+namespace spool {
+
+float ParticleSystem::Random01() {
+    // xorshift32: small, deterministic, good enough for a spray of sparks.
+    if (state_ == 0) state_ = randomSeed ? randomSeed : 1;
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return float(state_ >> 8) / float(1u << 24);
+}
+
+Vector3 ParticleSystem::RandomDirection() {
+    float spread = std::clamp(spreadAngle, 0.0f, 180.0f) * math::kDeg2Rad;
+    // Uniform over the spherical cap of half-angle `spread` around +y.
+    float cosTheta = 1.0f - Random01() * (1.0f - std::cos(spread));
+    float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+    float phi = Random01() * 2.0f * math::kPi;
+    Vector3 local(sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi));
+    return transform()->rotation() * local;
+}
+
+void ParticleSystem::Play() {
+    ++playCount_;
+    const Vector3 origin = transform()->position();
+    const int count = std::max(burstCount, 0);
+    particles_.reserve(particles_.size() + count);
+    for (int i = 0; i < count; ++i) {
+        Particle p;
+        p.position = origin;
+        p.velocity = RandomDirection() * startSpeed * (0.5f + 0.5f * Random01());
+        p.size = startSize;
+        p.color = startColor;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::Simulate(float deltaTime) {
+    if (particles_.empty() || deltaTime <= 0) return;
+    const Vector3 fall(0, -gravity * deltaTime, 0);
+    for (Particle& p : particles_) {
+        p.velocity += fall;
+        p.position += p.velocity * deltaTime;
+        p.age += deltaTime;
+        float life = lifetime > 0 ? std::clamp(1.0f - p.age / lifetime, 0.0f, 1.0f) : 0.0f;
+        p.color.a = startColor.a * life;
+    }
+    std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
+}
+
+void ParticleSystem::describe(Fields&) {}
+
+}  // namespace spool

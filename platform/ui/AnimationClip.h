@@ -1,0 +1,55 @@
+#pragma once
+// Timed property tracks applied to a UI object and its children.
+#include <string>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/math/Geometry.h"
+
+namespace spool {
+
+class GameObject;
+
+/// The properties a clip can animate. Colour goes to the Graphic (Image or Text) of the
+/// target; Active switches the target on when the value's x is above 0.5.
+enum class AnimatedProperty {
+    AnchoredPosition,
+    SizeDelta,
+    LocalPosition,
+    LocalScale,
+    LocalEulerAngles,
+    Color,
+    Active,
+};
+
+/// One key: a time in seconds and a value (unused components are ignored).
+struct AnimationKey {
+    float time = 0;
+    Vector4 value{0};
+};
+
+/// One animated property of one object, found by `path` below the animator's object
+/// ("" is the object itself, "Hand/Finger" a grandchild), interpolated linearly between keys
+/// and held at the first and last key outside them.
+struct AnimationTrack {
+    std::string path;
+    AnimatedProperty property = AnimatedProperty::LocalScale;
+    std::vector<AnimationKey> keys;
+
+    Vector4 Evaluate(float time) const;
+};
+
+/// An animation clip asset: tracks sampled at a time; a looping clip wraps its time.
+class AnimationClip : public Asset {
+public:
+    std::vector<AnimationTrack> tracks;
+    bool loop = false;
+
+    /// The time of the last key of any track.
+    float length() const;
+    /// Writes every track's value at `time` to the objects below `root`. Tracks whose path
+    /// finds no object or whose target lacks the component are skipped.
+    void Apply(GameObject& root, float time) const;
+};
+
+}  // namespace spool

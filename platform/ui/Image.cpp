@@ -1,0 +1,7 @@
+#include "platform/ui/Image.h"
+
+namespace spool {
+
+void Image::describe(Fields&) {}
+
+}  // namespace spool

@@ -1,0 +1,7 @@
+#include "platform/ui/Text.h"
+
+namespace spool {
+
+void Text::describe(Fields&) {}
+
+}  // namespace spool
