@@ -76,9 +76,13 @@ void Animator::Advance(float deltaTime) {
     } else {
         const AnimatorState* state = FindState(current_);
         time_ += deltaTime * (state ? state->speed : 1.0f);
+        // The state being left shows its pose at this time first, so a clip that ends in
+        // this frame reaches its last key.
+        ApplyPose();
     }
+    const std::string before = current_;
     TakeTransitions();
-    ApplyPose();
+    if (current_ != before) ApplyPose();
 }
 
 void Animator::Update() { Advance(Time::deltaTime()); }
