@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "mesh-deformation/FastTrig.h"
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
@@ -269,6 +273,45 @@ SPOOL_VECTOR_CLONES void RunInterleave(const float* x, const float* y, const flo
         o[3 * i] = sx[i];
         o[3 * i + 1] = sy[i];
         o[3 * i + 2] = sz[i];
+    }
+}
+
+void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count) {
+    float* o = &out[0].x;
+    const int evens = (count + 1) / 2, pairs = count / 2;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pairs at a time: the six arrays (even x, y, z, odd x, y, z) are a 6×4 block whose
+    // transpose is the 24 output floats. The compiler does not find this for a stride of six.
+    for (; i + 4 <= pairs; i += 4) {
+        __m128 ex = _mm_loadu_ps(x + i), ey = _mm_loadu_ps(y + i), ez = _mm_loadu_ps(z + i);
+        __m128 ox = _mm_loadu_ps(x + evens + i);
+        const __m128 oy = _mm_loadu_ps(y + evens + i), oz = _mm_loadu_ps(z + evens + i);
+        _MM_TRANSPOSE4_PS(ex, ey, ez, ox);  // now pair k's (ex, ey, ez, ox) is row k
+        const __m128 low = _mm_unpacklo_ps(oy, oz), high = _mm_unpackhi_ps(oy, oz);
+        float* p = o + 6 * i;
+        _mm_storeu_ps(p, ex);
+        _mm_storel_pi(reinterpret_cast<__m64*>(p + 4), low);
+        _mm_storeu_ps(p + 6, ey);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(p + 10), low);
+        _mm_storeu_ps(p + 12, ez);
+        _mm_storel_pi(reinterpret_cast<__m64*>(p + 16), high);
+        _mm_storeu_ps(p + 18, ox);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(p + 22), high);
+    }
+#endif
+    for (; i < pairs; ++i) {
+        o[6 * i] = x[i];
+        o[6 * i + 1] = y[i];
+        o[6 * i + 2] = z[i];
+        o[6 * i + 3] = x[evens + i];
+        o[6 * i + 4] = y[evens + i];
+        o[6 * i + 5] = z[evens + i];
+    }
+    if (count % 2 == 1) {
+        o[6 * pairs] = x[pairs];
+        o[6 * pairs + 1] = y[pairs];
+        o[6 * pairs + 2] = z[pairs];
     }
 }
 

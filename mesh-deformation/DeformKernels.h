@@ -75,6 +75,9 @@ void RunTransform(const Affine3& transform, const KernelSpan& span);
 void RunBounds(const float* x, const float* y, const float* z, int begin, int end, Vector3& lo, Vector3& hi);
 /// Interleaves the arrays into vectors: out[i] = (x[i], y[i], z[i]) for i in [begin, end).
 void RunInterleave(const float* x, const float* y, const float* z, Vector3* out, int begin, int end);
+/// Interleaves arrays kept evens first (vertex 2i at i, vertex 2i + 1 at (count + 1)/2 + i)
+/// back into vertex order.
+void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count);
 
 }  // namespace kernels
 }  // namespace spool

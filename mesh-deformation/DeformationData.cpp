@@ -1,5 +1,7 @@
 #include "mesh-deformation/DeformationData.h"
 
+#include <algorithm>
+
 #include "platform/render/Mesh.h"
 
 namespace spool {
@@ -21,10 +23,20 @@ void DeformationData::Release() {
 }
 
 void DeformationData::LoadSource() {
-    sourceStreams_.Load(source_->vertices);
-    workA_.Resize(sourceStreams_.count());
-    workB_.Resize(sourceStreams_.count());
     normals_.Build(*source_);
+    // Vertices are kept in the normal solver's slot order; each vertex deforms on its own, so
+    // only the final interleave needs to know.
+    const auto& vertices = source_->vertices;
+    const int count = static_cast<int>(vertices.size());
+    sourceStreams_.Resize(count);
+    for (int v = 0; v < count; ++v) {
+        const int slot = normals_.SlotOf(v);
+        sourceStreams_.x()[slot] = vertices[v].x;
+        sourceStreams_.y()[slot] = vertices[v].y;
+        sourceStreams_.z()[slot] = vertices[v].z;
+    }
+    workA_.Resize(count);
+    workB_.Resize(count);
     loadedVersion_ = source_->version;
 }
 
@@ -33,10 +45,18 @@ void DeformationData::Update(const DeformChain& chain, bool recalculateNormals, 
     // Every update starts from the source; if someone rewrote the source mesh, start from that.
     if (source_->version != loadedVersion_ || source_->vertexCount() != sourceStreams_.count()) LoadSource();
     const int count = sourceStreams_.count();
-    const VertexStreams& result = chain.Run(sourceStreams_, workA_, workB_, 0, count);
+    // The chain runs block by block so that a block's arrays stay in the first-level cache
+    // from one step to the next.
+    const VertexStreams* resultPointer = &sourceStreams_;
+    for (int begin = 0; begin < count; begin += kBlock)
+        resultPointer = &chain.Run(sourceStreams_, workA_, workB_, begin, std::min(begin + kBlock, count));
+    const VertexStreams& result = *resultPointer;
     Mesh& drawn = *drawn_;
     drawn.vertices.resize(count);
-    if (count > 0) kernels::RunInterleave(result.x(), result.y(), result.z(), drawn.vertices.data(), 0, count);
+    if (count > 0 && normals_.byParity())
+        kernels::RunInterleaveByParity(result.x(), result.y(), result.z(), drawn.vertices.data(), count);
+    else if (count > 0)
+        kernels::RunInterleave(result.x(), result.y(), result.z(), drawn.vertices.data(), 0, count);
     if (recalculateBounds) {
         if (count == 0) {
             drawn.bounds = Bounds();
@@ -46,7 +66,7 @@ void DeformationData::Update(const DeformChain& chain, bool recalculateNormals, 
             drawn.bounds.SetMinMax(lo, hi);
         }
     }
-    if (recalculateNormals) normals_.Recalculate(drawn.vertices, drawn.normals);
+    if (recalculateNormals) normals_.Recalculate(result, drawn.normals);
     drawn.MarkChanged();
 }
 

@@ -29,6 +29,9 @@ public:
     /// recomputes its normals and bounds when asked. Does nothing while unbuilt.
     void Update(const DeformChain& chain, bool recalculateNormals, bool recalculateBounds);
 
+    /// Vertices per block of the chain's run (a few KiB of each array).
+    static constexpr int kBlock = 512;
+
 private:
     void LoadSource();
 

@@ -1,0 +1,304 @@
+// Deformation speed: the plain reference, the production path and a plain copy of the same
+// vertex arrays (the memory floor), on single parts of 130–4,004 vertices and on a 40-part
+// scene of ~16k vertices where every part carries a bend, a twist and a curve displacement.
+// Compare figures within one run: the ratios are what the benchmark is for.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "mesh-deformation/BendDeformer.h"
+#include "mesh-deformation/CurveDisplaceDeformer.h"
+#include "mesh-deformation/Deformable.h"
+#include "mesh-deformation/DeformableSystem.h"
+#include "mesh-deformation/DeformationData.h"
+#include "mesh-deformation/ReferenceDeformation.h"
+#include "mesh-deformation/TwistDeformer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Mesh.h"
+
+namespace spool {
+namespace {
+
+// A flat strip along +x, two vertices across, `segmentsPerUnit` quads per unit of length.
+std::shared_ptr<Mesh> MakeStrip(int length, int segmentsPerUnit) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Part" + std::to_string(length);
+    const int segments = length * segmentsPerUnit;
+    std::vector<int> triangles;
+    for (int i = 0; i <= segments; ++i) {
+        const float x = static_cast<float>(length) * static_cast<float>(i) / static_cast<float>(segments);
+        mesh->vertices.push_back({x, -0.5f, 0.0f});
+        mesh->vertices.push_back({x, 0.5f, 0.0f});
+        if (i == segments) continue;
+        const int v = 2 * i;
+        triangles.insert(triangles.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
+    }
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+// A fold near the middle of the part, a twist over its second half and a peel-off lift, in
+// frames placed as a strip's hinges, reel twist and peel curve are.
+std::vector<DeformStep> StripSteps(float length) {
+    DeformStep bend;
+    bend.kind = DeformKind::Bend;
+    bend.bend = {170, 1, BoundsMode::Limited, 0.1257f, 0};
+    const Matrix4x4 bendFrame = math::TRS({length / 2, 0, -0.025f}, math::Euler(270, 0, 0), Vector3(1));
+    bend.axisToMesh = bendFrame * math::TRS({}, math::Euler(0, 180, 90), Vector3(1));
+    bend.meshToAxis = glm::inverse(bend.axisToMesh);
+
+    DeformStep twist;
+    twist.kind = DeformKind::Twist;
+    twist.twist = {0, 90, 0, 0.6f, BoundsMode::Limited, true, length, length / 2};
+    twist.axisToMesh = math::TRS({0, 0, -0.5f}, math::Euler(0, 90, 0), Vector3(1));
+    twist.meshToAxis = glm::inverse(twist.axisToMesh);
+
+    DeformStep curve;
+    curve.kind = DeformKind::CurveDisplace;
+    curve.curve.hasSamples = true;
+    for (int k = 0; k < 32; ++k) {
+        const float t = std::min(1.0f, k / 32.0f / 0.9f);
+        curve.curve.samples[k] = 1.2f * (1 - t * t * (3 - 2 * t));
+    }
+    curve.axisToMesh = math::TRS({-4, 0, 0}, math::Euler(0, 90, 270), {1, 1, 3});
+    curve.meshToAxis = glm::inverse(curve.axisToMesh);
+    return {bend, twist, curve};
+}
+
+struct Part {
+    std::shared_ptr<Mesh> source;
+    std::vector<DeformStep> steps;
+};
+
+Part MakePart(int length, int segmentsPerUnit) {
+    return {MakeStrip(length, segmentsPerUnit), StripSteps(static_cast<float>(length))};
+}
+
+// The scene: lengths 2–8, 16–64 segments per unit.
+std::vector<Part> MakeScene() {
+    std::vector<Part> parts;
+    for (int i = 0; i < 40; ++i) parts.push_back(MakePart(2 + i % 7, 16 + 8 * ((i * 3) % 7)));
+    return parts;
+}
+
+int VertexCount(const std::vector<Part>& parts) {
+    int n = 0;
+    for (const Part& p : parts) n += p.source->vertexCount();
+    return n;
+}
+
+// The formulas as written, one vertex at a time, then the mesh's own normals and bounds.
+void NaiveUpdate(const Part& part, Mesh& drawn) {
+    ReferenceDeformation<float>::Run(part.steps, part.source->vertices, drawn.vertices);
+    drawn.RecalculateNormals();
+    drawn.RecalculateBounds();
+}
+
+void PlainCopy(const Part& part, Mesh& drawn) {
+    const auto& from = part.source->vertices;
+    drawn.vertices.resize(from.size());
+    for (size_t i = 0; i < from.size(); ++i) drawn.vertices[i] = from[i];
+    benchmark::DoNotOptimize(drawn.vertices.data());
+}
+
+struct FastPart {
+    DeformationData data;
+    DeformChain chain;
+};
+
+void FastUpdate(const Part& part, FastPart& fast) {
+    fast.chain.Build(part.steps);
+    fast.data.Update(fast.chain, true, true);
+}
+
+const int kPartSizes[][2] = {{2, 32}, {4, 64}, {8, 64}, {8, 250}};  // 130, 514, 1026, 4002 vertices
+
+void PartArguments(benchmark::internal::Benchmark* b) {
+    for (const auto& size : kPartSizes) b->Args({size[0], size[1]});
+}
+
+void BM_PartNaive(benchmark::State& state) {
+    const Part part = MakePart(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Mesh drawn = *part.source;
+    for (auto _ : state) NaiveUpdate(part, drawn);
+    state.SetItemsProcessed(state.iterations() * part.source->vertexCount());
+    state.counters["vertices"] = part.source->vertexCount();
+}
+BENCHMARK(BM_PartNaive)->Apply(PartArguments);
+
+void BM_PartFast(benchmark::State& state) {
+    const Part part = MakePart(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    FastPart fast;
+    fast.data.Build(part.source);
+    for (auto _ : state) FastUpdate(part, fast);
+    state.SetItemsProcessed(state.iterations() * part.source->vertexCount());
+    state.counters["vertices"] = part.source->vertexCount();
+}
+BENCHMARK(BM_PartFast)->Apply(PartArguments);
+
+void BM_PartCopy(benchmark::State& state) {
+    const Part part = MakePart(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Mesh drawn = *part.source;
+    for (auto _ : state) PlainCopy(part, drawn);
+    state.SetItemsProcessed(state.iterations() * part.source->vertexCount());
+}
+BENCHMARK(BM_PartCopy)->Apply(PartArguments);
+
+// The bend kernel alone over one array: the inner loop's throughput.
+void BM_BendKernel(benchmark::State& state) {
+    const Part part = MakePart(8, 250);
+    VertexStreams source, out;
+    source.Load(part.source->vertices);
+    out.Resize(source.count());
+    const BendKernel bend = BendKernel::Make(part.steps[0].bend, Affine3::From(part.steps[0].meshToAxis));
+    const KernelSpan span{source.x(), source.y(), source.z(), out.x(), out.y(), out.z(), 0, source.count()};
+    for (auto _ : state) {
+        kernels::RunBend(bend, span);
+        benchmark::DoNotOptimize(out.x());
+    }
+    state.SetItemsProcessed(state.iterations() * source.count());
+}
+BENCHMARK(BM_BendKernel);
+
+void BM_BendNaive(benchmark::State& state) {
+    const Part part = MakePart(8, 250);
+    std::vector<Vector3> out;
+    for (auto _ : state) {
+        ReferenceDeformation<float>::Run({part.steps[0]}, part.source->vertices, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * part.source->vertexCount());
+}
+BENCHMARK(BM_BendNaive);
+
+void BM_SceneNaive(benchmark::State& state) {
+    const auto scene = MakeScene();
+    std::vector<Mesh> drawn;
+    for (const Part& p : scene) drawn.push_back(*p.source);
+    for (auto _ : state)
+        for (size_t i = 0; i < scene.size(); ++i) NaiveUpdate(scene[i], drawn[i]);
+    state.SetItemsProcessed(state.iterations() * VertexCount(scene));
+    state.counters["vertices"] = VertexCount(scene);
+}
+BENCHMARK(BM_SceneNaive)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneCopy(benchmark::State& state) {
+    const auto scene = MakeScene();
+    std::vector<Mesh> drawn;
+    for (const Part& p : scene) drawn.push_back(*p.source);
+    for (auto _ : state)
+        for (size_t i = 0; i < scene.size(); ++i) PlainCopy(scene[i], drawn[i]);
+    state.SetItemsProcessed(state.iterations() * VertexCount(scene));
+}
+BENCHMARK(BM_SceneCopy)->Unit(benchmark::kMicrosecond);
+
+// The whole scene through the components: deformables on objects, deformers with transforms,
+// DeformableSystem::UpdateAll as the frame loop calls it.
+class BenchTarget : public Component, public DeformTarget {
+public:
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Mesh> shownMesh() const override { return mesh; }
+    void ShowMesh(std::shared_ptr<Mesh> m) override { mesh = std::move(m); }
+    bool isVisible() const override { return true; }
+    Component* renderer() override { return this; }
+};
+
+struct ComponentScene {
+    Runtime runtime;
+    int vertices = 0;
+    ComponentScene() {
+        GameObject* strip = GameObject::Create("Line");
+        auto* twist = GameObject::Create("Twist")->AddComponent<TwistDeformer>();
+        twist->endAngle = 90;
+        twist->factor = 0.6f;
+        twist->transform()->SetRotation(math::Euler(0, 90, 0));
+        auto* peel = GameObject::Create("PeelCurve", strip->transform())->AddComponent<CurveDisplaceDeformer>();
+        peel->curve = {[](float t) { return 1.2f * (1 - std::min(1.0f, t / 0.9f)); }, 2};
+        peel->transform()->SetLocalPosition({-4, 0, 0});
+        peel->transform()->SetLocalEulerAngles({0, 90, 270});
+        peel->transform()->SetLocalScale({1, 1, 3});
+        for (int i = 0; i < 40; ++i) {
+            const int length = 2 + i % 7;
+            GameObject* go = GameObject::Create("Part", strip->transform());
+            go->transform()->SetLocalPosition({0, 1.5f * i, 0});
+            go->AddComponent<BenchTarget>()->mesh = MakeStrip(length, 16 + 8 * ((i * 3) % 7));
+            auto* part = go->AddComponent<Deformable>();
+            auto* bend = GameObject::Create("Bend", go->transform())->AddComponent<BendDeformer>();
+            bend->transform()->SetLocalPosition({length / 2.0f, 0, -0.025f});
+            bend->transform()->SetLocalEulerAngles({270, 0, 0});
+            bend->angle = 170;
+            bend->SetTop(0.1257f);
+            part->AddDeformer(bend, true);
+            part->AddDeformer(twist, true);
+            part->AddDeformer(peel, true);
+            vertices += part->GetOriginalMesh()->vertexCount();
+        }
+    }
+};
+
+void BM_SceneUpdateAll(benchmark::State& state) {
+    ComponentScene scene;
+    for (auto _ : state) DeformableSystem::UpdateAll();
+    state.SetItemsProcessed(state.iterations() * scene.vertices);
+    state.counters["vertices"] = scene.vertices;
+}
+BENCHMARK(BM_SceneUpdateAll)->Unit(benchmark::kMicrosecond);
+
+// The same after 3 ms of idling, as between frames: caches and predictors have gone cold.
+void BM_SceneUpdateAllAfterIdle(benchmark::State& state) {
+    ComponentScene scene;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        const auto start = std::chrono::steady_clock::now();
+        DeformableSystem::UpdateAll();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetItemsProcessed(state.iterations() * scene.vertices);
+}
+BENCHMARK(BM_SceneUpdateAllAfterIdle)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace spool
+namespace spool {
+namespace {
+void BM_Stage(benchmark::State& state) {
+    const Part part = MakePart(8, 64);
+    VertexStreams source, a, b;
+    source.Load(part.source->vertices);
+    a.Resize(source.count());
+    b.Resize(source.count());
+    DeformChain chain;
+    chain.Build(part.steps);
+    NormalSolver normals;
+    normals.Build(*part.source);
+    Mesh drawn = *part.source;
+    const int n = source.count();
+    const KernelSpan span{source.x(), source.y(), source.z(), a.x(), a.y(), a.z(), 0, n};
+    const BendKernel bend = BendKernel::Make(part.steps[0].bend, Affine3::From(part.steps[0].meshToAxis));
+    const TwistKernel twist = TwistKernel::Make(part.steps[1].twist, Affine3::From(part.steps[1].meshToAxis));
+    const CurveDisplaceKernel curve = CurveDisplaceKernel::Make(part.steps[2].curve, Affine3::From(part.steps[2].meshToAxis));
+    for (auto _ : state) {
+        switch (state.range(0)) {
+            case 0: kernels::RunBend(bend, span); break;
+            case 1: kernels::RunTwist(twist, span); break;
+            case 2: kernels::RunCurveDisplace(curve, span); break;
+            case 3: kernels::RunTransform(Affine3(), span); break;
+            case 4: kernels::RunInterleave(a.x(), a.y(), a.z(), drawn.vertices.data(), 0, n); break;
+            case 5: { Vector3 lo, hi; kernels::RunBounds(a.x(), a.y(), a.z(), 0, n, lo, hi); benchmark::DoNotOptimize(lo); break; }
+            case 6: normals.Recalculate(a, drawn.normals); break;
+            case 7: chain.Build(part.steps); break;
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Stage)->DenseRange(0, 7);
+}
+}
