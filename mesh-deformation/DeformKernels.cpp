@@ -41,7 +41,15 @@ struct Point {
 [[gnu::always_inline]] inline float FractionOf(float a) { return a - std::trunc(a); }
 [[gnu::always_inline]] inline float RemainderOfTwo(float a) { return a - 2.0f * std::trunc(a * 0.5f); }
 
-template <bool Limited>
+template <bool Near>
+[[gnu::always_inline]] inline void SinCos(float x, float& s, float& c) {
+    if constexpr (Near)
+        fasttrig::SinCosNear(x, s, c);
+    else
+        fasttrig::SinCos(x, s, c);
+}
+
+template <bool Limited, bool Near>
 [[gnu::always_inline]] inline void BendLoop(const BendKernel& k, const float* __restrict sx,
                                             const float* __restrict sy, const float* __restrict sz,
                                             float* __restrict dx, float* __restrict dy, float* __restrict dz,
@@ -54,7 +62,7 @@ template <bool Limited>
         const float beyond = Limited ? a.y - clamped : 0.0f;  // distance past a bound
         const float base = Limited ? bottom : 0.0f;
         float sinHalf, cosHalf;
-        fasttrig::SinCos((clamped - base) * halfRate, sinHalf, cosHalf);
+        SinCos<Near>((clamped - base) * halfRate, sinHalf, cosHalf);
         // 1 − cos φ = 2 sin²(φ/2) keeps the precision that r + r·cos(π − φ) loses at small angles.
         const float versine = 2.0f * sinHalf * sinHalf;
         const float sinPhi = 2.0f * sinHalf * cosHalf;
@@ -67,7 +75,7 @@ template <bool Limited>
     }
 }
 
-template <bool Limited, bool Smooth>
+template <bool Limited, bool Smooth, bool Near>
 [[gnu::always_inline]] inline void TwistLoop(const TwistKernel& k, const float* __restrict sx,
                                              const float* __restrict sy, const float* __restrict sz,
                                              float* __restrict dx, float* __restrict dy, float* __restrict dz,
@@ -88,7 +96,7 @@ template <bool Limited, bool Smooth>
             t = (ClampLowFirst(a.z, bottom, top) - bottom) * inverseAbsoluteLength;
         }
         float sinPsi, cosPsi;
-        fasttrig::SinCos(start + span * t, sinPsi, cosPsi);
+        SinCos<Near>(start + span * t, sinPsi, cosPsi);
         dx[i] = a.x * cosPsi + a.y * sinPsi;
         dy[i] = a.y * cosPsi - a.x * sinPsi;
         dz[i] = a.z;
@@ -160,6 +168,10 @@ BendKernel BendKernel::Make(const BendSettings& settings, const Affine3& into) {
     k.radius = 1.0f / rate;
     k.bottom = settings.bottom;
     k.top = settings.top;
+    // A limited bend turns through half angles from 0 to A/2 only; a fold of up to 180° needs
+    // no range reduction.
+    const float halfTotal = 0.5f * settings.angle * settings.factor * math::kDeg2Rad;
+    k.nearAngles = k.limited && settings.top >= settings.bottom && std::fabs(halfTotal) <= fasttrig::kNearLimit;
     return k;
 }
 
@@ -178,6 +190,10 @@ TwistKernel TwistKernel::Make(const TwistSettings& settings, const Affine3& into
     k.top = settings.top;
     k.inverseLength = 1.0f / (settings.top - settings.bottom);
     k.inverseAbsoluteLength = 1.0f / std::fabs(settings.top - settings.bottom);
+    // A limited twist runs between its start and end angles only.
+    const float limit = fasttrig::kNearLimit;
+    k.nearAngles = k.limited && settings.top >= settings.bottom && std::fabs(k.startRadians) <= limit &&
+                   std::fabs(k.startRadians + k.spanRadians) <= limit;
     return k;
 }
 
@@ -201,19 +217,25 @@ CurveDisplaceKernel CurveDisplaceKernel::Make(const CurveDisplaceSettings& setti
 namespace kernels {
 
 SPOOL_VECTOR_CLONES void RunBend(const BendKernel& kernel, const KernelSpan& span) {
-    if (kernel.limited)
-        BendLoop<true>(kernel, SPOOL_SPAN_ARGS(span));
+    if (kernel.limited && kernel.nearAngles)
+        BendLoop<true, true>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (kernel.limited)
+        BendLoop<true, false>(kernel, SPOOL_SPAN_ARGS(span));
     else
-        BendLoop<false>(kernel, SPOOL_SPAN_ARGS(span));
+        BendLoop<false, false>(kernel, SPOOL_SPAN_ARGS(span));
 }
 
 SPOOL_VECTOR_CLONES void RunTwist(const TwistKernel& kernel, const KernelSpan& span) {
     if (!kernel.limited)
-        TwistLoop<false, false>(kernel, SPOOL_SPAN_ARGS(span));
+        TwistLoop<false, false, false>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (kernel.smooth && kernel.nearAngles)
+        TwistLoop<true, true, true>(kernel, SPOOL_SPAN_ARGS(span));
     else if (kernel.smooth)
-        TwistLoop<true, true>(kernel, SPOOL_SPAN_ARGS(span));
+        TwistLoop<true, true, false>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (kernel.nearAngles)
+        TwistLoop<true, false, true>(kernel, SPOOL_SPAN_ARGS(span));
     else
-        TwistLoop<true, false>(kernel, SPOOL_SPAN_ARGS(span));
+        TwistLoop<true, false, false>(kernel, SPOOL_SPAN_ARGS(span));
 }
 
 SPOOL_VECTOR_CLONES void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {

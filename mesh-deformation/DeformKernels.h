@@ -25,6 +25,7 @@ struct KernelSpan {
 struct BendKernel {
     Affine3 into;
     bool limited = true;
+    bool nearAngles = false;  // every half angle is within fasttrig::kNearLimit
     float halfRate = 0;  // half the bend rate k (radians per unit along y)
     float radius = 0;    // 1/k
     float bottom = 0;
@@ -40,6 +41,7 @@ struct TwistKernel {
     Affine3 into;
     bool limited = true;
     bool smooth = true;
+    bool nearAngles = false;  // every twist angle is within fasttrig::kNearLimit
     float startRadians = 0;
     float spanRadians = 0;  // end angle − start angle
     float bottom = 0;

@@ -28,4 +28,20 @@ namespace spool::fasttrig {
     cosOut = (swap ? s : c) * cosSign;
 }
 
+/// Largest |x| for SinCosNear.
+inline constexpr float kNearLimit = 1.6f;
+
+/// sin(x) and cos(x) for |x| ≤ kNearLimit (a little over π/2), without range reduction: the
+/// Taylor series to x¹¹ and x¹² stay within 1e-7 there.
+[[gnu::always_inline]] inline void SinCosNear(float x, float& sinOut, float& cosOut) {
+    const float x2 = x * x;
+    sinOut = x + x * x2 *
+                     (-1.66666667e-1f +
+                      x2 * (8.33333333e-3f + x2 * (-1.98412698e-4f + x2 * (2.75573192e-6f + x2 * -2.50521084e-8f))));
+    cosOut = 1.0f +
+             x2 * (-0.5f + x2 * (4.16666667e-2f +
+                                 x2 * (-1.38888889e-3f +
+                                       x2 * (2.48015873e-5f + x2 * (-2.75573192e-7f + x2 * 2.08767570e-9f)))));
+}
+
 }  // namespace spool::fasttrig

@@ -156,8 +156,9 @@ TEST(DeformChain, SmallBendAnglesKeepTheirPrecision) {
     }
 }
 
-// Parameters in the ranges the game uses: bent lengths from 0.1 (a 180° fold) up, angles to
-// ±180°, rigid frames within a few units of the mesh.
+// Parameters around the ranges the game uses: bent lengths from 0.1 (a 180° fold) up, bend
+// angles to ±270° and twists to ±250° (so both the short-range and the general sine paths run),
+// rigid frames within a few units of the mesh.
 DeformStep RandomStep(std::mt19937& rng) {
     std::uniform_real_distribution<float> unit(-1, 1);
     std::uniform_int_distribution<int> pick(0, 2);
@@ -169,7 +170,7 @@ DeformStep RandomStep(std::mt19937& rng) {
             const bool unlimited = pick(rng) == 0;
             const float bottom = unit(rng);
             const float length = unlimited ? 1 + std::fabs(unit(rng)) : 0.1f + std::fabs(unit(rng));
-            step = BendStep(180 * unit(rng), bottom, bottom + length,
+            step = BendStep(270 * unit(rng), bottom, bottom + length,  // beyond 183° the general sine path runs
                             unlimited ? BoundsMode::Unlimited : BoundsMode::Limited);
             break;
         }
