@@ -7,7 +7,9 @@ Transform* BendDeformer::Axis() {
     return axis.get();
 }
 
-void BendDeformer::Start() { meshRenderer = GetComponent<MeshRenderer>(); }
+void BendDeformer::Start() {
+    meshRenderer = GetComponent<MeshRenderer>();
+}
 
 void BendDeformer::ToggleMesh(bool enable) {
     if (MeshRenderer* renderer = meshRenderer.get()) renderer->SetEnabled(enable);

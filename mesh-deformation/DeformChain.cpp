@@ -38,26 +38,36 @@ void DeformChain::Build(const std::vector<DeformStep>& steps) {
     back_ = Affine3::From(leaving);
 }
 
-const VertexStreams& DeformChain::Run(const VertexStreams& source, VertexStreams& a, VertexStreams& b, int begin,
-                                      int end) const {
+const VertexStreams& DeformChain::Run(const VertexStreams& source, int begin, int end,
+                                      VertexStreams& scratchA, VertexStreams& scratchB,
+                                      VertexStreams& result) const {
     if (passes_.empty()) return source;
-    const VertexStreams* from = &source;
-    VertexStreams* to = &a;
-    auto spanOf = [&](const VertexStreams& in, VertexStreams& out) {
-        return KernelSpan{in.x(), in.y(), in.z(), out.x(), out.y(), out.z(), begin, end};
+    const int n = end - begin;
+    struct Arrays {
+        const float *x, *y, *z;
     };
+    Arrays from{source.x() + begin, source.y() + begin, source.z() + begin};
+    VertexStreams* to = &scratchA;
     for (const Pass& pass : passes_) {
-        const KernelSpan span = spanOf(*from, *to);
+        const KernelSpan span{from.x, from.y, from.z, to->x(), to->y(), to->z(), 0, n};
         switch (pass.kind) {
-            case DeformKind::Bend: kernels::RunBend(bends_[pass.kernel], span); break;
-            case DeformKind::Twist: kernels::RunTwist(twists_[pass.kernel], span); break;
-            case DeformKind::CurveDisplace: kernels::RunCurveDisplace(curves_[pass.kernel], span); break;
+            case DeformKind::Bend:
+                kernels::RunBend(bends_[pass.kernel], span);
+                break;
+            case DeformKind::Twist:
+                kernels::RunTwist(twists_[pass.kernel], span);
+                break;
+            case DeformKind::CurveDisplace:
+                kernels::RunCurveDisplace(curves_[pass.kernel], span);
+                break;
         }
-        from = to;
-        to = to == &a ? &b : &a;
+        from = {to->x(), to->y(), to->z()};
+        to = to == &scratchA ? &scratchB : &scratchA;
     }
-    kernels::RunTransform(back_, spanOf(*from, *to));
-    return *to;
+    const KernelSpan back{from.x, from.y, from.z, result.x() + begin, result.y() + begin, result.z() + begin,
+                          0,      n};
+    kernels::RunTransform(back_, back);
+    return result;
 }
 
 }  // namespace spool

@@ -20,10 +20,12 @@ public:
     /// Number of kernels that act (the final way back to mesh space not counted).
     int actingSteps() const { return static_cast<int>(passes_.size()); }
 
-    /// Runs every step on vertices [begin, end) of `source`, ping-ponging between `a` and `b`
-    /// (both sized like the source), and returns the streams that hold the result in mesh space.
-    const VertexStreams& Run(const VertexStreams& source, VertexStreams& a, VertexStreams& b, int begin,
-                             int end) const;
+    /// Runs every step on vertices [begin, end) of `source` and writes them, back in mesh space,
+    /// to the same places of `result` (sized like the source). The steps in between ping-pong
+    /// between the scratch streams, which need room for end − begin vertices only. Returns the
+    /// streams holding the result: `source` itself, untouched, when no step acts.
+    const VertexStreams& Run(const VertexStreams& source, int begin, int end, VertexStreams& scratchA,
+                             VertexStreams& scratchB, VertexStreams& result) const;
 
 private:
     struct Pass {

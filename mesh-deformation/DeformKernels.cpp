@@ -38,8 +38,12 @@ struct Point {
 }
 
 // a mod 1 and a mod 2 for a ≥ 0 (C's fmod), in a form that vectorises.
-[[gnu::always_inline]] inline float FractionOf(float a) { return a - std::trunc(a); }
-[[gnu::always_inline]] inline float RemainderOfTwo(float a) { return a - 2.0f * std::trunc(a * 0.5f); }
+[[gnu::always_inline]] inline float FractionOf(float a) {
+    return a - std::trunc(a);
+}
+[[gnu::always_inline]] inline float RemainderOfTwo(float a) {
+    return a - 2.0f * std::trunc(a * 0.5f);
+}
 
 template <bool Near>
 [[gnu::always_inline]] inline void SinCos(float x, float& s, float& c) {
@@ -103,6 +107,7 @@ template <bool Limited, bool Smooth, bool Near>
     }
 }
 
+template <bool Clamped>
 [[gnu::always_inline]] inline void CurveDisplaceLoop(const CurveDisplaceKernel& k, const float* __restrict sx,
                                                      const float* __restrict sy, const float* __restrict sz,
                                                      float* __restrict dx, float* __restrict dy,
@@ -124,13 +129,15 @@ template <bool Limited, bool Smooth, bool Near>
     for (int i = begin; i < end; ++i) {
         const Point a = Carry(m, sx[i], sy[i], sz[i]);
         const float t = a.z + offset;
-        const float magnitude = std::fabs(t);
-        const float fraction = FractionOf(magnitude);
-        const float remainder = RemainderOfTwo(magnitude);
         // Clamping sends t to 0 or 1, where the lookup below returns c0 or c31 exactly.
-        const float before =
-            preLoop * (1.0f - fraction) + prePing * (1.0f - std::fabs((2.0f - remainder) - 1.0f));
-        const float after = postLoop * fraction + postPing * (1.0f - std::fabs(remainder - 1.0f)) + postClamp;
+        float before = 0.0f, after = 1.0f;
+        if constexpr (!Clamped) {
+            const float magnitude = std::fabs(t);
+            const float fraction = FractionOf(magnitude);
+            const float remainder = RemainderOfTwo(magnitude);
+            before = preLoop * (1.0f - fraction) + prePing * (1.0f - std::fabs((2.0f - remainder) - 1.0f));
+            after = postLoop * fraction + postPing * (1.0f - std::fabs(remainder - 1.0f)) + postClamp;
+        }
         float wrapped = t > 1.0f ? after : t;
         wrapped = t < 0.0f ? before : wrapped;
         // A NaN position reads c0 instead of indexing out of the table.
@@ -171,11 +178,14 @@ BendKernel BendKernel::Make(const BendSettings& settings, const Affine3& into) {
     // A limited bend turns through half angles from 0 to A/2 only; a fold of up to 180° needs
     // no range reduction.
     const float halfTotal = 0.5f * settings.angle * settings.factor * math::kDeg2Rad;
-    k.nearAngles = k.limited && settings.top >= settings.bottom && std::fabs(halfTotal) <= fasttrig::kNearLimit;
+    k.nearAngles =
+        k.limited && settings.top >= settings.bottom && std::fabs(halfTotal) <= fasttrig::kNearLimit;
     return k;
 }
 
-bool BendKernel::Usable() const { return std::isfinite(halfRate) && std::isfinite(radius); }
+bool BendKernel::Usable() const {
+    return std::isfinite(halfRate) && std::isfinite(radius);
+}
 
 TwistKernel TwistKernel::Make(const TwistSettings& settings, const Affine3& into) {
     TwistKernel k;
@@ -197,7 +207,9 @@ TwistKernel TwistKernel::Make(const TwistSettings& settings, const Affine3& into
     return k;
 }
 
-bool TwistKernel::Usable() const { return std::isfinite(inverseLength) && std::isfinite(inverseAbsoluteLength); }
+bool TwistKernel::Usable() const {
+    return std::isfinite(inverseLength) && std::isfinite(inverseAbsoluteLength);
+}
 
 CurveDisplaceKernel CurveDisplaceKernel::Make(const CurveDisplaceSettings& settings, const Affine3& into) {
     CurveDisplaceKernel k;
@@ -239,7 +251,10 @@ SPOOL_VECTOR_CLONES void RunTwist(const TwistKernel& kernel, const KernelSpan& s
 }
 
 SPOOL_VECTOR_CLONES void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
-    CurveDisplaceLoop(kernel, SPOOL_SPAN_ARGS(span));
+    if (kernel.preWrap == CurveWrap::Clamp && kernel.postWrap == CurveWrap::Clamp)
+        CurveDisplaceLoop<true>(kernel, SPOOL_SPAN_ARGS(span));
+    else
+        CurveDisplaceLoop<false>(kernel, SPOOL_SPAN_ARGS(span));
 }
 
 SPOOL_VECTOR_CLONES void RunTransform(const Affine3& transform, const KernelSpan& span) {

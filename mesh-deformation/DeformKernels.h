@@ -26,8 +26,8 @@ struct BendKernel {
     Affine3 into;
     bool limited = true;
     bool nearAngles = false;  // every half angle is within fasttrig::kNearLimit
-    float halfRate = 0;  // half the bend rate k (radians per unit along y)
-    float radius = 0;    // 1/k
+    float halfRate = 0;       // half the bend rate k (radians per unit along y)
+    float radius = 0;         // 1/k
     float bottom = 0;
     float top = 0;
     static BendKernel Make(const BendSettings& settings, const Affine3& into);

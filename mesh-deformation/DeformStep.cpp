@@ -12,9 +12,12 @@ bool TwistSettings::DoesNothing() const {
 
 bool DeformStep::DoesNothing() const {
     switch (kind) {
-        case DeformKind::Bend: return bend.DoesNothing();
-        case DeformKind::Twist: return twist.DoesNothing();
-        case DeformKind::CurveDisplace: return curve.DoesNothing();
+        case DeformKind::Bend:
+            return bend.DoesNothing();
+        case DeformKind::Twist:
+            return twist.DoesNothing();
+        case DeformKind::CurveDisplace:
+            return curve.DoesNothing();
     }
     return true;
 }

@@ -23,10 +23,13 @@ void Deformable::OnEnable() {
 
 void Deformable::OnDisable() {
     DeformableSystem::Unregister(this);
-    if (DeformTarget* t = target(); t && data_.built() && assignOriginalMeshOnDisable) t->ShowMesh(data_.source());
+    if (DeformTarget* t = target(); t && data_.built() && assignOriginalMeshOnDisable)
+        t->ShowMesh(data_.source());
 }
 
-void Deformable::OnDestroy() { DeformableSystem::Unregister(this); }
+void Deformable::OnDestroy() {
+    DeformableSystem::Unregister(this);
+}
 
 void Deformable::FindTarget() {
     targetComponent_.Reset();
@@ -46,7 +49,9 @@ void Deformable::FindTarget() {
     }
 }
 
-DeformTarget* Deformable::target() const { return targetComponent_ ? target_ : nullptr; }
+DeformTarget* Deformable::target() const {
+    return targetComponent_ ? target_ : nullptr;
+}
 
 void Deformable::BuildData() {
     DeformTarget* t = target();
@@ -84,7 +89,9 @@ void Deformable::UpdateMesh(std::uint64_t pass) {
     data_.Update(chain_, normalsRecalculation == NormalsRecalculation::Auto, bounds);
 }
 
-void Deformable::AddDeformer(Deformer* deformer, bool active) { deformerElements.push_back({deformer, active}); }
+void Deformable::AddDeformer(Deformer* deformer, bool active) {
+    deformerElements.push_back({deformer, active});
+}
 
 void Deformable::RemoveDeformer(const Deformer* deformer) {
     // Walk by index and step back after a removal, so adjacent matches all go.

@@ -15,7 +15,8 @@ std::vector<Ref<Deformable>>& DeformableSystem::Registry() {
 
 void DeformableSystem::Register(Deformable* deformable) {
     auto& registry = Registry();
-    if (std::find(registry.begin(), registry.end(), deformable) == registry.end()) registry.push_back(deformable);
+    if (std::find(registry.begin(), registry.end(), deformable) == registry.end())
+        registry.push_back(deformable);
 }
 
 void DeformableSystem::Unregister(Deformable* deformable) {

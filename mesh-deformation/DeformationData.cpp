@@ -18,8 +18,7 @@ void DeformationData::Release() {
     source_.reset();
     drawn_.reset();
     sourceStreams_.Resize(0);
-    workA_.Resize(0);
-    workB_.Resize(0);
+    result_.Resize(0);
 }
 
 void DeformationData::LoadSource() {
@@ -35,8 +34,7 @@ void DeformationData::LoadSource() {
         sourceStreams_.y()[slot] = vertices[v].y;
         sourceStreams_.z()[slot] = vertices[v].z;
     }
-    workA_.Resize(count);
-    workB_.Resize(count);
+    result_.Resize(count);
     loadedVersion_ = source_->version;
 }
 
@@ -45,11 +43,17 @@ void DeformationData::Update(const DeformChain& chain, bool recalculateNormals, 
     // Every update starts from the source; if someone rewrote the source mesh, start from that.
     if (source_->version != loadedVersion_ || source_->vertexCount() != sourceStreams_.count()) LoadSource();
     const int count = sourceStreams_.count();
-    // The chain runs block by block so that a block's arrays stay in the first-level cache
-    // from one step to the next.
+    // The chain runs block by block: a block's intermediate arrays are shared by every
+    // deformable and stay in the first-level cache from one step to the next.
+    static thread_local VertexStreams scratchA, scratchB;
+    if (scratchA.count() < kBlock) {
+        scratchA.Resize(kBlock);
+        scratchB.Resize(kBlock);
+    }
     const VertexStreams* resultPointer = &sourceStreams_;
     for (int begin = 0; begin < count; begin += kBlock)
-        resultPointer = &chain.Run(sourceStreams_, workA_, workB_, begin, std::min(begin + kBlock, count));
+        resultPointer =
+            &chain.Run(sourceStreams_, begin, std::min(begin + kBlock, count), scratchA, scratchB, result_);
     const VertexStreams& result = *resultPointer;
     Mesh& drawn = *drawn_;
     drawn.vertices.resize(count);

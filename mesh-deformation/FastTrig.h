@@ -19,8 +19,9 @@ namespace spool::fasttrig {
     const float r2 = r * r;
     // Minimax polynomials on [−π/4, π/4].
     const float s = r + r * r2 * (-1.6666654611e-1f + r2 * (8.3321608736e-3f + r2 * -1.9515295891e-4f));
-    const float c = 1.0f - 0.5f * r2 +
-                    r2 * r2 * (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
+    const float c =
+        1.0f - 0.5f * r2 +
+        r2 * r2 * (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
     const bool swap = (quadrant & 1) != 0;
     const float sinSign = (quadrant & 2) != 0 ? -1.0f : 1.0f;
     const float cosSign = ((quadrant + 1) & 2) != 0 ? -1.0f : 1.0f;
@@ -35,13 +36,15 @@ inline constexpr float kNearLimit = 1.6f;
 /// Taylor series to x¹¹ and x¹² stay within 1e-7 there.
 [[gnu::always_inline]] inline void SinCosNear(float x, float& sinOut, float& cosOut) {
     const float x2 = x * x;
-    sinOut = x + x * x2 *
-                     (-1.66666667e-1f +
-                      x2 * (8.33333333e-3f + x2 * (-1.98412698e-4f + x2 * (2.75573192e-6f + x2 * -2.50521084e-8f))));
-    cosOut = 1.0f +
-             x2 * (-0.5f + x2 * (4.16666667e-2f +
-                                 x2 * (-1.38888889e-3f +
-                                       x2 * (2.48015873e-5f + x2 * (-2.75573192e-7f + x2 * 2.08767570e-9f)))));
+    sinOut =
+        x +
+        x * x2 *
+            (-1.66666667e-1f +
+             x2 * (8.33333333e-3f + x2 * (-1.98412698e-4f + x2 * (2.75573192e-6f + x2 * -2.50521084e-8f))));
+    cosOut = 1.0f + x2 * (-0.5f +
+                          x2 * (4.16666667e-2f +
+                                x2 * (-1.38888889e-3f +
+                                      x2 * (2.48015873e-5f + x2 * (-2.75573192e-7f + x2 * 2.08767570e-9f)))));
 }
 
 }  // namespace spool::fasttrig

@@ -21,7 +21,8 @@ namespace {
 template <int Step>
 [[gnu::always_inline]] inline void RunFaces(const float* __restrict x, const float* __restrict y,
                                             const float* __restrict z, int a, int b, int c, int count,
-                                            float* __restrict fx, float* __restrict fy, float* __restrict fz) {
+                                            float* __restrict fx, float* __restrict fy,
+                                            float* __restrict fz) {
     for (int j = 0; j < count; ++j) {
         const int ia = a + j * Step, ib = b + j * Step, ic = c + j * Step;
         const float ux = x[ib] - x[ia], uy = y[ib] - y[ia], uz = z[ib] - z[ia];
@@ -33,9 +34,9 @@ template <int Step>
 }
 
 // Adds face normals to sums stored contiguously from `slot` on (vector loop, no conflicts).
-SPOOL_VECTOR_CLONES void AddContiguous(float* __restrict nx, float* __restrict ny, float* __restrict nz, int slot,
-                                       int count, const float* __restrict fx, const float* __restrict fy,
-                                       const float* __restrict fz) {
+SPOOL_VECTOR_CLONES void AddContiguous(float* __restrict nx, float* __restrict ny, float* __restrict nz,
+                                       int slot, int count, const float* __restrict fx,
+                                       const float* __restrict fy, const float* __restrict fz) {
     for (int j = 0; j < count; ++j) {
         nx[slot + j] += fx[j];
         ny[slot + j] += fy[j];
@@ -43,13 +44,13 @@ SPOOL_VECTOR_CLONES void AddContiguous(float* __restrict nx, float* __restrict n
     }
 }
 
-SPOOL_VECTOR_CLONES void FacesStepOne(const float* x, const float* y, const float* z, const NormalSolver::Run& r,
-                                      float* fx, float* fy, float* fz) {
+SPOOL_VECTOR_CLONES void FacesStepOne(const float* x, const float* y, const float* z,
+                                      const NormalSolver::Run& r, float* fx, float* fy, float* fz) {
     RunFaces<1>(x, y, z, r.a, r.b, r.c, r.count, fx, fy, fz);
 }
 
-SPOOL_VECTOR_CLONES void FacesStepTwo(const float* x, const float* y, const float* z, const NormalSolver::Run& r,
-                                      float* fx, float* fy, float* fz) {
+SPOOL_VECTOR_CLONES void FacesStepTwo(const float* x, const float* y, const float* z,
+                                      const NormalSolver::Run& r, float* fx, float* fy, float* fz) {
     RunFaces<2>(x, y, z, r.a, r.b, r.c, r.count, fx, fy, fz);
 }
 
@@ -67,7 +68,8 @@ void AddTriangle(const float* x, const float* y, const float* z, int a, int b, i
 
 // Scales the sums to unit length in place; a vertex without area around it gets zero, as
 // math::Normalized gives.
-SPOOL_VECTOR_CLONES void NormalizeSums(float* __restrict nx, float* __restrict ny, float* __restrict nz, int count) {
+SPOOL_VECTOR_CLONES void NormalizeSums(float* __restrict nx, float* __restrict ny, float* __restrict nz,
+                                       int count) {
     for (int i = 0; i < count; ++i) {
         const float x = nx[i], y = ny[i], z = nz[i];
         const float length = std::sqrt(x * x + y * y + z * z);
@@ -86,7 +88,8 @@ void NormalSolver::Build(const Mesh& mesh) {
     for (const auto& subMesh : mesh.subMeshes) {
         for (size_t i = 0; i + 2 < subMesh.size(); i += 3) {
             const int a = subMesh[i], b = subMesh[i + 1], c = subMesh[i + 2];
-            const bool valid = a >= 0 && b >= 0 && c >= 0 && a < vertexCount_ && b < vertexCount_ && c < vertexCount_;
+            const bool valid =
+                a >= 0 && b >= 0 && c >= 0 && a < vertexCount_ && b < vertexCount_ && c < vertexCount_;
             if (valid) triangles.insert(triangles.end(), {a, b, c});
         }
     }
@@ -109,7 +112,8 @@ void NormalSolver::Build(const Mesh& mesh) {
     }
     // Runs that step by two touch every other vertex; keeping even and odd vertices apart
     // (positions and sums alike) turns every such run into a contiguous stretch.
-    byParity_ = !runs_.empty() && std::all_of(runs_.begin(), runs_.end(), [](const Run& r) { return r.step == 2; });
+    byParity_ =
+        !runs_.empty() && std::all_of(runs_.begin(), runs_.end(), [](const Run& r) { return r.step == 2; });
     evens_ = (vertexCount_ + 1) / 2;
     if (byParity_)
         for (Run& r : runs_) r = {SlotOf(r.a), SlotOf(r.b), SlotOf(r.c), 1, r.count};
@@ -160,7 +164,9 @@ void NormalSolver::FindRuns(const std::vector<int>& triangles, int period, std::
     }
 }
 
-int NormalSolver::trianglesInRuns() const { return triangleCount_ - static_cast<int>(rest_.size() / 3); }
+int NormalSolver::trianglesInRuns() const {
+    return triangleCount_ - static_cast<int>(rest_.size() / 3);
+}
 
 void NormalSolver::AccumulateRun(const Run& run, const VertexStreams& p) {
     float *fx = fx_.data(), *fy = fy_.data(), *fz = fz_.data();
@@ -184,7 +190,8 @@ void NormalSolver::AccumulateRun(const Run& run, const VertexStreams& p) {
 
 void NormalSolver::AccumulateRest(const VertexStreams& p) {
     for (size_t i = 0; i + 2 < rest_.size(); i += 3)
-        AddTriangle(p.x(), p.y(), p.z(), rest_[i], rest_[i + 1], rest_[i + 2], sums_.x(), sums_.y(), sums_.z());
+        AddTriangle(p.x(), p.y(), p.z(), rest_[i], rest_[i + 1], rest_[i + 2], sums_.x(), sums_.y(),
+                    sums_.z());
 }
 
 void NormalSolver::Recalculate(const VertexStreams& positions, std::vector<Vector3>& normals) {

@@ -58,8 +58,8 @@ private:
     int triangleCount_ = 0;
     bool byParity_ = false;
     int evens_ = 0;
-    VertexStreams sums_;                 // per-vertex sums of face normals
-    std::vector<float> fx_, fy_, fz_;    // face normals of the run being accumulated
+    VertexStreams sums_;               // per-vertex sums of face normals
+    std::vector<float> fx_, fy_, fz_;  // face normals of the run being accumulated
 };
 
 }  // namespace spool

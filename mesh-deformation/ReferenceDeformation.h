@@ -108,9 +108,15 @@ public:
         const Vec4 a = Mat4(step.meshToAxis) * Vec4(p, T(1));
         Vec3 changed(a);
         switch (step.kind) {
-            case DeformKind::Bend: changed = Bend(step.bend, changed); break;
-            case DeformKind::Twist: changed = Twist(step.twist, changed); break;
-            case DeformKind::CurveDisplace: changed = CurveDisplace(step.curve, changed); break;
+            case DeformKind::Bend:
+                changed = Bend(step.bend, changed);
+                break;
+            case DeformKind::Twist:
+                changed = Twist(step.twist, changed);
+                break;
+            case DeformKind::CurveDisplace:
+                changed = CurveDisplace(step.curve, changed);
+                break;
         }
         return Vec3(Mat4(step.axisToMesh) * Vec4(changed, a.w));
     }

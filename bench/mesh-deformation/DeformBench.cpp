@@ -220,7 +220,8 @@ struct ComponentScene {
         twist->endAngle = 90;
         twist->factor = 0.6f;
         twist->transform()->SetRotation(math::Euler(0, 90, 0));
-        auto* peel = GameObject::Create("PeelCurve", strip->transform())->AddComponent<CurveDisplaceDeformer>();
+        auto* peel =
+            GameObject::Create("PeelCurve", strip->transform())->AddComponent<CurveDisplaceDeformer>();
         peel->curve = {[](float t) { return 1.2f * (1 - std::min(1.0f, t / 0.9f)); }, 2};
         peel->transform()->SetLocalPosition({-4, 0, 0});
         peel->transform()->SetLocalEulerAngles({0, 90, 270});
@@ -259,17 +260,16 @@ void BM_SceneUpdateAllAfterIdle(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         const auto start = std::chrono::steady_clock::now();
         DeformableSystem::UpdateAll();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     state.SetItemsProcessed(state.iterations() * scene.vertices);
 }
 BENCHMARK(BM_SceneUpdateAllAfterIdle)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-}  // namespace spool
-namespace spool {
-namespace {
-void BM_Stage(benchmark::State& state) {
+// One 1,026-vertex part, stage by stage: 0 bend, 1 twist, 2 curve displacement, 3 the way back
+// to mesh space, 4 interleaving positions, 5 bounds, 6 normals, 7 compiling the chain.
+void BM_UpdateStage(benchmark::State& state) {
     const Part part = MakePart(8, 64);
     VertexStreams source, a, b;
     source.Load(part.source->vertices);
@@ -284,21 +284,42 @@ void BM_Stage(benchmark::State& state) {
     const KernelSpan span{source.x(), source.y(), source.z(), a.x(), a.y(), a.z(), 0, n};
     const BendKernel bend = BendKernel::Make(part.steps[0].bend, Affine3::From(part.steps[0].meshToAxis));
     const TwistKernel twist = TwistKernel::Make(part.steps[1].twist, Affine3::From(part.steps[1].meshToAxis));
-    const CurveDisplaceKernel curve = CurveDisplaceKernel::Make(part.steps[2].curve, Affine3::From(part.steps[2].meshToAxis));
+    const CurveDisplaceKernel curve =
+        CurveDisplaceKernel::Make(part.steps[2].curve, Affine3::From(part.steps[2].meshToAxis));
     for (auto _ : state) {
         switch (state.range(0)) {
-            case 0: kernels::RunBend(bend, span); break;
-            case 1: kernels::RunTwist(twist, span); break;
-            case 2: kernels::RunCurveDisplace(curve, span); break;
-            case 3: kernels::RunTransform(Affine3(), span); break;
-            case 4: kernels::RunInterleave(a.x(), a.y(), a.z(), drawn.vertices.data(), 0, n); break;
-            case 5: { Vector3 lo, hi; kernels::RunBounds(a.x(), a.y(), a.z(), 0, n, lo, hi); benchmark::DoNotOptimize(lo); break; }
-            case 6: normals.Recalculate(a, drawn.normals); break;
-            case 7: chain.Build(part.steps); break;
+            case 0:
+                kernels::RunBend(bend, span);
+                break;
+            case 1:
+                kernels::RunTwist(twist, span);
+                break;
+            case 2:
+                kernels::RunCurveDisplace(curve, span);
+                break;
+            case 3:
+                kernels::RunTransform(Affine3(), span);
+                break;
+            case 4:
+                kernels::RunInterleave(a.x(), a.y(), a.z(), drawn.vertices.data(), 0, n);
+                break;
+            case 5: {
+                Vector3 lo, hi;
+                kernels::RunBounds(a.x(), a.y(), a.z(), 0, n, lo, hi);
+                benchmark::DoNotOptimize(lo);
+                break;
+            }
+            case 6:
+                normals.Recalculate(a, drawn.normals);
+                break;
+            case 7:
+                chain.Build(part.steps);
+                break;
         }
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Stage)->DenseRange(0, 7);
-}
-}
+BENCHMARK(BM_UpdateStage)->DenseRange(0, 7);
+
+}  // namespace
+}  // namespace spool

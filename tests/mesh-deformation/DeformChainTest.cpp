@@ -38,25 +38,38 @@ TEST(DeformChain, BendsAndTwistsMoveKnownPointsWhereTheGeometrySays) {
         {"90° limited, one unit beyond top", BendStep(90, 0, kPi / 2), {0, kPi / 2 + 1, 0}, {2, 1, 0}},
         {"90° limited, at top", BendStep(90, 0, kPi / 2), {0, kPi / 2, 0.3f}, {1, 1, 0.3f}},
         {"180° limited folds the far part back", BendStep(180, 0, d), {0, d + L, 0}, {2 * d / kPi, -L, 0}},
-        {"180° limited, thickness shrinks the radius", BendStep(180, 0, d), {0.01f, d + L, 0},
+        {"180° limited, thickness shrinks the radius",
+         BendStep(180, 0, d),
+         {0.01f, d + L, 0},
          {2 * d / kPi - 0.01f, -L, 0}},
         {"limited with raised bottom", BendStep(90, 1, 1 + kPi / 2), {0, 2 + kPi / 2, 0}, {2, 2, 0}},
         {"unlimited 90°", BendStep(90, 0, kPi / 2, BoundsMode::Unlimited), {0, kPi / 2, 0}, {1, 1, 0}},
-        {"unlimited keeps bending past top", BendStep(90, 0, kPi / 2, BoundsMode::Unlimited), {0, kPi, 0},
+        {"unlimited keeps bending past top",
+         BendStep(90, 0, kPi / 2, BoundsMode::Unlimited),
+         {0, kPi, 0},
          {2, 0, 0}},
         {"twist at bottom", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, -0.5f}, {1, 0, -0.5f}},
         {"twist below bottom", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, -3}, {1, 0, -3}},
-        {"twist halfway is 45°", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, 0}, {std::sqrt(0.5f), -std::sqrt(0.5f), 0}},
+        {"twist halfway is 45°",
+         TwistStep(0, 90, -0.5f, 0.5f),
+         {1, 0, 0},
+         {std::sqrt(0.5f), -std::sqrt(0.5f), 0}},
         {"twist at top is 90° clockwise from +z", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, 0.5f}, {0, -1, 0.5f}},
         {"twist above top stays 90°", TwistStep(0, 90, -0.5f, 0.5f), {0, 1, 7}, {1, 0, 7}},
-        {"linear twist at a quarter", TwistStep(0, 90, 0, 1, BoundsMode::Limited, false), {1, 0, 0.25f},
+        {"linear twist at a quarter",
+         TwistStep(0, 90, 0, 1, BoundsMode::Limited, false),
+         {1, 0, 0.25f},
          {std::cos(kPi / 8), -std::sin(kPi / 8), 0.25f}},
-        {"unlimited twist goes on past top", TwistStep(0, 90, 0, 1, BoundsMode::Unlimited), {1, 0, 2}, {-1, 0, 2}},
+        {"unlimited twist goes on past top",
+         TwistStep(0, 90, 0, 1, BoundsMode::Unlimited),
+         {1, 0, 2},
+         {-1, 0, 2}},
     };
     for (const PointCase& c : cases) {
         SCOPED_TRACE(c.name);
         ExpectNear(RunChain({c.step}, c.input), c.expected, 2e-5f);
-        ExpectNear(Vector3(ReferenceDeformation<double>::Apply(c.step, glm::dvec3(c.input))), c.expected, 2e-5f);
+        ExpectNear(Vector3(ReferenceDeformation<double>::Apply(c.step, glm::dvec3(c.input))), c.expected,
+                   2e-5f);
     }
 }
 
@@ -114,10 +127,12 @@ TEST(DeformChain, CurveLookupUsesTheSamplesAndWrapsOnBothSides) {
         float expected;  // samples are c_k = k, so inside [0, 1] the value is 31·t
     };
     const Case cases[] = {
-        {CurveWrap::Clamp, 1.0f, 31},      {CurveWrap::Clamp, 4.0f, 31},       {CurveWrap::Clamp, -3.0f, 0},
-        {CurveWrap::Clamp, 0.5f, 15.5f},   {CurveWrap::Loop, 1.25f, 7.75f},    {CurveWrap::Loop, -0.25f, 23.25f},
-        {CurveWrap::Loop, 3.0f, 0},        {CurveWrap::Loop, -2.0f, 31},       {CurveWrap::PingPong, 1.25f, 23.25f},
-        {CurveWrap::PingPong, -0.25f, 7.75f}, {CurveWrap::PingPong, 2.5f, 15.5f}, {CurveWrap::PingPong, -1.5f, 15.5f},
+        {CurveWrap::Clamp, 1.0f, 31},         {CurveWrap::Clamp, 4.0f, 31},
+        {CurveWrap::Clamp, -3.0f, 0},         {CurveWrap::Clamp, 0.5f, 15.5f},
+        {CurveWrap::Loop, 1.25f, 7.75f},      {CurveWrap::Loop, -0.25f, 23.25f},
+        {CurveWrap::Loop, 3.0f, 0},           {CurveWrap::Loop, -2.0f, 31},
+        {CurveWrap::PingPong, 1.25f, 23.25f}, {CurveWrap::PingPong, -0.25f, 7.75f},
+        {CurveWrap::PingPong, 2.5f, 15.5f},   {CurveWrap::PingPong, -1.5f, 15.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "wrap " << static_cast<int>(c.wrap) << " t " << c.t);
@@ -170,8 +185,9 @@ DeformStep RandomStep(std::mt19937& rng) {
             const bool unlimited = pick(rng) == 0;
             const float bottom = unit(rng);
             const float length = unlimited ? 1 + std::fabs(unit(rng)) : 0.1f + std::fabs(unit(rng));
-            step = BendStep(270 * unit(rng), bottom, bottom + length,  // beyond 183° the general sine path runs
-                            unlimited ? BoundsMode::Unlimited : BoundsMode::Limited);
+            step =
+                BendStep(270 * unit(rng), bottom, bottom + length,  // beyond 183° the general sine path runs
+                         unlimited ? BoundsMode::Unlimited : BoundsMode::Limited);
             break;
         }
         case 1: {
@@ -235,15 +251,15 @@ TEST(DeformChain, RunningInBatchesGivesTheSameResultAsOneRun) {
     auto ribbon = testing::MakeRibbon(5, 100);
     DeformChain chain;
     chain.Build(steps);
-    VertexStreams source, a, b;
+    VertexStreams source, a, b, out;
     source.Load(ribbon->vertices);
-    a.Resize(source.count());
-    b.Resize(source.count());
+    a.Resize(64);  // scratch for one batch is enough
+    b.Resize(64);
+    out.Resize(source.count());
+    for (int begin = 0; begin < source.count(); begin += 64)
+        chain.Run(source, begin, std::min(begin + 64, source.count()), a, b, out);
     std::vector<Vector3> batched;
-    for (int begin = 0; begin < source.count(); begin += 64) {
-        const VertexStreams& r = chain.Run(source, a, b, begin, std::min(begin + 64, source.count()));
-        for (int i = begin; i < std::min(begin + 64, source.count()); ++i) batched.push_back(r.At(i));
-    }
+    for (int i = 0; i < source.count(); ++i) batched.push_back(out.At(i));
     EXPECT_EQ(batched, RunChain(steps, ribbon->vertices));
 }
 

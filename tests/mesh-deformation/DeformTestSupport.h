@@ -31,14 +31,16 @@ inline std::shared_ptr<Mesh> MakeRibbon(float length, int segments) {
 }
 
 /// Runs a chain over positions and returns the result in mesh space.
-inline std::vector<Vector3> RunChain(const std::vector<DeformStep>& steps, const std::vector<Vector3>& positions) {
+inline std::vector<Vector3> RunChain(const std::vector<DeformStep>& steps,
+                                     const std::vector<Vector3>& positions) {
     DeformChain chain;
     chain.Build(steps);
-    VertexStreams source, a, b;
+    VertexStreams source, a, b, deformed;
     source.Load(positions);
     a.Resize(source.count());
     b.Resize(source.count());
-    const VertexStreams& result = chain.Run(source, a, b, 0, source.count());
+    deformed.Resize(source.count());
+    const VertexStreams& result = chain.Run(source, 0, source.count(), a, b, deformed);
     std::vector<Vector3> out;
     for (int i = 0; i < result.count(); ++i) out.push_back(result.At(i));
     return out;
@@ -79,7 +81,8 @@ inline DeformStep RampCurveStep(CurveWrap pre, CurveWrap post, float factor = 1,
     step.curve.offset = offset;
     step.curve.preWrap = pre;
     step.curve.postWrap = post;
-    for (int k = 0; k < CurveDisplaceSettings::kSampleCount; ++k) step.curve.samples[k] = static_cast<float>(k);
+    for (int k = 0; k < CurveDisplaceSettings::kSampleCount; ++k)
+        step.curve.samples[k] = static_cast<float>(k);
     step.curve.hasSamples = true;
     return step;
 }

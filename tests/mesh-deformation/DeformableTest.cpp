@@ -272,7 +272,8 @@ TEST_F(DeformableTest, TheCurveIsSampledBeforeEachUpdateAndItsValueAtOneIsNeverR
     curve->offset = 1;  // every vertex reads t = 1 or more
     part->AddDeformer(curve, true);
     DeformableSystem::UpdateAll();
-    for (const Vector3& v : part->GetMesh()->vertices) EXPECT_FLOAT_EQ(v.y - std::round(v.y * 2) / 2, 0) << v.y;
+    for (const Vector3& v : part->GetMesh()->vertices)
+        EXPECT_FLOAT_EQ(v.y - std::round(v.y * 2) / 2, 0) << v.y;
     EXPECT_EQ(part->GetMesh()->vertices[0].y, -0.5f + 1.0f);
     lift = 3;  // a changed curve is seen in the next update
     DeformableSystem::UpdateAll();

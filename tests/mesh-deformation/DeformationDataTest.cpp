@@ -103,7 +103,8 @@ TEST(DeformationData, DeformedStripsAreDrawnInVertexOrder) {
     data.Build(strip);
     data.Update(chain, true, true);
     const auto expected = testing::RunChain(steps, strip->vertices);
-    for (size_t i = 0; i < expected.size(); ++i) ASSERT_LT(glm::length(data.drawn()->vertices[i] - expected[i]), 1e-6f);
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_LT(glm::length(data.drawn()->vertices[i] - expected[i]), 1e-6f);
     Mesh check = *data.drawn();
     check.RecalculateBounds();
     EXPECT_EQ(data.drawn()->bounds, check.bounds);
