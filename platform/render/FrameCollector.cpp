@@ -32,7 +32,7 @@ void CollectMesh(MeshRenderer& renderer, RenderFrame& frame) {
     for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
         const Material* material = materials[std::min<std::size_t>(sub, materials.size() - 1)].get();
         if (!material || mesh->subMeshes[sub].empty()) continue;
-        frame.meshes.push_back({mesh, sub, material, model, renderer.castShadows(), depth});
+        frame.meshes.push_back({mesh, sub, material, model, renderer.castShadows(), renderer.receiveShadows, depth});
     }
 }
 

@@ -21,6 +21,7 @@ struct MeshDraw {
     const Material* material = nullptr;
     Matrix4x4 localToWorld{1.0f};
     bool castShadows = false;
+    bool receiveShadows = true;
     /// Distance of the renderer's centre from the camera (sorts transparent draws).
     float depth = 0;
 };

@@ -1,0 +1,38 @@
+#pragma once
+// The renderer's own multisampled framebuffer and its single-sample resolve target.
+#include <epoxy/gl.h>
+
+namespace spool {
+
+/// Colour and depth with `samples` samples per pixel, resolved by a blit into a single-sample
+/// colour buffer that can be read back or blitted to a window. Reading the resolved buffer
+/// gives the same pixels whether or not a window shows them.
+class GlFramebuffer {
+public:
+    GlFramebuffer() = default;
+    ~GlFramebuffer();
+    GlFramebuffer(const GlFramebuffer&) = delete;
+    GlFramebuffer& operator=(const GlFramebuffer&) = delete;
+
+    /// (Re)creates the buffers when the size or sample count changes; false when incomplete.
+    bool Ensure(int width, int height, int samples);
+    /// Binds the multisampled buffer for drawing.
+    void BindForDrawing() const;
+    /// Blits the multisampled colour into the resolve buffer.
+    void Resolve() const;
+    /// Binds the resolve buffer for reading (ReadPixels or a blit to the window).
+    void BindResolvedForReading() const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int samples() const { return samples_; }
+
+private:
+    void Release();
+
+    GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0;
+    int width_ = 0, height_ = 0, samples_ = 0;
+};
+
+}  // namespace spool

@@ -1,0 +1,339 @@
+#include "platform/backend/gl/GlRenderer.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/backend/gl/GlShaderSources.h"
+#include "platform/log/Log.h"
+
+namespace spool {
+namespace {
+
+constexpr int kShadowUnit = 1;
+
+Vector4 TexST(const Material& m) {
+    return {m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y};
+}
+
+bool IsLit(const std::string& shader) {
+    return shader != "Unlit" && shader != "PicturePaint" && shader != "Sprite" && shader != "DashedLine";
+}
+
+Bounds WorldBounds(const MeshDraw& draw) {
+    const Bounds& local = draw.mesh->bounds;
+    Bounds world(math::MultiplyPoint(draw.localToWorld, local.center), Vector3(0));
+    for (int corner = 0; corner < 8; ++corner) {
+        Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+        world.Encapsulate(math::MultiplyPoint(draw.localToWorld, local.center + local.extents * sign));
+    }
+    return world;
+}
+
+}  // namespace
+
+GlRenderer::GlRenderer(const GlRendererOptions& options) : options_(options) {}
+
+GlRenderer::~GlRenderer() {
+    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options, std::string& error) {
+    std::unique_ptr<GlRenderer> renderer(new GlRenderer(options));
+    if (!renderer->Init(error)) return nullptr;
+    return renderer;
+}
+
+bool GlRenderer::Init(std::string& error) {
+    if (epoxy_gl_version() < 30) {
+        error = "the GL context offers version " + std::to_string(epoxy_gl_version()) + ", ES 3.0 is needed";
+        return false;
+    }
+    if (!lit_.Build("lit", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "#define LIT\n", error) ||
+        !unlit_.Build("unlit", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "", error) ||
+        !dashed_.Build("dashed", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "#define DASHED\n", error) ||
+        !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, "", error) ||
+        !immediateProgram_.Build("immediate", glsl::kImmediateVertex, glsl::kImmediateFragment, "", error))
+        return false;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::clamp(options_.samples, 1, std::max(1, maxSamples));
+    framebuffer_ = std::make_unique<GlFramebuffer>();
+    meshes_ = std::make_unique<GlMeshCache>();
+    textures_ = std::make_unique<GlTextureCache>();
+    immediate_ = std::make_unique<GlImmediate>();
+    shadowMap_ = std::make_unique<GlShadowMap>();
+    if (!shadowMap_->Create(std::max(options_.shadowMapSize, 1))) {
+        error = "the shadow map framebuffer is incomplete";
+        return false;
+    }
+    std::string fontError;
+    if (!options_.fontPath.empty() && font_.Load(options_.fontPath, 48.0f, fontError)) {
+        glGenTextures(1, &fontTexture_);
+        glBindTexture(GL_TEXTURE_2D, fontTexture_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     font_.coverage().data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else if (!fontError.empty()) {
+        Log::Warning("Renderer: " + fontError + "; texts will not be drawn");
+        fontWarned_ = true;
+    }
+    return glGetError() == GL_NO_ERROR || (error = "GL reported an error while setting up", false);
+}
+
+bool GlRenderer::BeginFrame(int width, int height) {
+    if (width <= 0 || height <= 0 || !framebuffer_->Ensure(width, height, samples_)) return false;
+    width_ = width;
+    height_ = height;
+    frameFinished_ = false;
+    ++frameIndex_;
+    stats_ = {};
+    meshes_->uploadedBytes = 0;
+    return true;
+}
+
+GlProgram& GlRenderer::ProgramFor(const Material& material) {
+    if (material.shader == "DashedLine") return dashed_;
+    return IsLit(material.shader) ? lit_ : unlit_;
+}
+
+void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
+    shadowsDrawn_ = false;
+    if (!frame.light.present || frame.light.shadowStrength <= 0 || options_.shadowMapSize <= 0) return;
+    Bounds area;
+    bool anyCaster = false, first = true;
+    for (const MeshDraw& draw : frame.meshes) {
+        const Bounds b = WorldBounds(draw);
+        if (first) area = b, first = false;
+        else area.Encapsulate(b);
+        anyCaster = anyCaster || (draw.castShadows && !draw.material->isTransparent());
+    }
+    if (!anyCaster) return;
+    shadowMap_->Begin(frame.light.direction, area);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    depth_.Use();
+    depth_.Set("uViewProj", shadowMap_->lightViewProj());
+    for (const MeshDraw& draw : frame.meshes) {
+        if (!draw.castShadows || draw.material->isTransparent()) continue;
+        const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
+        if (draw.subMesh >= int(gpu.indexCount.size()) || gpu.indexCount[draw.subMesh] == 0) continue;
+        depth_.Set("uModel", draw.localToWorld);
+        glBindVertexArray(gpu.vao);
+        glDrawElements(GL_TRIANGLES, gpu.indexCount[draw.subMesh], GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::size_t(gpu.firstIndex[draw.subMesh]) * 4));
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    shadowsDrawn_ = true;
+}
+
+void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
+    const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
+    if (draw.subMesh >= int(gpu.indexCount.size()) || gpu.indexCount[draw.subMesh] == 0) return;
+    const Material& material = *draw.material;
+    GlProgram& program = ProgramFor(material);
+    program.Use();
+    program.Set("uViewProj", viewProj_);
+    program.Set("uModel", draw.localToWorld);
+    program.Set("uNormalMatrix", glm::mat3(glm::transpose(glm::inverse(draw.localToWorld))));
+    program.Set("uTexST", TexST(material));
+    program.Set("uColor", material.color.ToVector());
+    program.Set("uCameraPos", frame.view.position);
+    const Vector3 lightDir = frame.light.present ? math::Normalized(frame.light.direction) : Vector3(0, 0, 1);
+    const float intensity = frame.light.present ? frame.light.intensity : 0.0f;
+    program.Set("uLightDir", lightDir);
+    program.Set("uLightColor", Vector3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * intensity);
+    program.Set("uAmbient", frame.light.present ? options_.ambient : 1.0f);
+    program.Set("uShadowStrength", frame.light.shadowStrength);
+    program.Set("uUseShadow", shadowsDrawn_ && draw.receiveShadows ? 1.0f : 0.0f);
+    program.Set("uShadowMatrix", shadowMap_->textureMatrix());
+    program.Set("uDashCount", material.HasFloat("_DashCount") ? material.GetFloat("_DashCount") : 8.0f);
+    program.SetInt("uTex", 0);
+    program.SetInt("uShadowMap", kShadowUnit);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textures_->Get(material.mainTexture, frameIndex_));
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount[draw.subMesh], GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(std::size_t(gpu.firstIndex[draw.subMesh]) * 4));
+    ++stats_.drawCalls;
+}
+
+void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
+    std::vector<const MeshDraw*> draws;
+    for (const MeshDraw& draw : frame.meshes)
+        if (draw.material->isTransparent() == transparent) draws.push_back(&draw);
+    // Opaque: by queue. Transparent: by queue, then from far to near so blending stacks right.
+    std::stable_sort(draws.begin(), draws.end(), [&](const MeshDraw* a, const MeshDraw* b) {
+        const int qa = a->material->effectiveRenderQueue(), qb = b->material->effectiveRenderQueue();
+        if (qa != qb) return qa < qb;
+        return transparent && a->depth > b->depth;
+    });
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
+    for (const MeshDraw* draw : draws) DrawMesh(frame, *draw);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::SetImmediateTexture(GLuint texture, bool textMode) {
+    if (texture == boundImmediateTexture_ && textMode == boundTextMode_) return;
+    boundImmediateTexture_ = texture;
+    boundTextMode_ = textMode;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    immediateProgram_.Set("uTextMode", textMode ? 1.0f : 0.0f);
+}
+
+void GlRenderer::DrawSprites(const RenderFrame& frame) {
+    std::vector<const SpriteDraw*> sprites;
+    for (const SpriteDraw& s : frame.sprites) sprites.push_back(&s);
+    std::stable_sort(sprites.begin(), sprites.end(), [](const SpriteDraw* a, const SpriteDraw* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->depth > b->depth;
+    });
+    for (const SpriteDraw* s : sprites) {
+        const Sprite& sprite = *s->sprite;
+        const Vector2 size = sprite.worldSize();
+        const Vector2 low = -size * sprite.pivot;
+        const Vector3 corners[4] = {
+            math::MultiplyPoint(s->localToWorld, {low.x, low.y, 0}),
+            math::MultiplyPoint(s->localToWorld, {low.x + size.x, low.y, 0}),
+            math::MultiplyPoint(s->localToWorld, {low.x + size.x, low.y + size.y, 0}),
+            math::MultiplyPoint(s->localToWorld, {low.x, low.y + size.y, 0}),
+        };
+        SetImmediateTexture(textures_->Get(sprite.texture, frameIndex_), false);
+        immediate_->Quad(corners, sprite.uvRect(), s->color);
+        stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
+    }
+}
+
+void GlRenderer::DrawParticles(const RenderFrame& frame) {
+    if (frame.particles.empty()) return;
+    // Camera-facing squares: the camera's right and up axes in world space.
+    const Matrix4x4 cameraToWorld = glm::inverse(frame.view.worldToCamera);
+    const Vector3 right = math::MultiplyVector(cameraToWorld, {1, 0, 0});
+    const Vector3 up = math::MultiplyVector(cameraToWorld, {0, 1, 0});
+    SetImmediateTexture(textures_->white(), false);
+    for (const ParticleDraw& p : frame.particles) {
+        const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+        const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+        immediate_->Quad(corners, {0, 0, 1, 1}, p.color);
+    }
+    stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
+}
+
+void GlRenderer::DrawLines(const RenderFrame& frame) {
+    if (frame.lines.empty()) return;
+    SetImmediateTexture(textures_->white(), false);
+    for (const DebugLine& line : frame.lines) {
+        immediate_->Vertex(line.from, {0, 0}, line.color);
+        immediate_->Vertex(line.to, {0, 0}, line.color);
+    }
+    stats_.drawCalls += immediate_->Flush(GL_LINES);
+}
+
+void GlRenderer::DrawOverlayText(const OverlayItem& item) {
+    if (!font_.loaded()) {
+        if (!fontWarned_) Log::Warning("Renderer: no font loaded; texts will not be drawn");
+        fontWarned_ = true;
+        return;
+    }
+    std::vector<GlyphQuad> glyphs;
+    font_.Layout(item.text, item.rect, item.fontSize, item.alignment, glyphs);
+    if (glyphs.empty()) return;
+    stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
+    SetImmediateTexture(fontTexture_, true);
+    for (const GlyphQuad& g : glyphs) {
+        const Vector3 corners[4] = {{g.screen.x, g.screen.y, 0}, {g.screen.z, g.screen.y, 0},
+                                    {g.screen.z, g.screen.w, 0}, {g.screen.x, g.screen.w, 0}};
+        immediate_->Quad(corners, g.uv, item.color);
+    }
+}
+
+void GlRenderer::DrawOverlay(const RenderFrame& frame) {
+    if (frame.overlay.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    immediateProgram_.Set("uViewProj", glm::ortho(0.0f, float(width_), 0.0f, float(height_), -1.0f, 1.0f));
+    for (const OverlayItem& item : frame.overlay) {
+        if (item.kind == OverlayItem::Kind::Text) {
+            DrawOverlayText(item);
+            continue;
+        }
+        const GLuint texture = textures_->Get(item.texture, frameIndex_);
+        if (texture != boundImmediateTexture_ || boundTextMode_) stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
+        SetImmediateTexture(texture, false);
+        const Vector4& r = item.rect;
+        const Vector3 corners[4] = {{r.x, r.y, 0}, {r.x + r.z, r.y, 0}, {r.x + r.z, r.y + r.w, 0}, {r.x, r.y + r.w, 0}};
+        immediate_->Quad(corners, item.uv, item.color);
+    }
+    stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
+}
+
+void GlRenderer::Draw(const RenderFrame& frame) {
+    viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
+    DrawShadowMap(frame);
+    framebuffer_->BindForDrawing();
+    const Color& bg = frame.view.background;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // Strip parts are seen from both sides; depth decides which side shows.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    DrawMeshes(frame, false);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawMeshes(frame, true);
+    immediateProgram_.Use();
+    immediateProgram_.SetInt("uTex", 0);
+    immediateProgram_.Set("uViewProj", viewProj_);
+    boundImmediateTexture_ = 0;
+    boundTextMode_ = true;  // forces the first SetImmediateTexture to set the mode
+    SetImmediateTexture(textures_->white(), false);
+    DrawSprites(frame);
+    DrawParticles(frame);
+    DrawLines(frame);
+    DrawOverlay(frame);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    meshes_->Collect(frameIndex_);
+    textures_->Collect(frameIndex_);
+    stats_.uploadedBytes = meshes_->uploadedBytes;
+}
+
+void GlRenderer::EndFrame() {
+    framebuffer_->Resolve();
+    frameFinished_ = true;
+}
+
+bool GlRenderer::ReadPixels(FramePixels& out) {
+    if (!frameFinished_) return false;
+    out.width = width_;
+    out.height = height_;
+    out.rgba.resize(std::size_t(width_) * height_ * 4);
+    framebuffer_->BindResolvedForReading();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+void GlRenderer::Present(int windowWidth, int windowHeight) {
+    if (!frameFinished_) return;
+    framebuffer_->BindResolvedForReading();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
+}  // namespace spool

@@ -1,0 +1,83 @@
+#pragma once
+// The OpenGL ES 3.0 renderer: lit meshes with shadows, transparency, sprites, particles,
+// debug lines and the overlay, drawn into its own multisampled framebuffer.
+#include <memory>
+#include <string>
+
+#include "platform/backend/gl/FontAtlas.h"
+#include "platform/backend/gl/GlFramebuffer.h"
+#include "platform/backend/gl/GlImmediate.h"
+#include "platform/backend/gl/GlMeshCache.h"
+#include "platform/backend/gl/GlProgram.h"
+#include "platform/backend/gl/GlShadowMap.h"
+#include "platform/backend/gl/GlRendererOptions.h"
+#include "platform/backend/gl/GlTextureCache.h"
+#include "platform/render/RenderBackend.h"
+
+namespace spool {
+
+/// Counters of the last frame.
+struct GlFrameStats {
+    int drawCalls = 0;
+    std::size_t uploadedBytes = 0;
+};
+
+/// Draws frames with a current GL ES 3.0 context (made by the window or headless backend).
+/// Shaders by material: "Lit" and "Masked" lit and shadowed, "Unlit", "PicturePaint" and
+/// "Sprite" unlit, "DashedLine" unlit with every other stripe along u cut away (the float
+/// "_DashCount", default 8, sets the stripes per unit of u); any other name draws as "Lit".
+class GlRenderer : public RenderBackend {
+public:
+    /// Builds the programs and buffers; nullptr with `error` when the context cannot serve.
+    static std::unique_ptr<GlRenderer> Create(const GlRendererOptions& options, std::string& error);
+    ~GlRenderer() override;
+
+    const char* name() const override { return "gl"; }
+    bool BeginFrame(int width, int height) override;
+    void Draw(const RenderFrame& frame) override;
+    void EndFrame() override;
+    bool ReadPixels(FramePixels& out) override;
+
+    /// Copies the finished frame to the window's framebuffer (0), scaled to its size.
+    void Present(int windowWidth, int windowHeight);
+    const GlFrameStats& stats() const { return stats_; }
+    /// Samples per pixel actually used.
+    int samples() const { return samples_; }
+
+private:
+    explicit GlRenderer(const GlRendererOptions& options);
+    bool Init(std::string& error);
+
+    void DrawShadowMap(const RenderFrame& frame);
+    void DrawMeshes(const RenderFrame& frame, bool transparent);
+    void DrawMesh(const RenderFrame& frame, const MeshDraw& draw);
+    void DrawSprites(const RenderFrame& frame);
+    void DrawParticles(const RenderFrame& frame);
+    void DrawLines(const RenderFrame& frame);
+    void DrawOverlay(const RenderFrame& frame);
+    void DrawOverlayText(const OverlayItem& item);
+    GlProgram& ProgramFor(const Material& material);
+    void SetImmediateTexture(GLuint texture, bool textMode);
+
+    GlRendererOptions options_;
+    std::unique_ptr<GlFramebuffer> framebuffer_;
+    std::unique_ptr<GlMeshCache> meshes_;
+    std::unique_ptr<GlTextureCache> textures_;
+    std::unique_ptr<GlShadowMap> shadowMap_;
+    std::unique_ptr<GlImmediate> immediate_;
+    GlProgram lit_, unlit_, dashed_, depth_, immediateProgram_;
+    FontAtlas font_;
+    GLuint fontTexture_ = 0;
+    bool fontWarned_ = false;
+    bool shadowsDrawn_ = false;
+    int samples_ = 4;
+    int width_ = 0, height_ = 0;
+    bool frameFinished_ = false;
+    std::uint64_t frameIndex_ = 0;
+    Matrix4x4 viewProj_{1.0f};
+    GLuint boundImmediateTexture_ = 0;
+    bool boundTextMode_ = false;
+    GlFrameStats stats_;
+};
+
+}  // namespace spool

@@ -1,0 +1,19 @@
+#pragma once
+// Settings of the GL renderer.
+#include <string>
+
+namespace spool {
+
+/// Settings of a GlRenderer.
+struct GlRendererOptions {
+    /// The TrueType font of the overlay's texts; texts are skipped (with one warning) without it.
+    std::string fontPath;
+    /// Samples per pixel of the frame (clamped to what the GPU offers).
+    int samples = 4;
+    /// Side of the light's depth map in texels; 0 switches shadows off.
+    int shadowMapSize = 2048;
+    /// Light every lit surface receives regardless of the light's direction.
+    float ambient = 0.45f;
+};
+
+}  // namespace spool

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FixtureMeshes.h"
+#include "platform/backend/gl/GlRenderer.h"
+#include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "platform/render/DebugLines.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiOverlay.h"
+
+using namespace spool;
+using namespace spool::testing;
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 255;
+};
+
+GlRendererOptions Options() {
+    GlRendererOptions options;
+    options.fontPath = std::string(SPOOL_SOURCE_DIR) + "/content/fonts/DejaVuSans.ttf";
+    return options;
+}
+
+/// One renderer shared by the tests of this file (context creation costs a moment).
+HeadlessRenderer& Gpu() {
+    static std::unique_ptr<HeadlessRenderer> renderer = HeadlessRenderer::Create(Options());
+    return *renderer;
+}
+
+struct HeadlessRenderTest : ::testing::Test {
+    Runtime rt;
+    RenderSystem system{&Gpu()};
+    UiOverlay overlay;
+    RenderView view = RenderView::LookingAt({0, 0, -10}, {0, 0, 1}, 40);
+    FramePixels pixels;
+
+    void SetUp() override {
+        if (!Gpu().hasGpu()) GTEST_SKIP() << "no GPU context here: " << Gpu().fallbackReason();
+        view.background = Color(0, 0, 0, 1);
+        system.SetScreenSize(kWidth, kHeight);
+        system.SetViewSource([this](RenderView& v) {
+            v = view;
+            return true;
+        });
+        system.AddOverlaySource(&overlay);
+        rt.AddSystem(&system);
+    }
+    void TearDown() override { rt.RemoveSystem(&system); }
+
+    MeshRenderer* Object(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                         Vector3 position) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(position);
+        go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        renderer->SetSharedMaterial(std::move(material));
+        return renderer;
+    }
+
+    void Render() {
+        rt.Step(1.0f / 60);
+        ASSERT_TRUE(Gpu().ReadPixels(pixels));
+    }
+    /// Pixel where a world point shows.
+    Rgba At(const Vector3& world) const {
+        const Vector4 clip = view.ViewProjection(float(kWidth) / kHeight) * Vector4(world, 1);
+        const int x = int((clip.x / clip.w * 0.5f + 0.5f) * kWidth);
+        const int y = int((clip.y / clip.w * 0.5f + 0.5f) * kHeight);
+        return Pixel(x, y);
+    }
+    Rgba Pixel(int x, int y) const {
+        const std::uint8_t* p = &pixels.rgba[(std::size_t(y) * kWidth + x) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    std::string Save(const char* file) {
+        const std::string path = std::string(SPOOL_TEST_OUTPUT_DIR) + "/" + file;
+        std::string error;
+        EXPECT_TRUE(system.CaptureFrame(path, error)) << error;
+        return path;
+    }
+};
+
+void ExpectNear(const Rgba& actual, const Rgba& expected, int tolerance, const char* what) {
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << what;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << what;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << what;
+}
+
+}  // namespace
+
+TEST_F(HeadlessRenderTest, AFixtureSceneShowsLightTextureOffsetTransparencyShadowAndText) {
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetRotation(math::LookRotation({0.3f, -0.5f, 1.0f}));
+    sun->shadowStrength = 0.8f;
+
+    auto wall = std::make_shared<Material>("Lit", Color(0.4f, 0.4f, 0.4f));
+    Object("Wall", QuadMesh(12, 8), wall, {0, 0, 3});
+    auto red = std::make_shared<Material>("Lit", Color(1, 0, 0));
+    MeshRenderer* cube = Object("Cube", CubeMesh(), red, {-2, 0.8f, 0});
+    cube->transform()->SetRotation(math::Euler(20, 30, 0));
+
+    // Green left half, blue right half; scrolled by half a turn the left half shows blue.
+    auto stripes = std::make_shared<Texture>();
+    stripes->width = 4, stripes->height = 1;
+    stripes->pixels = {0, 255, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    auto picture = std::make_shared<Material>("PicturePaint");
+    picture->mainTexture = stripes;
+    picture->mainTextureOffset = {0.5f, 0};
+    Object("Picture", QuadMesh(2, 1.5f), picture, {2, 1, 0});
+
+    Object("Black", QuadMesh(2, 1), std::make_shared<Material>("Unlit", Color(0, 0, 0)), {0, -1.5f, 0.5f});
+    Object("Glass", QuadMesh(1, 1), std::make_shared<Material>("Unlit", Color(1, 1, 1, 0.5f)), {0, -1.5f, 0});
+
+    GameObject* ui = GameObject::Create("Canvas");
+    ui->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    GameObject* label = GameObject::Create("Title", ui->transform());
+    auto* rect = label->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1};
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {200, 40};
+    auto* text = label->AddComponent<Text>();
+    text->text = "Spool";
+    text->fontSize = 32;
+    text->alignment = TextAnchor::MiddleCenter;
+    GameObject* badge = GameObject::Create("Badge", ui->transform());
+    auto* badgeRect = badge->AddComponent<RectTransform>();
+    badgeRect->anchorMin = badgeRect->anchorMax = badgeRect->pivot = {0, 0};
+    badgeRect->sizeDelta = {20, 20};
+    badge->AddComponent<Image>()->color = Color(1, 1, 0, 1);
+
+    Render();
+    Save("fixture.png");
+
+    const Rgba lit = At({-2, 0.8f, -0.6f});
+    EXPECT_GT(lit.r, 120);
+    EXPECT_LT(lit.g, 30);
+    ExpectNear(At({1.5f, 1, -0.01f}), {0, 0, 255}, 4, "offset picture, left quarter shows blue");
+    ExpectNear(At({2.5f, 1, -0.01f}), {0, 255, 0}, 4, "offset picture, right quarter shows green");
+    ExpectNear(At({0, -1.5f, -0.01f}), {128, 128, 128}, 3, "half-transparent white over black");
+    ExpectNear(At({0.8f, -1.5f, 0.4f}), {0, 0, 0}, 3, "black beside the glass");
+    ExpectNear(Pixel(5, 5), {255, 255, 0}, 2, "yellow badge in the lower left corner");
+
+    // The cube's shadow falls on the wall down and to the right of the cube.
+    const Vector3 shadowed = Vector3(-2, 0.8f, 0) + Vector3(0.3f, -0.5f, 1.0f) * 3.0f;
+    const Rgba inShadow = At(shadowed);
+    const Rgba inLight = At({3.5f, -2.5f, 3});
+    EXPECT_LT(inShadow.r + 40, inLight.r) << "shadow " << inShadow.r << " light " << inLight.r;
+
+    int bright = 0;
+    for (int y = kHeight - 40; y < kHeight; ++y)
+        for (int x = kWidth / 2 - 100; x < kWidth / 2 + 100; ++x) bright += Pixel(x, y).r > 200;
+    EXPECT_GT(bright, 80) << "title text pixels";
+    EXPECT_LT(Pixel(kWidth / 2 + 120, kHeight - 20).r, 150) << "only the wall beside the title";
+}
+
+TEST_F(HeadlessRenderTest, FramesAreIdenticalAcrossRunsAndFollowDeformedVertices) {
+    auto mesh = QuadMesh(2, 2);
+    auto* renderer = Object("Quad", mesh, std::make_shared<Material>("Unlit", Color(1, 1, 1)), {0, 0, 0});
+    Render();
+    const std::vector<std::uint8_t> first = pixels.rgba;
+    Render();
+    EXPECT_EQ(pixels.rgba, first);
+    ExpectNear(At({-2.5f, 0, 0}), {0, 0, 0}, 0, "left of the quad");
+    // Deform: stretch the left edge; the renderer uploads the changed vertices.
+    mesh->vertices[0].x = mesh->vertices[3].x = -3;
+    mesh->RecalculateBounds();
+    mesh->MarkChanged();
+    Render();
+    ExpectNear(At({-2.5f, 0, 0}), {255, 255, 255}, 0, "stretched quad");
+    EXPECT_GT(Gpu().gl()->stats().uploadedBytes, 0u);
+    Render();
+    EXPECT_EQ(Gpu().gl()->stats().uploadedBytes, 0u);  // unchanged meshes are not uploaded again
+    (void)renderer;
+}
+
+TEST_F(HeadlessRenderTest, PerRendererInstancesDrawTheirOwnColourAndDashedMarksLeaveGaps) {
+    auto shared = std::make_shared<Material>("Unlit", Color(0, 0, 1));
+    MeshRenderer* left = Object("Left", QuadMesh(1, 1), shared, {-1.5f, 0, 0});
+    Object("Right", QuadMesh(1, 1), shared, {1.5f, 0, 0});
+    left->material()->color = Color(1, 0, 0);
+    auto dashed = std::make_shared<Material>("DashedLine", Color(1, 1, 1));
+    dashed->SetFloat("_DashCount", 2);  // two dashes over the quad: [0, .25) on, [.25, .5) off ...
+    Object("Mark", QuadMesh(2, 0.4f), dashed, {0, -1.5f, 0});
+    Render();
+    Save("instances.png");
+    ExpectNear(At({-1.5f, 0, 0}), {255, 0, 0}, 0, "own instance");
+    ExpectNear(At({1.5f, 0, 0}), {0, 0, 255}, 0, "shared material untouched");
+    ExpectNear(At({-0.75f, -1.5f, 0}), {255, 255, 255}, 0, "dash");
+    ExpectNear(At({-0.25f, -1.5f, 0}), {0, 0, 0}, 0, "gap");
+}
+
+TEST_F(HeadlessRenderTest, SpritesParticlesAndDebugLinesDraw) {
+    auto* sprite = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    auto sheet = Texture::Solid(100, 100, Color(0, 1, 0));
+    sprite->sprite = Sprite::Create(sheet);  // 1 × 1 world units at 100 pixels per unit
+    sprite->transform()->SetPosition({-2, 0, 0});
+    auto* burst = GameObject::Create("Burst")->AddComponent<ParticleSystem>();
+    burst->startSpeed = 0;
+    burst->gravity = 0;
+    burst->startSize = 0.6f;
+    burst->lifetime = 10;
+    burst->startColor = Color(1, 0, 1);
+    burst->transform()->SetPosition({2, 0, 0});
+    burst->Play();
+    DebugLines::SetEnabled(true);
+    DebugLines::AddLine({-3, -2, 0}, {3, -2, 0}, Color(1, 1, 0));
+    Render();
+    DebugLines::SetEnabled(false);
+    Save("sprites.png");
+    ExpectNear(At({-2, 0, 0}), {0, 255, 0}, 0, "sprite");
+    ExpectNear(At({2, 0, 0}), {255, 0, 255}, 2, "particles");
+    const Rgba line = At({0, -2, 0});
+    EXPECT_GT(line.r + line.g, 200) << "debug line";
+}
+
+TEST(HeadlessFallbackTest, WithoutTheGpuTheNullPathRunsFramesAndCaptureFailsCleanly) {
+    auto renderer = HeadlessRenderer::Create(Options(), false);
+    EXPECT_FALSE(renderer->hasGpu());
+    EXPECT_STREQ(renderer->name(), "null");
+    Runtime rt;
+    RenderSystem system(renderer.get());
+    rt.AddSystem(&system);
+    rt.Step(1.0f / 60);
+    rt.RemoveSystem(&system);
+    EXPECT_EQ(system.framesRendered(), 1);
+    std::string error;
+    EXPECT_FALSE(system.CaptureFrame("/tmp/shot.png", error));
+    EXPECT_NE(error.find("/tmp/shot.png"), std::string::npos);
+}
