@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mesh-deformation/Deformable.h"
+#include "platform/core/Runtime.h"
 
 namespace spool {
 
@@ -13,7 +14,13 @@ std::vector<Ref<Deformable>>& DeformableSystem::Registry() {
     return registry;
 }
 
+DeformableSystem& DeformableSystem::Instance() {
+    static DeformableSystem system;
+    return system;
+}
+
 void DeformableSystem::Register(Deformable* deformable) {
+    if (Runtime* runtime = Runtime::Current()) runtime->AddSystem(&Instance());  // adds once
     auto& registry = Registry();
     if (std::find(registry.begin(), registry.end(), deformable) == registry.end())
         registry.push_back(deformable);

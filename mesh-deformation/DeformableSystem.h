@@ -11,8 +11,9 @@ namespace spool {
 class Deformable;
 
 /// The registry of enabled deformables and their once-per-frame update. Deformables join in
-/// OnEnable and leave in OnDisable/OnDestroy; the frame loop calls UpdateAll (or OnDeform) after
-/// the routines and before rendering. Main thread only.
+/// OnEnable and leave in OnDisable/OnDestroy. The system adds itself to the current Runtime
+/// when a deformable joins, so the frame loop's deformation phase (after the routines, before
+/// rendering) runs UpdateAll once per frame. Main thread only.
 class DeformableSystem : public EngineSystem {
 public:
     static void Register(Deformable* deformable);
@@ -26,6 +27,7 @@ public:
 
 private:
     static std::vector<Ref<Deformable>>& Registry();
+    static DeformableSystem& Instance();
     static std::uint64_t pass_;
 };
 

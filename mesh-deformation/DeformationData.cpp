@@ -1,16 +1,42 @@
 #include "mesh-deformation/DeformationData.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/render/Mesh.h"
 
 namespace spool {
+namespace {
+
+// Every drawn mesh made here, with the source it was made from. A copy of a deformed object
+// shows the original's drawn mesh; building from it would deform the deformation again.
+struct DrawnMesh {
+    std::weak_ptr<Mesh> drawn;
+    std::weak_ptr<Mesh> source;
+};
+
+std::unordered_map<const Mesh*, DrawnMesh>& DrawnMeshes() {
+    static std::unordered_map<const Mesh*, DrawnMesh> meshes;
+    return meshes;
+}
+
+std::shared_ptr<Mesh> UndeformedOf(std::shared_ptr<Mesh> mesh) {
+    auto& meshes = DrawnMeshes();
+    std::erase_if(meshes, [](const auto& entry) { return entry.second.drawn.expired(); });
+    auto it = meshes.find(mesh.get());
+    if (it == meshes.end() || it->second.drawn.lock() != mesh) return mesh;
+    auto source = it->second.source.lock();
+    return source ? source : mesh;
+}
+
+}  // namespace
 
 void DeformationData::Build(std::shared_ptr<Mesh> source) {
     Release();
     if (!source) return;
-    source_ = std::move(source);
+    source_ = UndeformedOf(std::move(source));
     drawn_ = source_->Clone();
+    DrawnMeshes()[drawn_.get()] = {drawn_, source_};
     LoadSource();
 }
 

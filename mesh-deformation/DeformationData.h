@@ -16,7 +16,9 @@ class Mesh;
 /// shares the source mesh with whoever else uses it and never writes to it.
 class DeformationData {
 public:
-    /// Prepares the data for `source`; a null source leaves the data unbuilt.
+    /// Prepares the data for `source`; a null source leaves the data unbuilt. A source that is
+    /// itself the drawn mesh of some deformation (the mesh a copied object shows) is replaced by
+    /// the undeformed mesh it was made from.
     void Build(std::shared_ptr<Mesh> source);
     /// Drops everything; the drawn mesh is released (holders of it keep their copy).
     void Release();

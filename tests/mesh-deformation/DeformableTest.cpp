@@ -375,5 +375,27 @@ TEST_F(DeformableTest, AMeshFilterAndRendererServeAsTheTarget) {
     EXPECT_EQ(filter->sharedMesh(), source);
 }
 
+TEST_F(DeformableTest, TheFrameLoopUpdatesDeformablesInItsDeformationPhase) {
+    Deformable* part = MakePart("part");
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    bend->transform()->SetRotation(math::Euler(0, 0, -90));
+    bend->angle = 90;
+    part->AddDeformer(bend, true);
+    rt.Step(1.0f / 60);
+    ExpectClose(part->GetMesh()->vertices, Expected(part, {bend}));
+}
+
+TEST_F(DeformableTest, ACopyOfADeformedPartStartsFromTheUndeformedMesh) {
+    Deformable* part = MakePart("part");
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    bend->angle = 120;
+    part->AddDeformer(bend, true);
+    DeformableSystem::UpdateAll();
+    // The copy's filter shows what the original draws, as a copied object's would.
+    Deformable* copy = MakePart("copy", TargetOf(part)->mesh);
+    EXPECT_EQ(copy->GetOriginalMesh(), part->GetOriginalMesh());
+    EXPECT_NE(copy->GetMesh(), part->GetMesh());
+}
+
 }  // namespace
 }  // namespace spool
