@@ -1,0 +1,29 @@
+#include "platform/physics/BoxCollider.h"
+
+#include "platform/core/Transform.h"
+
+namespace spool {
+
+const OrientedBox& BoxCollider::World() const {
+    const Matrix4x4& m = transform()->localToWorldMatrix();
+    if (m != cachedMatrix_ || center != cachedCenter_ || size != cachedSize_) {
+        cachedMatrix_ = m;
+        cachedCenter_ = center;
+        cachedSize_ = size;
+        world_ = OrientedBox::FromMatrix(m, center, size);
+    }
+    return world_;
+}
+
+bool BoxCollider::Raycast(const Ray& ray, float maxDistance, physics::ShapeHit& hit) const {
+    return physics::RayBox(ray, maxDistance, World(), hit);
+}
+
+bool BoxCollider::SweepBox(const OrientedBox& box, const Vector3& direction, float maxDistance,
+                           physics::ShapeHit& hit) const {
+    return physics::SweepBox(box, direction, maxDistance, World(), hit);
+}
+
+bool BoxCollider::OverlapsBox(const OrientedBox& box) const { return physics::Overlaps(box, World()); }
+
+}  // namespace spool

@@ -1,0 +1,33 @@
+#pragma once
+// A box-shaped collider in its object's local space.
+#include "platform/physics/Collider.h"
+
+namespace spool {
+
+/// A box of `size` around `center`, both in the object's local space; the object's rotation
+/// and (lossy) scale turn it into a world box. Under a non-uniformly scaled, rotated parent the
+/// world shape is the box spanned by the scaled local axes (the skew is ignored).
+class BoxCollider final : public Collider {
+public:
+    Vector3 center{0};
+    Vector3 size{1};
+
+    Bounds bounds() const override { return World().WorldBounds(); }
+    /// The collider as a world box.
+    const OrientedBox& World() const;
+
+    bool Raycast(const Ray& ray, float maxDistance, physics::ShapeHit& hit) const override;
+    bool SweepBox(const OrientedBox& box, const Vector3& direction, float maxDistance,
+                  physics::ShapeHit& hit) const override;
+    bool OverlapsBox(const OrientedBox& box) const override;
+    const OrientedBox* worldBox() const override { return &World(); }
+
+private:
+    // The world box is kept until the object's matrix, the centre or the size change.
+    mutable Matrix4x4 cachedMatrix_{0.0f};
+    mutable Vector3 cachedCenter_{0};
+    mutable Vector3 cachedSize_{-1};
+    mutable OrientedBox world_;
+};
+
+}  // namespace spool

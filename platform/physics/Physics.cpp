@@ -1,0 +1,96 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Runtime.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/OrientedBox.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace spool {
+namespace {
+
+// Casts longer than this are treated as unbounded; it keeps swept bounds finite.
+constexpr float kLongestCast = 1e18f;
+
+bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+void SortByDistance(std::vector<RaycastHit>& hits) {
+    // Stable: the collider list is in creation order, so ties keep it.
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+}
+
+RaycastHit ToHit(Collider* c, const physics::ShapeHit& s) { return {c, s.point, s.normal, s.distance}; }
+
+PhysicsSystem& TheSystem() {
+    static PhysicsSystem system;
+    return system;
+}
+
+}  // namespace
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
+    std::vector<RaycastHit> hits;
+    if (!(maxDistance >= 0) || !IsFinite(ray.origin) || !IsFinite(ray.direction)) return hits;
+    if (glm::dot(ray.direction, ray.direction) < 0.5f) return hits;  // no direction
+    // The collider list cannot change during the walk: nothing here runs game code.
+    for (Collider* c : PhysicsWorld::colliders()) {
+        if (!c->isQueryable()) continue;
+        float entry = 0;
+        if (!c->bounds().IntersectRay(ray, entry) || entry > maxDistance) continue;
+        physics::ShapeHit s;
+        if (c->Raycast(ray, maxDistance, s)) hits.push_back(ToHit(c, s));
+    }
+    SortByDistance(hits);
+    return hits;
+}
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) {
+    std::vector<RaycastHit> hits = RaycastAll(ray, maxDistance);
+    if (hits.empty()) return false;
+    hit = hits.front();
+    return true;
+}
+
+std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3& halfExtents,
+                                            const Vector3& direction, const Quaternion& orientation,
+                                            float maxDistance) {
+    std::vector<RaycastHit> hits;
+    if (!(maxDistance >= 0) || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(direction)) return hits;
+    const Vector3 dir = math::Normalized(direction);
+    if (dir == math::kZero) return hits;
+    const float distance = std::min(maxDistance, kLongestCast);
+    const OrientedBox box = OrientedBox::FromPose(center, halfExtents, orientation);
+    Bounds swept = box.WorldBounds();
+    Bounds end = swept;
+    end.center += dir * distance;
+    swept.Encapsulate(end);
+    for (Collider* c : PhysicsWorld::colliders()) {
+        if (!c->isQueryable() || !physics::BoundsOverlap(swept, c->bounds())) continue;
+        physics::ShapeHit s;
+        if (c->SweepBox(box, dir, distance, s)) hits.push_back(ToHit(c, s));
+    }
+    SortByDistance(hits);
+    return hits;
+}
+
+std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                           const Quaternion& orientation) {
+    std::vector<Collider*> found;
+    if (!IsFinite(center) || !IsFinite(halfExtents)) return found;
+    const OrientedBox box = OrientedBox::FromPose(center, halfExtents, orientation);
+    const Bounds bounds = box.WorldBounds();
+    for (Collider* c : PhysicsWorld::colliders())
+        if (c->isQueryable() && physics::BoundsOverlap(bounds, c->bounds()) && c->OverlapsBox(box))
+            found.push_back(c);
+    return found;
+}
+
+void Physics::Install(Runtime& runtime) { runtime.AddSystem(&TheSystem()); }
+
+void Physics::Uninstall(Runtime& runtime) { runtime.RemoveSystem(&TheSystem()); }
+
+}  // namespace spool

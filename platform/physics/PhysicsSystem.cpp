@@ -1,0 +1,9 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include "platform/physics/TriggerContacts.h"
+
+namespace spool {
+
+void PhysicsSystem::OnPhysicsStep(Runtime&, float) { TriggerContacts::Step(); }
+
+}  // namespace spool

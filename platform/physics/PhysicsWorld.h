@@ -1,0 +1,21 @@
+#pragma once
+// The registry of every collider in creation order.
+#include <cstdint>
+#include <vector>
+
+namespace spool {
+
+class Collider;
+
+/// Every existing collider, in creation order. Colliders join and leave on their own; the list
+/// lets queries run without a frame loop.
+class PhysicsWorld {
+public:
+    /// Adds a collider at the end; returns its creation index.
+    static std::uint64_t Register(Collider* collider);
+    static void Unregister(Collider* collider);
+    /// Every collider, queryable or not, oldest first. Do not keep the reference across changes.
+    static const std::vector<Collider*>& colliders();
+};
+
+}  // namespace spool

@@ -1,0 +1,386 @@
+#include "platform/physics/ShapeQueries.h"
+
+#include <limits>
+#include <vector>
+
+namespace spool::physics {
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Below this sine two edge directions count as parallel; their cross axis adds nothing the
+// face axes do not already test.
+constexpr float kParallelSine = 1e-6f;
+// Cosine below which a box axis counts as lying in a contact plane (the feature spans it).
+constexpr float kFlatCosine = 1e-3f;
+
+struct Interval {
+    float lo, hi;
+};
+
+Interval Project(const OrientedBox& box, const Vector3& axis) {
+    const float c = glm::dot(box.center, axis);
+    const float r = box.ProjectedRadius(axis);
+    return {c - r, c + r};
+}
+
+Interval Project(const Triangle& t, const Vector3& axis) {
+    const float a = glm::dot(t.a, axis), b = glm::dot(t.b, axis), c = glm::dot(t.c, axis);
+    return {std::min({a, b, c}), std::max({a, b, c})};
+}
+
+/// The latest entry and earliest exit over the candidate axes of a moving and a still shape.
+struct AxisSweep {
+    float enter = -kInfinity;
+    float exit = kInfinity;
+    Vector3 normal{0};
+    bool separated = false;
+
+    void Test(const Interval& a, const Interval& b, const Vector3& axis, float speed) {
+        if (separated) return;
+        if (std::fabs(speed) < 1e-12f) {
+            if (a.lo > b.hi || a.hi < b.lo) separated = true;
+            return;
+        }
+        float t0 = (b.lo - a.hi) / speed;
+        float t1 = (b.hi - a.lo) / speed;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            // The still shape's face points back against the motion along this axis.
+            normal = speed > 0 ? -axis : axis;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) separated = true;
+    }
+};
+
+template <class Target>
+void TestAxis(AxisSweep& s, const OrientedBox& moving, const Target& target, Vector3 axis, const Vector3& dir) {
+    const float length = glm::length(axis);
+    if (length < kParallelSine) return;
+    axis /= length;
+    s.Test(Project(moving, axis), Project(target, axis), axis, glm::dot(dir, axis));
+}
+
+void TestAllAxes(AxisSweep& s, const OrientedBox& a, const OrientedBox& b, const Vector3& dir) {
+    for (int i = 0; i < 3; ++i) TestAxis(s, a, b, a.axes[i], dir);
+    for (int i = 0; i < 3; ++i) TestAxis(s, a, b, b.axes[i], dir);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) TestAxis(s, a, b, glm::cross(a.axes[i], b.axes[j]), dir);
+}
+
+void TestAllAxes(AxisSweep& s, const OrientedBox& a, const Triangle& t, const Vector3& dir) {
+    const Vector3 edges[3] = {t.b - t.a, t.c - t.b, t.a - t.c};
+    TestAxis(s, a, t, glm::cross(edges[0], edges[1]), dir);
+    for (int i = 0; i < 3; ++i) TestAxis(s, a, t, a.axes[i], dir);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const float length = glm::length(edges[j]);
+            if (length > 0) TestAxis(s, a, t, glm::cross(a.axes[i], edges[j] / length), dir);
+        }
+}
+
+/// The points of a shape's extreme feature along a direction: a vertex, an edge or a face
+/// (in polygon order).
+struct Feature {
+    Vector3 p[4];
+    int count = 0;
+};
+
+Feature ExtremeFeature(const OrientedBox& box, const Vector3& dir) {
+    Vector3 base = box.center;
+    int free[3];
+    int freeCount = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float d = glm::dot(box.axes[i], dir);
+        if (std::fabs(d) < kFlatCosine)
+            free[freeCount++] = i;
+        else
+            base += box.axes[i] * (d > 0 ? box.halfExtents[i] : -box.halfExtents[i]);
+    }
+    Feature f;
+    if (freeCount == 0 || freeCount == 3) {
+        f.p[f.count++] = base;
+        return f;
+    }
+    const Vector3 u = box.axes[free[0]] * box.halfExtents[free[0]];
+    if (freeCount == 1) {
+        f.p[0] = base - u;
+        f.p[1] = base + u;
+        f.count = 2;
+        return f;
+    }
+    const Vector3 v = box.axes[free[1]] * box.halfExtents[free[1]];
+    f.p[0] = base + u + v;
+    f.p[1] = base - u + v;
+    f.p[2] = base - u - v;
+    f.p[3] = base + u - v;
+    f.count = 4;
+    return f;
+}
+
+Feature ExtremeFeature(const Triangle& t, const Vector3& dir) {
+    const Vector3 v[3] = {t.a, t.b, t.c};
+    const float d[3] = {glm::dot(t.a, dir), glm::dot(t.b, dir), glm::dot(t.c, dir)};
+    const float top = std::max({d[0], d[1], d[2]});
+    const float size = std::max({glm::length(t.b - t.a), glm::length(t.c - t.b), glm::length(t.a - t.c)});
+    Feature f;
+    for (int i = 0; i < 3; ++i)
+        if (d[i] >= top - kFlatCosine * size) f.p[f.count++] = v[i];
+    return f;
+}
+
+Vector3 Average(const Vector3* p, int count) {
+    Vector3 sum(0);
+    for (int i = 0; i < count; ++i) sum += p[i];
+    return count > 0 ? sum / float(count) : sum;
+}
+
+Vector3 SegmentsMidpoint(const Vector3& p1, const Vector3& q1, const Vector3& p2, const Vector3& q2) {
+    // Closest points of two segments; their midpoint is the contact of two crossing edges.
+    const Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0, t = 0;
+    if (a <= 1e-12f && e <= 1e-12f) return (p1 + p2) * 0.5f;
+    if (a <= 1e-12f) {
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    } else {
+        const float c = glm::dot(d1, r);
+        if (e <= 1e-12f) {
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        } else {
+            const float b = glm::dot(d1, d2);
+            const float denom = a * e - b * b;
+            s = denom > 1e-12f ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            } else if (t > 1) {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    return (p1 + d1 * s + p2 + d2 * t) * 0.5f;
+}
+
+/// Clips `subject` (a segment or polygon) by the side planes of the convex polygon `clip`
+/// seen along `normal`, and returns the mean of what is left (or of `clip` when nothing is).
+Vector3 ClipMean(const Feature& subject, const Feature& clip, const Vector3& normal) {
+    std::vector<Vector3> poly(subject.p, subject.p + subject.count);
+    const Vector3 centre = Average(clip.p, clip.count);
+    for (int i = 0; i < clip.count && !poly.empty(); ++i) {
+        const Vector3 a = clip.p[i], b = clip.p[(i + 1) % clip.count];
+        Vector3 inward = glm::cross(normal, b - a);
+        if (glm::dot(inward, centre - a) < 0) inward = -inward;
+        std::vector<Vector3> kept;
+        const size_t n = poly.size();
+        // A segment is clipped as an open chain, a polygon as a closed one.
+        const size_t edges = n == 2 ? 1 : n;
+        for (size_t k = 0; k < edges; ++k) {
+            const Vector3 p = poly[k], q = poly[(k + 1) % n];
+            const float dp = glm::dot(p - a, inward), dq = glm::dot(q - a, inward);
+            if (dp >= 0) kept.push_back(p);
+            if ((dp >= 0) != (dq >= 0)) kept.push_back(p + (q - p) * (dp / (dp - dq)));
+            if (n == 2 && dq >= 0) kept.push_back(q);
+        }
+        poly.swap(kept);
+    }
+    return poly.empty() ? centre : Average(poly.data(), int(poly.size()));
+}
+
+/// Contact point of the touching features of the moving shape (a) and the still one (b).
+Vector3 ContactPoint(const Feature& a, const Feature& b, const Vector3& normal) {
+    Vector3 p;
+    if (a.count == 1)
+        p = a.p[0];
+    else if (b.count == 1)
+        p = b.p[0];
+    else if (a.count == 2 && b.count == 2)
+        p = SegmentsMidpoint(a.p[0], a.p[1], b.p[0], b.p[1]);
+    else if (b.count >= 3)
+        p = ClipMean(a, b, normal);
+    else
+        p = ClipMean(b, a, normal);
+    // Put the point on the still shape's surface.
+    return p - normal * glm::dot(p - b.p[0], normal);
+}
+
+using Polygon = std::vector<Vector3>;
+
+/// Keeps the part of a convex polygon with dot(normal, x) <= offset.
+void ClipBelow(Polygon& poly, const Vector3& normal, float offset) {
+    Polygon kept;
+    const size_t n = poly.size();
+    for (size_t k = 0; k < n; ++k) {
+        const Vector3 p = poly[k], q = poly[(k + 1) % n];
+        const float dp = glm::dot(normal, p) - offset, dq = glm::dot(normal, q) - offset;
+        if (dp <= 0) kept.push_back(p);
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) kept.push_back(p + (q - p) * (dp / (dp - dq)));
+    }
+    poly.swap(kept);
+}
+
+void ClipInside(Polygon& poly, const OrientedBox& box) {
+    for (int i = 0; i < 3 && !poly.empty(); ++i) {
+        const float c = glm::dot(box.axes[i], box.center);
+        ClipBelow(poly, box.axes[i], c + box.halfExtents[i]);
+        if (!poly.empty()) ClipBelow(poly, -box.axes[i], -c + box.halfExtents[i]);
+    }
+}
+
+std::vector<Polygon> Faces(const OrientedBox& box) {
+    std::vector<Polygon> faces;
+    for (int i = 0; i < 3; ++i) {
+        const Vector3 u = box.axes[(i + 1) % 3] * box.halfExtents[(i + 1) % 3];
+        const Vector3 v = box.axes[(i + 2) % 3] * box.halfExtents[(i + 2) % 3];
+        for (float side : {-1.0f, 1.0f}) {
+            const Vector3 c = box.center + box.axes[i] * (side * box.halfExtents[i]);
+            faces.push_back({c + u + v, c - u + v, c - u - v, c + u - v});
+        }
+    }
+    return faces;
+}
+
+std::vector<Polygon> Faces(const Triangle& t) { return {{t.a, t.b, t.c}}; }
+
+void ClipInside(Polygon& poly, const Triangle& t) {
+    // A triangle is the slab of zero thickness around its plane, bounded by its edges.
+    const Vector3 n = glm::cross(t.b - t.a, t.c - t.a);
+    const Vector3 corners[3] = {t.a, t.b, t.c};
+    ClipBelow(poly, n, glm::dot(n, t.a));
+    if (!poly.empty()) ClipBelow(poly, -n, -glm::dot(n, t.a));
+    for (int i = 0; i < 3 && !poly.empty(); ++i) {
+        const Vector3 a = corners[i], b = corners[(i + 1) % 3];
+        const Vector3 out = glm::cross(b - a, n);  // points away from the third corner
+        ClipBelow(poly, out, glm::dot(out, a));
+    }
+}
+
+/// A point in both shapes: the mean of the corners of their common part, gathered by
+/// clipping each shape's faces by the other shape. The common part is convex and its boundary
+/// lies on those clipped faces, so the mean lies inside it.
+template <class Target>
+Vector3 PointInOverlap(const OrientedBox& box, const Target& target) {
+    Vector3 sum(0);
+    int count = 0;
+    auto gather = [&](std::vector<Polygon> faces, auto&& clipBy) {
+        for (Polygon& face : faces) {
+            clipBy(face);
+            for (const Vector3& p : face) sum += p;
+            count += int(face.size());
+        }
+    };
+    gather(Faces(box), [&](Polygon& f) { ClipInside(f, target); });
+    gather(Faces(target), [&](Polygon& f) { ClipInside(f, box); });
+    // Rounding can leave nothing of a contact that is only touching; its nearest point will do.
+    return count > 0 ? sum / float(count) : target.ClosestPoint(box.center);
+}
+
+template <class Target>
+bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, const Target& target, ShapeHit& hit) {
+    if (!(maxDistance >= 0)) return false;
+    AxisSweep s;
+    TestAllAxes(s, moving, target, dir);
+    if (s.separated || s.exit < 0 || s.enter > maxDistance) return false;
+    if (s.enter <= 0) {
+        hit.distance = 0;
+        hit.normal = -dir;
+        hit.point = PointInOverlap(moving, target);
+        return true;
+    }
+    OrientedBox moved = moving;
+    moved.center += dir * s.enter;
+    hit.distance = s.enter;
+    hit.normal = s.normal;
+    hit.point = ContactPoint(ExtremeFeature(moved, -s.normal), ExtremeFeature(target, s.normal), s.normal);
+    return true;
+}
+
+template <class Target>
+bool StaticOverlap(const OrientedBox& a, const Target& b) {
+    AxisSweep s;
+    TestAllAxes(s, a, b, Vector3(0));
+    return !s.separated;
+}
+
+}  // namespace
+
+bool RayBox(const Ray& ray, float maxDistance, const OrientedBox& box, ShapeHit& hit) {
+    const Vector3 local = ray.origin - box.center;
+    float enter = -kInfinity, exit = kInfinity;
+    Vector3 normal = -ray.direction;
+    for (int i = 0; i < 3; ++i) {
+        const float o = glm::dot(local, box.axes[i]);
+        const float d = glm::dot(ray.direction, box.axes[i]);
+        const float h = box.halfExtents[i];
+        if (std::fabs(d) < 1e-12f) {
+            if (o < -h || o > h) return false;
+            continue;
+        }
+        float t0 = (-h - o) / d, t1 = (h - o) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            normal = d > 0 ? -box.axes[i] : box.axes[i];
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return false;
+    }
+    if (exit < 0 || enter > maxDistance) return false;
+    if (enter <= 0) {
+        hit.distance = 0;
+        hit.point = ray.origin;
+        hit.normal = -ray.direction;
+        return true;
+    }
+    hit.distance = enter;
+    hit.point = ray.GetPoint(enter);
+    hit.normal = normal;
+    return true;
+}
+
+bool RayTriangle(const Ray& ray, float maxDistance, const Triangle& t, ShapeHit& hit) {
+    const Vector3 e1 = t.b - t.a, e2 = t.c - t.a;
+    const Vector3 p = glm::cross(ray.direction, e2);
+    const float det = glm::dot(e1, p);
+    // Scale-aware parallel test: |det| is |e1||e2||dir| times a sine.
+    if (std::fabs(det) <= 1e-9f * glm::length(e1) * glm::length(e2)) return false;
+    const float inv = 1.0f / det;
+    const Vector3 s = ray.origin - t.a;
+    const float u = glm::dot(s, p) * inv;
+    if (u < 0 || u > 1) return false;
+    const Vector3 q = glm::cross(s, e1);
+    const float v = glm::dot(ray.direction, q) * inv;
+    if (v < 0 || u + v > 1) return false;
+    const float distance = glm::dot(e2, q) * inv;
+    if (distance < 0 || distance > maxDistance) return false;
+    Vector3 n = glm::normalize(glm::cross(e1, e2));
+    if (glm::dot(n, ray.direction) > 0) n = -n;
+    hit.distance = distance;
+    hit.point = ray.GetPoint(distance);
+    hit.normal = n;
+    return true;
+}
+
+bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const OrientedBox& target,
+              ShapeHit& hit) {
+    return Sweep(moving, direction, maxDistance, target, hit);
+}
+
+bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const Triangle& target,
+              ShapeHit& hit) {
+    return Sweep(moving, direction, maxDistance, target, hit);
+}
+
+bool Overlaps(const OrientedBox& a, const OrientedBox& b) { return StaticOverlap(a, b); }
+bool Overlaps(const OrientedBox& a, const Triangle& b) { return StaticOverlap(a, b); }
+
+bool BoundsOverlap(const Bounds& a, const Bounds& b) {
+    const Vector3 d = glm::abs(a.center - b.center);
+    const Vector3 r = a.extents + b.extents;
+    return d.x <= r.x && d.y <= r.y && d.z <= r.z;
+}
+
+}  // namespace spool::physics

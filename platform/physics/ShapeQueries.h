@@ -1,0 +1,36 @@
+#pragma once
+// Exact ray, sweep and overlap tests between the primitive shapes colliders are made of.
+//
+// Sweeps use separating axes: the Minkowski difference of two boxes (or of a box and a
+// triangle) is a convex polyhedron whose face normals are among the 15 (or 13) candidate axes,
+// so the latest entry time over all axes is the exact time of impact. Touching counts as
+// overlapping everywhere (closed shapes), so a box sliding exactly along a face hits it.
+#include "platform/math/Geometry.h"
+#include "platform/physics/OrientedBox.h"
+
+namespace spool::physics {
+
+/// Where a ray or a swept box first meets a shape.
+struct ShapeHit {
+    float distance = 0;    ///< along the (unit) direction, 0 when already overlapping
+    Vector3 point{0};      ///< contact point on the shape
+    Vector3 normal{0};     ///< unit surface normal facing the caster; −direction when overlapping at the start
+};
+
+/// Ray against a box. A ray starting inside reports distance 0 at its origin.
+bool RayBox(const Ray& ray, float maxDistance, const OrientedBox& box, ShapeHit& hit);
+/// Ray against a two-sided triangle.
+bool RayTriangle(const Ray& ray, float maxDistance, const Triangle& triangle, ShapeHit& hit);
+/// Box `moving` swept along the unit vector `direction` up to `maxDistance` against `target`.
+/// Already overlapping at the start: distance 0, a point inside the overlap, normal −direction.
+bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const OrientedBox& target,
+              ShapeHit& hit);
+bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const Triangle& target,
+              ShapeHit& hit);
+/// Whether two boxes share at least one point.
+bool Overlaps(const OrientedBox& a, const OrientedBox& b);
+bool Overlaps(const OrientedBox& a, const Triangle& b);
+/// Whether two world-aligned boxes share at least one point.
+bool BoundsOverlap(const Bounds& a, const Bounds& b);
+
+}  // namespace spool::physics
