@@ -1,0 +1,71 @@
+#pragma once
+// The desktop window: a GL ES 3.0 context, the frame loop, the mouse as the first touch.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/backend/window/MouseTouch.h"
+#include "platform/backend/window/WindowOptions.h"
+#include "platform/ui/UiPointer.h"
+
+struct GLFWwindow;
+
+namespace spool {
+
+class GlRenderer;
+class RenderSystem;
+class Runtime;
+
+/// A window with its own GL ES 3.0 context (the native context API first, EGL as the
+/// fallback), no multisampling and no depth buffer of its own: frames are drawn by the
+/// GlRenderer into its framebuffer and copied to the window. High-DPI aware (frames have the
+/// framebuffer's pixel size); Escape closes it. Taps that begin on a UI button go to the
+/// button; every other touch goes to the touch sink.
+class Window {
+public:
+    using TouchSink = std::function<void(const PointerEvent&)>;
+
+    /// Opens the window; nullptr with `error` when there is no display or no ES 3.0 context.
+    static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Shows "<game> — <level>" in the title bar (just the game's name for an empty level).
+    void SetLevelName(const std::string& level);
+    const std::string& title() const { return title_; }
+    void SetTouchSink(TouchSink sink) { sink_ = std::move(sink); }
+    bool shouldClose() const;
+    void RequestClose();
+
+    GlRenderer& renderer() { return *renderer_; }
+    int framebufferWidth() const { return fbWidth_; }
+    int framebufferHeight() const { return fbHeight_; }
+
+    /// One frame: poll events, hand out the touch, step the runtime by the real time passed
+    /// (at most 0.1 s), show the frame.
+    void RunFrame(Runtime& runtime, RenderSystem& renderSystem);
+    /// Frames until the window is closed.
+    void Run(Runtime& runtime, RenderSystem& renderSystem);
+
+private:
+    Window() = default;
+    void FeedTouch(Runtime& runtime);
+    static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
+    static void OnCursor(GLFWwindow* window, double x, double y);
+    static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    Vector2 ToFramebufferPixels(double x, double y) const;
+
+    GLFWwindow* window_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    std::string gameName_;
+    std::string title_;
+    TouchSink sink_;
+    MouseTouch mouse_;
+    UiPointer ui_;
+    bool touchOnUi_ = false;
+    int fbWidth_ = 0, fbHeight_ = 0;
+    double lastTime_ = 0;
+};
+
+}  // namespace spool
