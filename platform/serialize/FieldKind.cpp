@@ -1,6 +1,7 @@
 #include "platform/serialize/FieldKind.h"
 
 #include "platform/log/Log.h"
+#include "platform/serialize/ComponentTypes.h"
 #include "platform/serialize/FieldCollector.h"
 #include "platform/serialize/JsonFieldReader.h"
 #include "platform/serialize/JsonFieldWriter.h"
@@ -79,10 +80,15 @@ std::optional<int> ReadRefId(const Json& json, ReadContext& context) {
     return int(ReadInteger(id, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), context));
 }
 
+std::string ComponentTypeLabel(const std::type_info& type) {
+    auto name = ComponentTypes::NameOf(type);
+    return name.empty() ? TypeName(type) : std::string(name);
+}
+
 std::string DescribeTarget(Object* target) {
     if (auto* object = dynamic_cast<GameObject*>(target)) return "the object \"" + object->transform()->Path() + "\"";
     if (auto* component = dynamic_cast<Component*>(target))
-        return "a " + TypeName(typeid(*component)) + " on \"" + component->transform()->Path() + "\"";
+        return "a " + ComponentTypeLabel(typeid(*component)) + " on \"" + component->transform()->Path() + "\"";
     return "an unknown object";
 }
 

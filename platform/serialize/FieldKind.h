@@ -94,6 +94,8 @@ std::string ReadString(const Json& json, ReadContext& context);
 float ReadNumber(const Json& json, ReadContext& context);
 /// The id of `{"ref": N}`, or nullopt for null.
 std::optional<int> ReadRefId(const Json& json, ReadContext& context);
+/// The registered name of a component type, else its C++ name.
+std::string ComponentTypeLabel(const std::type_info& type);
 /// "the object "Reel"", "a Line on "Level/Line 1"".
 std::string DescribeTarget(Object* target);
 /// Reads a named value; throws naming every allowed name.
@@ -131,7 +133,7 @@ std::string AssignRef(void* slot, Object* target) {
     } else {
         U* component = dynamic_cast<U*>(target);
         if (!component) {
-            std::string wanted = std::is_same_v<U, Component> ? "a component" : "a " + TypeName(typeid(U));
+            std::string wanted = std::is_same_v<U, Component> ? "a component" : "a " + ComponentTypeLabel(typeid(U));
             return "expected the id of " + wanted + ", got the id of " + DescribeTarget(target);
         }
         ref = Ref<U>(component);
