@@ -13,7 +13,9 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
     return clip;
 }
 
-float AudioClip::length() const { return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_); }
+float AudioClip::length() const {
+    return static_cast<float>(samples_.size()) / static_cast<float>(sampleRate_);
+}
 
 std::vector<short> AudioClip::SamplesInt16() const {
     std::vector<short> out(samples_.size());

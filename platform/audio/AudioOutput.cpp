@@ -26,6 +26,8 @@ AudioOutput& AudioOutput::Current() {
     return Installed() ? *Installed() : silent;
 }
 
-void AudioOutput::Install(AudioOutput* output) { Installed() = output; }
+void AudioOutput::Install(AudioOutput* output) {
+    Installed() = output;
+}
 
 }  // namespace spool

@@ -13,14 +13,24 @@ void AudioSource::Play() {
     AudioOutput::Current().Play(voice(), clip, loudness);
 }
 
-void AudioSource::Stop() { AudioOutput::Current().Stop(voice()); }
+void AudioSource::Stop() {
+    AudioOutput::Current().Stop(voice());
+}
 
-bool AudioSource::isPlaying() const { return AudioOutput::Current().IsPlaying(voice()); }
+bool AudioSource::isPlaying() const {
+    return AudioOutput::Current().IsPlaying(voice());
+}
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { AudioOutput::Current().Release(voice()); }
+void AudioSource::OnDestroy() {
+    AudioOutput::Current().Release(voice());
+}
 
-AudioVoice AudioSource::voice() const { return id().Key(); }
+AudioVoice AudioSource::voice() const {
+    return id().Key();
+}
 
 }  // namespace spool

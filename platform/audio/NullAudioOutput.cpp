@@ -19,7 +19,9 @@ void NullAudioOutput::Play(AudioVoice voice, std::shared_ptr<const AudioClip> cl
     current_[voice] = played_.size() - 1;
 }
 
-void NullAudioOutput::Stop(AudioVoice voice) { CutOff(voice); }
+void NullAudioOutput::Stop(AudioVoice voice) {
+    CutOff(voice);
+}
 
 bool NullAudioOutput::IsPlaying(AudioVoice voice) const {
     auto it = current_.find(voice);

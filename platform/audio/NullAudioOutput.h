@@ -14,13 +14,13 @@ namespace spool {
 
 /// One clip started on a voice.
 struct PlayedSound {
-    int frame = 0;                 ///< Time::frameCount() when it started
-    double time = 0;               ///< Time::time() when it started, in seconds
-    std::string name;              ///< the clip's name
-    float volume = 1;              ///< 0 when the source was muted
-    float length = 0;              ///< the clip's length in seconds
-    AudioVoice voice = 0;          ///< the voice it played on
-    std::optional<double> cutAt;   ///< Time::time() at which a later play or a stop cut it off
+    int frame = 0;                ///< Time::frameCount() when it started
+    double time = 0;              ///< Time::time() when it started, in seconds
+    std::string name;             ///< the clip's name
+    float volume = 1;             ///< 0 when the source was muted
+    float length = 0;             ///< the clip's length in seconds
+    AudioVoice voice = 0;         ///< the voice it played on
+    std::optional<double> cutAt;  ///< Time::time() at which a later play or a stop cut it off
 };
 
 /// Plays nothing, records every clip started, in order. A clip counts as playing from its start

@@ -32,14 +32,16 @@ public:
         if (!object_.contains(key)) return fallback;
         const nlohmann::json& value = object_.at(key);
         if (!value.is_number_integer() || value.get<long long>() < min || value.get<long long>() > max)
-            Fail(key, "expected an integer from " + std::to_string(min) + " to " + std::to_string(max), value);
+            Fail(key, "expected an integer from " + std::to_string(min) + " to " + std::to_string(max),
+                 value);
         return value.get<int>();
     }
 
     std::string String(const std::string& key, const std::string& fallback) const {
         if (!object_.contains(key)) return fallback;
         const nlohmann::json& value = object_.at(key);
-        if (!value.is_string() || value.get<std::string>().empty()) Fail(key, "expected a non-empty text", value);
+        if (!value.is_string() || value.get<std::string>().empty())
+            Fail(key, "expected a non-empty text", value);
         return value.get<std::string>();
     }
 
@@ -55,7 +57,8 @@ public:
     }
 
     [[noreturn]] void Fail(const std::string& key, const std::string& what, const nlohmann::json& got) const {
-        // The top level is just the file ("a.json: gain"); a nested object has a path ("a.json: layers[1].wave").
+        // The top level is just the file ("a.json: gain"); a nested object has a path ("a.json:
+        // layers[1].wave").
         const std::string path = where_ + (key.empty() ? "" : (nested_ ? "." : ": ") + key);
         throw SoundRecipeError(path + ": " + what + ", got " + (got.is_null() ? "nothing" : got.dump()));
     }
@@ -99,7 +102,8 @@ SoundRecipe::Layer ParseLayer(const nlohmann::json& json, const std::string& whe
     const nlohmann::json& overtones = reader.Array("overtones", false);
     for (std::size_t i = 0; i < overtones.size(); ++i) {
         if (!overtones[i].is_number() || overtones[i].get<double>() < 0 || overtones[i].get<double>() > 1)
-            reader.Fail("overtones[" + std::to_string(i) + "]", "expected a number from 0 to 1", overtones[i]);
+            reader.Fail("overtones[" + std::to_string(i) + "]", "expected a number from 0 to 1",
+                        overtones[i]);
         layer.overtones.push_back(overtones[i].get<float>());
     }
     return layer;
@@ -107,8 +111,10 @@ SoundRecipe::Layer ParseLayer(const nlohmann::json& json, const std::string& whe
 
 float Envelope(const SoundRecipe::Layer& layer, float t) {
     float amplitude = 1;
-    if (t < layer.attack) amplitude = t / layer.attack;
-    else if (layer.decay > 0) amplitude = std::exp(-(t - layer.attack) / layer.decay);
+    if (t < layer.attack)
+        amplitude = t / layer.attack;
+    else if (layer.decay > 0)
+        amplitude = std::exp(-(t - layer.attack) / layer.decay);
     // A short fade at the very end keeps the layer from ending in a click.
     const float fade = std::min(0.004f, layer.duration / 4);
     const float left = layer.duration - t;
@@ -119,7 +125,9 @@ float Envelope(const SoundRecipe::Layer& layer, float t) {
 float Oscillator(SoundRecipe::Wave wave, double phase, const std::vector<float>& overtones) {
     float value = 0;
     switch (wave) {
-        case SoundRecipe::Wave::Sine: value = static_cast<float>(std::sin(phase)); break;
+        case SoundRecipe::Wave::Sine:
+            value = static_cast<float>(std::sin(phase));
+            break;
         case SoundRecipe::Wave::Triangle:
             value = static_cast<float>(2 / std::numbers::pi * std::asin(std::sin(phase)));
             break;
@@ -127,7 +135,8 @@ float Oscillator(SoundRecipe::Wave wave, double phase, const std::vector<float>&
         case SoundRecipe::Wave::Square:
             value = static_cast<float>(std::tanh(3 * std::sin(phase)) / std::tanh(3.0));
             break;
-        case SoundRecipe::Wave::Noise: break;
+        case SoundRecipe::Wave::Noise:
+            break;
     }
     for (std::size_t k = 0; k < overtones.size(); ++k)
         value += overtones[k] * static_cast<float>(std::sin(phase * static_cast<double>(k + 2)));
@@ -162,7 +171,8 @@ void MixLayer(const SoundRecipe::Layer& layer, int sampleRate, std::vector<float
 
 }  // namespace
 
-SoundRecipe SoundRecipe::Parse(const nlohmann::json& json, const std::string& file, const std::string& defaultName) {
+SoundRecipe SoundRecipe::Parse(const nlohmann::json& json, const std::string& file,
+                               const std::string& defaultName) {
     const FieldReader reader(json, file, false);
     SoundRecipe recipe;
     recipe.name = reader.String("name", defaultName);

@@ -33,11 +33,17 @@ int& Generation() {
 
 }  // namespace
 
-void AdMediation::SetSdkKey(const std::string& sdkKey) { State().sdkKey = sdkKey; }
+void AdMediation::SetSdkKey(const std::string& sdkKey) {
+    State().sdkKey = sdkKey;
+}
 
-void AdMediation::SetUserId(const std::string& userId) { State().userId = userId; }
+void AdMediation::SetUserId(const std::string& userId) {
+    State().userId = userId;
+}
 
-void AdMediation::SetVerboseLogging(bool on) { State().verbose = on; }
+void AdMediation::SetVerboseLogging(bool on) {
+    State().verbose = on;
+}
 
 void AdMediation::Initialize(const std::vector<std::string>& adUnitIds) {
     AdMediationState& state = State();
@@ -51,10 +57,13 @@ void AdMediation::Initialize(const std::vector<std::string>& adUnitIds) {
         Log::Info(Log::Format("Ad mediation: initialising (SDK key {0}, {1} ad units)",
                               state.sdkKey.empty() ? "not set" : "set", adUnitIds.size()));
     const int generation = Generation();
-    AsyncPump::Global().Post(state.initializationFrames, [generation] { CompleteInitialization(generation); });
+    AsyncPump::Global().Post(state.initializationFrames,
+                             [generation] { CompleteInitialization(generation); });
 }
 
-bool AdMediation::IsInitialized() { return State().initializedFrame.has_value(); }
+bool AdMediation::IsInitialized() {
+    return State().initializedFrame.has_value();
+}
 
 int AdMediation::AddInitializedHandler(std::function<void()> handler) {
     AdMediationState& state = State();
@@ -64,19 +73,30 @@ int AdMediation::AddInitializedHandler(std::function<void()> handler) {
 
 void AdMediation::RemoveInitializedHandler(int id) {
     auto& handlers = State().handlers;
-    handlers.erase(std::remove_if(handlers.begin(), handlers.end(), [id](const auto& h) { return h.first == id; }),
-                   handlers.end());
+    handlers.erase(
+        std::remove_if(handlers.begin(), handlers.end(), [id](const auto& h) { return h.first == id; }),
+        handlers.end());
 }
 
-int AdMediation::initializationFrames() { return State().initializationFrames; }
+int AdMediation::initializationFrames() {
+    return State().initializationFrames;
+}
 
-void AdMediation::SetInitializationFrames(int frames) { State().initializationFrames = std::max(1, frames); }
+void AdMediation::SetInitializationFrames(int frames) {
+    State().initializationFrames = std::max(1, frames);
+}
 
-std::optional<int> AdMediation::initializedFrame() { return State().initializedFrame; }
+std::optional<int> AdMediation::initializedFrame() {
+    return State().initializedFrame;
+}
 
-const std::string& AdMediation::userId() { return State().userId; }
+const std::string& AdMediation::userId() {
+    return State().userId;
+}
 
-bool AdMediation::verboseLogging() { return State().verbose; }
+bool AdMediation::verboseLogging() {
+    return State().verbose;
+}
 
 void AdMediation::Reset() {
     State() = AdMediationState{};

@@ -8,7 +8,15 @@ namespace spool {
 enum class AttributionEnvironment { Sandbox = 0, Production = 1 };
 
 /// How much the attribution service writes to the log.
-enum class AttributionLogLevel { Verbose = 1, Debug = 2, Info = 3, Warn = 4, Error = 5, Assert = 6, Suppress = 7 };
+enum class AttributionLogLevel {
+    Verbose = 1,
+    Debug = 2,
+    Info = 3,
+    Warn = 4,
+    Error = 5,
+    Assert = 6,
+    Suppress = 7
+};
 
 /// Start-up settings of the attribution service. The app token is a secret: it is never logged.
 class AttributionConfig {

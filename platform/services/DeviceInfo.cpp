@@ -38,7 +38,8 @@ std::string NewIdentifier() {
 bool IsIdentifier(const std::string& text) {
     if (text.size() != kIdDigits) return false;
     for (char c : text)
-        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c))) return false;
+        if (!std::isxdigit(static_cast<unsigned char>(c)) || std::isupper(static_cast<unsigned char>(c)))
+            return false;
     return true;
 }
 
@@ -52,8 +53,9 @@ std::string ReadIdentifier(const std::filesystem::path& file) {
     text.resize(static_cast<std::size_t>(in.gcount()));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (IsIdentifier(text)) return text;
-    Log::Warning(Log::Format("{0}: device id: expected {1} lower-case hexadecimal digits; a new id replaces it",
-                             file.string(), kIdDigits));
+    Log::Warning(
+        Log::Format("{0}: device id: expected {1} lower-case hexadecimal digits; a new id replaces it",
+                    file.string(), kIdDigits));
     return "";
 }
 
@@ -65,7 +67,8 @@ bool WriteIdentifier(const std::filesystem::path& file, const std::string& id) {
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const std::string line = id + "\n";
-    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
+    const bool written =
+        ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
     ::close(fd);
     if (!written) {
         std::filesystem::remove(temporary, error);
@@ -82,9 +85,13 @@ void DeviceInfo::SetDataFolder(const std::filesystem::path& folder) {
     State().id.clear();
 }
 
-const std::filesystem::path& DeviceInfo::dataFolder() { return State().folder; }
+const std::filesystem::path& DeviceInfo::dataFolder() {
+    return State().folder;
+}
 
-std::filesystem::path DeviceInfo::IdentifierFile() { return State().folder / "device-id"; }
+std::filesystem::path DeviceInfo::IdentifierFile() {
+    return State().folder / "device-id";
+}
 
 std::string DeviceInfo::UniqueIdentifier() {
     DeviceState& state = State();
@@ -97,10 +104,13 @@ std::string DeviceInfo::UniqueIdentifier() {
     if (!state.id.empty()) return state.id;
     state.id = NewIdentifier();
     if (!WriteIdentifier(IdentifierFile(), state.id))
-        Log::Warning(Log::Format("{0}: cannot be written; the device id lasts only this run", IdentifierFile().string()));
+        Log::Warning(Log::Format("{0}: cannot be written; the device id lasts only this run",
+                                 IdentifierFile().string()));
     return state.id;
 }
 
-void DeviceInfo::Reset() { State() = DeviceState{}; }
+void DeviceInfo::Reset() {
+    State() = DeviceState{};
+}
 
 }  // namespace spool

@@ -12,13 +12,21 @@ std::vector<HapticPulse>& Pulses() {
 
 }  // namespace
 
-void Haptics::MediumPulse() { Pulse(HapticStrength::Medium); }
+void Haptics::MediumPulse() {
+    Pulse(HapticStrength::Medium);
+}
 
-void Haptics::HeavyPulse() { Pulse(HapticStrength::Heavy); }
+void Haptics::HeavyPulse() {
+    Pulse(HapticStrength::Heavy);
+}
 
-void Haptics::Pulse(HapticStrength strength) { Pulses().push_back({Time::frameCount(), strength}); }
+void Haptics::Pulse(HapticStrength strength) {
+    Pulses().push_back({Time::frameCount(), strength});
+}
 
-const std::vector<HapticPulse>& Haptics::pulses() { return Pulses(); }
+const std::vector<HapticPulse>& Haptics::pulses() {
+    return Pulses();
+}
 
 nlohmann::json Haptics::PulsesJson() {
     nlohmann::json all = nlohmann::json::array();
@@ -28,6 +36,8 @@ nlohmann::json Haptics::PulsesJson() {
     return all;
 }
 
-void Haptics::Clear() { Pulses().clear(); }
+void Haptics::Clear() {
+    Pulses().clear();
+}
 
 }  // namespace spool

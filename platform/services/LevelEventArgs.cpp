@@ -10,14 +10,17 @@ void SetIfPresent(nlohmann::json& json, const char* key, const std::optional<T>&
 
 std::string EventTypeName(AnalyticsEventType type) {
     switch (type) {
-        case AnalyticsEventType::Level: return "Level";
+        case AnalyticsEventType::Level:
+            return "Level";
     }
     return std::to_string(static_cast<int>(type));
 }
 
 }  // namespace
 
-std::string PriorityLevelName(PriorityLevel level) { return "P" + std::to_string(static_cast<int>(level)); }
+std::string PriorityLevelName(PriorityLevel level) {
+    return "P" + std::to_string(static_cast<int>(level));
+}
 
 nlohmann::json LevelEventArgs::ToJson() const {
     nlohmann::json json = nlohmann::json::object();

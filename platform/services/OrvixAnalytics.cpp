@@ -49,7 +49,9 @@ void OrvixAnalytics::LevelRestart(const LevelEventArgs& args, const AnalyticsDat
     Record("LevelRestart", args.ToJson(), additionalData);
 }
 
-const std::vector<nlohmann::json>& OrvixAnalytics::calls() { return State().calls; }
+const std::vector<nlohmann::json>& OrvixAnalytics::calls() {
+    return State().calls;
+}
 
 nlohmann::json OrvixAnalytics::CallsJson() {
     nlohmann::json all = nlohmann::json::array();
@@ -62,11 +64,16 @@ void OrvixAnalytics::SetEventLogPath(const std::filesystem::path& path) {
     State().warnedAboutLog = false;
 }
 
-const std::filesystem::path& OrvixAnalytics::eventLogPath() { return State().eventLog; }
+const std::filesystem::path& OrvixAnalytics::eventLogPath() {
+    return State().eventLog;
+}
 
-void OrvixAnalytics::Clear() { State().calls.clear(); }
+void OrvixAnalytics::Clear() {
+    State().calls.clear();
+}
 
-void OrvixAnalytics::Record(const std::string& call, nlohmann::json args, const AnalyticsData& additionalData) {
+void OrvixAnalytics::Record(const std::string& call, nlohmann::json args,
+                            const AnalyticsData& additionalData) {
     if (!additionalData.empty()) args["additionalData"] = additionalData;
     nlohmann::json entry = {{"call", call}, {"args", std::move(args)}};
     nlohmann::json line = {{"frame", Time::frameCount()}, {"call", entry["call"]}, {"args", entry["args"]}};
@@ -82,8 +89,9 @@ void OrvixAnalytics::Append(const nlohmann::json& line) {
     out.flush();
     if (out) return;
     if (!state.warnedAboutLog)
-        Log::Warning(Log::Format("Analytics: cannot append to the event log {0}; events are kept in memory only",
-                                 state.eventLog.string()));
+        Log::Warning(
+            Log::Format("Analytics: cannot append to the event log {0}; events are kept in memory only",
+                        state.eventLog.string()));
     state.warnedAboutLog = true;
 }
 

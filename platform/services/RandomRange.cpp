@@ -16,7 +16,8 @@ std::mt19937_64& Generator() {
 
 int RandomRange::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     // Draws from the largest multiple of span below 2^64 are uniform modulo span.
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t draw;
@@ -25,6 +26,8 @@ int RandomRange::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(draw % span));
 }
 
-void RandomRange::Seed(std::uint64_t seed) { Generator().seed(seed); }
+void RandomRange::Seed(std::uint64_t seed) {
+    Generator().seed(seed);
+}
 
 }  // namespace spool

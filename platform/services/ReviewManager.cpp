@@ -13,9 +13,12 @@ std::shared_ptr<ReviewOperation> ReviewManager::RequestReviewFlow() {
     const int generation = StoreReview::generation();
     AsyncPump::Global().Post(StoreReview::completionFrames(), [operation, error, generation] {
         // Reset while on its way: finish as failed, so that no waiter waits for ever.
-        if (generation != StoreReview::generation()) return operation->Finish(ReviewError::Unavailable, std::nullopt);
-        if (error != ReviewError::None) operation->Finish(error, std::nullopt);
-        else operation->Finish(ReviewError::None, StoreReview::IssueInfo());
+        if (generation != StoreReview::generation())
+            return operation->Finish(ReviewError::Unavailable, std::nullopt);
+        if (error != ReviewError::None)
+            operation->Finish(error, std::nullopt);
+        else
+            operation->Finish(ReviewError::None, StoreReview::IssueInfo());
     });
     return operation;
 }
@@ -27,7 +30,8 @@ std::shared_ptr<ReviewOperation> ReviewManager::LaunchReviewFlow(const ReviewInf
     if (valid) Log::Info("Store review: the review prompt would be shown now");
     const int generation = StoreReview::generation();
     AsyncPump::Global().Post(StoreReview::completionFrames(), [operation, valid, generation] {
-        if (generation != StoreReview::generation()) return operation->Finish(ReviewError::Unavailable, std::nullopt);
+        if (generation != StoreReview::generation())
+            return operation->Finish(ReviewError::Unavailable, std::nullopt);
         operation->Finish(valid ? ReviewError::None : ReviewError::InvalidInfo, std::nullopt);
     });
     return operation;

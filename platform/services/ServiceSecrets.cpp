@@ -19,7 +19,9 @@ bool AllOf(const std::string& text, bool (*allowed)(char)) {
     return true;
 }
 
-bool TokenChar(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+bool TokenChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
 
 bool KeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
@@ -41,12 +43,14 @@ nlohmann::json ReadConfig(const std::filesystem::path& file) {
     std::ifstream in(file);
     const nlohmann::json config = nlohmann::json::parse(in, nullptr, false);
     if (config.is_object()) return config;
-    Log::Error(Log::Format("{0}: expected a JSON object with the service keys; the file is ignored", file.string()));
+    Log::Error(
+        Log::Format("{0}: expected a JSON object with the service keys; the file is ignored", file.string()));
     return nlohmann::json::object();
 }
 
 /// The environment setting `name` when it is set: "" with an error line when it is malformed.
-bool EnvironmentValue(const char* name, bool (*valid)(const std::string&), const char* shape, std::string& out) {
+bool EnvironmentValue(const char* name, bool (*valid)(const std::string&), const char* shape,
+                      std::string& out) {
     const char* value = std::getenv(name);
     if (!value) return false;
     if (valid(value)) {
@@ -60,16 +64,22 @@ bool EnvironmentValue(const char* name, bool (*valid)(const std::string&), const
 
 }  // namespace
 
-bool ServiceSecrets::IsAppToken(const std::string& text) { return text.size() == 12 && AllOf(text, TokenChar); }
+bool ServiceSecrets::IsAppToken(const std::string& text) {
+    return text.size() == 12 && AllOf(text, TokenChar);
+}
 
-bool ServiceSecrets::IsSdkKey(const std::string& text) { return text.size() == 86 && AllOf(text, KeyChar); }
+bool ServiceSecrets::IsSdkKey(const std::string& text) {
+    return text.size() == 86 && AllOf(text, KeyChar);
+}
 
 ServiceSecrets ServiceSecrets::Load(const std::filesystem::path& dataFolder) {
     ServiceSecrets secrets;
-    const std::filesystem::path file = dataFolder.empty() ? std::filesystem::path() : dataFolder / kConfigFileName;
+    const std::filesystem::path file =
+        dataFolder.empty() ? std::filesystem::path() : dataFolder / kConfigFileName;
     const nlohmann::json config = ReadConfig(file);
     if (!EnvironmentValue(kAppTokenVariable, IsAppToken, kAppTokenShape, secrets.appToken_))
-        secrets.appToken_ = ConfigValue(config, file.string(), "attributionAppToken", IsAppToken, kAppTokenShape);
+        secrets.appToken_ =
+            ConfigValue(config, file.string(), "attributionAppToken", IsAppToken, kAppTokenShape);
     if (!EnvironmentValue(kSdkKeyVariable, IsSdkKey, kSdkKeyShape, secrets.sdkKey_))
         secrets.sdkKey_ = ConfigValue(config, file.string(), "adSdkKey", IsSdkKey, kSdkKeyShape);
     return secrets;

@@ -20,12 +20,15 @@ ServiceSecrets& Secrets() {
 
 void Services::Start(const std::filesystem::path& dataFolder) {
     DeviceInfo::SetDataFolder(dataFolder);
-    OrvixAnalytics::SetEventLogPath(dataFolder.empty() ? std::filesystem::path() : dataFolder / kEventLogName);
+    OrvixAnalytics::SetEventLogPath(dataFolder.empty() ? std::filesystem::path()
+                                                       : dataFolder / kEventLogName);
     Secrets() = ServiceSecrets::Load(dataFolder);
     Log::Info("Services: " + Secrets().Describe());
 }
 
-const ServiceSecrets& Services::secrets() { return Secrets(); }
+const ServiceSecrets& Services::secrets() {
+    return Secrets();
+}
 
 nlohmann::json Services::StatusJson() {
     return {{"attributionStarted", Attribution::started()},
@@ -35,7 +38,9 @@ nlohmann::json Services::StatusJson() {
 }
 
 nlohmann::json Services::Dump() {
-    return {{"analytics", OrvixAnalytics::CallsJson()}, {"haptics", Haptics::PulsesJson()}, {"services", StatusJson()}};
+    return {{"analytics", OrvixAnalytics::CallsJson()},
+            {"haptics", Haptics::PulsesJson()},
+            {"services", StatusJson()}};
 }
 
 void Services::Reset() {

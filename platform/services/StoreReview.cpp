@@ -27,24 +27,38 @@ int& Generation() {
 
 }  // namespace
 
-int StoreReview::reviewRequests() { return State().requests; }
+int StoreReview::reviewRequests() {
+    return State().requests;
+}
 
-int StoreReview::reviewLaunches() { return State().launches; }
+int StoreReview::reviewLaunches() {
+    return State().launches;
+}
 
-void StoreReview::SetRequestError(ReviewError error) { State().requestError = error; }
+void StoreReview::SetRequestError(ReviewError error) {
+    State().requestError = error;
+}
 
-ReviewError StoreReview::requestError() { return State().requestError; }
+ReviewError StoreReview::requestError() {
+    return State().requestError;
+}
 
-int StoreReview::completionFrames() { return State().completionFrames; }
+int StoreReview::completionFrames() {
+    return State().completionFrames;
+}
 
-void StoreReview::SetCompletionFrames(int frames) { State().completionFrames = std::max(1, frames); }
+void StoreReview::SetCompletionFrames(int frames) {
+    State().completionFrames = std::max(1, frames);
+}
 
 void StoreReview::Reset() {
     State() = StoreReviewState{};
     ++Generation();
 }
 
-void StoreReview::CountRequest() { ++State().requests; }
+void StoreReview::CountRequest() {
+    ++State().requests;
+}
 
 ReviewInfo StoreReview::IssueInfo() {
     const int id = State().nextInfoId++;
@@ -58,6 +72,8 @@ bool StoreReview::ConsumeInfo(const ReviewInfo& info) {
     return true;
 }
 
-int StoreReview::generation() { return Generation(); }
+int StoreReview::generation() {
+    return Generation();
+}
 
 }  // namespace spool

@@ -64,10 +64,11 @@ ALuint OpenAlAudioOutput::Device::BufferFor(const std::shared_ptr<const AudioCli
     ALuint buffer = 0;
     alGetError();
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(short)),
-                 clip->sampleRate());
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(short)), clip->sampleRate());
     if (alGetError() != AL_NO_ERROR) {
-        Log::Warning(Log::Format("Audio: the sound device refused the clip \"{0}\"; it stays silent", clip->name));
+        Log::Warning(
+            Log::Format("Audio: the sound device refused the clip \"{0}\"; it stays silent", clip->name));
         alDeleteBuffers(1, &buffer);
         return 0;
     }
@@ -120,7 +121,9 @@ OpenAlAudioOutput::OpenAlAudioOutput() {
 
 OpenAlAudioOutput::~OpenAlAudioOutput() = default;
 
-bool OpenAlAudioOutput::hasDevice() const { return device_ != nullptr; }
+bool OpenAlAudioOutput::hasDevice() const {
+    return device_ != nullptr;
+}
 
 void OpenAlAudioOutput::Play(AudioVoice voice, std::shared_ptr<const AudioClip> clip, float volume) {
     if (!device_) return;

@@ -106,7 +106,8 @@ TEST_F(AudioSourceTest, VolumeReachesTheOutputClampedAndMuteSilences) {
         source->volume = c.volume;
         source->mute = c.mute;
         PlayClip(Clip("FoldSound", 1));
-        EXPECT_FLOAT_EQ(output.played().back().volume, c.heard) << "volume " << c.volume << " mute " << c.mute;
+        EXPECT_FLOAT_EQ(output.played().back().volume, c.heard)
+            << "volume " << c.volume << " mute " << c.mute;
         EXPECT_TRUE(source->isPlaying()) << "a muted clip still counts as playing";
     }
 }

@@ -19,12 +19,14 @@ const std::filesystem::path kSounds = std::filesystem::path(SPOOL_SOURCE_DIR) / 
 
 float Peak(const std::vector<float>& samples, std::size_t from, std::size_t to) {
     float peak = 0;
-    for (std::size_t i = from; i < std::min(to, samples.size()); ++i) peak = std::max(peak, std::abs(samples[i]));
+    for (std::size_t i = from; i < std::min(to, samples.size()); ++i)
+        peak = std::max(peak, std::abs(samples[i]));
     return peak;
 }
 
 TEST(SoundRecipeTest, TheShippedSoundsAreShortAudibleAndClickFree) {
-    for (const char* name : {"FoldSound", "NewLevelSound", "PictureCompleteSound", "UnstickSound", "WrongSound"}) {
+    for (const char* name :
+         {"FoldSound", "NewLevelSound", "PictureCompleteSound", "UnstickSound", "WrongSound"}) {
         SCOPED_TRACE(name);
         const auto clip = SoundRecipe::Load(kSounds / (std::string(name) + ".json")).Render();
         EXPECT_EQ(clip->name, name);
@@ -83,12 +85,14 @@ TEST(SoundRecipeTest, ABadRecipeIsRefusedNamingTheFileAndTheField) {
         {R"({"layers": []})", "bad.json: layers: expected at least one layer"},
         {R"({"layers": {"wave": "sine"}})", "bad.json: layers: expected an array"},
         {R"({"sampleRate": 100, "layers": [{}]})", "bad.json: sampleRate: expected an integer from 8000"},
-        {R"({"gain": "loud", "layers": [{}]})", "bad.json: gain: expected a number from 0 to 1, got \"loud\""},
+        {R"({"gain": "loud", "layers": [{}]})",
+         "bad.json: gain: expected a number from 0 to 1, got \"loud\""},
         {R"({"layers": [{}, {"wave": "saw"}]})", "bad.json: layers[1].wave: expected one of sine"},
         {R"({"layers": [{"frequency": -3}]})", "bad.json: layers[0].frequency: expected a number from 1"},
         {R"({"sampleRate": 8000, "layers": [{"frequency": 5000}]})", "bad.json: layers[0].frequency"},
         {R"({"layers": [{"duration": 600}]})", "bad.json: layers[0].duration"},
-        {R"({"layers": [{"start": 4, "duration": 2}]})", "bad.json: layers[0].duration: expected the layer to end"},
+        {R"({"layers": [{"start": 4, "duration": 2}]})",
+         "bad.json: layers[0].duration: expected the layer to end"},
         {R"({"layers": [{"overtones": [0.5, "x"]}]})", "bad.json: layers[0].overtones[1]: expected a number"},
         {R"({"layers": ["sine"]})", "bad.json: layers[0]: expected an object"},
         {R"({"name": "", "layers": [{}]})", "bad.json: name: expected a non-empty text"},
@@ -107,9 +111,10 @@ TEST(SoundRecipeTest, ABadRecipeIsRefusedNamingTheFileAndTheField) {
 class SoundFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("spool-sounds-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(getpid()));
+        folder =
+            std::filesystem::temp_directory_path() /
+            ("spool-sounds-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         AssetLibrary::Global().Clear();
     }
@@ -148,7 +153,8 @@ TEST_F(SoundFolder, AMissingFolderIsAnErrorNotACrash) {
 TEST_F(SoundFolder, TheShippedFolderGivesTheFiveSounds) {
     const auto result = SoundLibrary::LoadFolder(kSounds);
     EXPECT_TRUE(result.errors.empty());
-    for (const char* name : {"FoldSound", "NewLevelSound", "PictureCompleteSound", "UnstickSound", "WrongSound"})
+    for (const char* name :
+         {"FoldSound", "NewLevelSound", "PictureCompleteSound", "UnstickSound", "WrongSound"})
         EXPECT_NE(AssetLibrary::Global().Find<AudioClip>(name), nullptr) << name;
 }
 

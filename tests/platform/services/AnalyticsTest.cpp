@@ -89,7 +89,8 @@ TEST_F(ServiceTest, AnUnwritableEventLogWarnsOnceAndTheCallsAreStillRecorded) {
     EXPECT_EQ(OrvixAnalytics::calls().size(), 2u);
     int warnings = 0;
     for (const LogEntry& entry : Log::Captured())
-        if (entry.level == LogLevel::Warning && entry.text.find("no-such-folder") != std::string::npos) ++warnings;
+        if (entry.level == LogLevel::Warning && entry.text.find("no-such-folder") != std::string::npos)
+            ++warnings;
     EXPECT_EQ(warnings, 1);
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 using testing::ServiceTest;
 
-bool LooksLikeAnId(const std::string& id) { return std::regex_match(id, std::regex("[0-9a-f]{32}")); }
+bool LooksLikeAnId(const std::string& id) {
+    return std::regex_match(id, std::regex("[0-9a-f]{32}"));
+}
 
 TEST_F(ServiceTest, TheIdentifierIsMadeOnceStoredOwnerOnlyAndReusedOnTheNextRun) {
     DeviceInfo::SetDataFolder(folder);
@@ -37,7 +39,8 @@ TEST_F(ServiceTest, TwoDataFoldersGetDifferentIdentifiers) {
 }
 
 TEST_F(ServiceTest, ADamagedIdentifierFileIsReplacedWithAWarningNamingIt) {
-    for (const char* damaged : {"", "xyz", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcdef00"}) {
+    for (const char* damaged :
+         {"", "xyz", "0123456789ABCDEF0123456789ABCDEF", "0123456789abcdef0123456789abcdef00"}) {
         SCOPED_TRACE(damaged);
         DeviceInfo::Reset();
         Log::ClearCaptured();
@@ -46,7 +49,8 @@ TEST_F(ServiceTest, ADamagedIdentifierFileIsReplacedWithAWarningNamingIt) {
         const std::string id = DeviceInfo::UniqueIdentifier();
         EXPECT_TRUE(LooksLikeAnId(id));
         EXPECT_EQ(Read(folder / "device-id"), id + "\n");
-        EXPECT_NE(LogText().find((folder / "device-id").string() + ": device id: expected 32"), std::string::npos)
+        EXPECT_NE(LogText().find((folder / "device-id").string() + ": device id: expected 32"),
+                  std::string::npos)
             << LogText();
     }
 }
@@ -57,9 +61,9 @@ TEST_F(ServiceTest, WithoutAUsableFolderTheIdentifierLastsOnlyThisRun) {
     EXPECT_EQ(DeviceInfo::UniqueIdentifier(), memoryOnly);
     EXPECT_NE(LogText().find("no data folder"), std::string::npos);
 
-    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(folder.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore permissions";
-    DeviceInfo::SetDataFolder(folder);
+    // A data folder below a plain file cannot be made, whatever the rights of the user.
+    { std::ofstream(folder / "plain-file") << "x"; }
+    DeviceInfo::SetDataFolder(folder / "plain-file" / "data");
     Log::ClearCaptured();
     EXPECT_TRUE(LooksLikeAnId(DeviceInfo::UniqueIdentifier()));
     EXPECT_NE(LogText().find("device-id: cannot be written"), std::string::npos) << LogText();

@@ -31,7 +31,9 @@ protected:
         for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
         ServiceTest::TearDown();
     }
-    void WriteConfig(const std::string& text) { std::ofstream(folder / ServiceSecrets::kConfigFileName) << text; }
+    void WriteConfig(const std::string& text) {
+        std::ofstream(folder / ServiceSecrets::kConfigFileName) << text;
+    }
 
 private:
     std::vector<std::pair<std::string, std::string>> saved_;
@@ -66,9 +68,10 @@ TEST_F(SecretsTest, AMalformedKeyIsReportedByItsSourceAndFieldWithoutItsValue) {
         std::string secret;
     };
     const Case cases[] = {
-        {R"({"attributionAppToken": "SHOUTING1234"})", nullptr, "spool.config.json: attributionAppToken: expected 12",
-         "SHOUTING1234"},
-        {R"({"attributionAppToken": 123456789012})", nullptr, "spool.config.json: attributionAppToken", "123456789012"},
+        {R"({"attributionAppToken": "SHOUTING1234"})", nullptr,
+         "spool.config.json: attributionAppToken: expected 12", "SHOUTING1234"},
+        {R"({"attributionAppToken": 123456789012})", nullptr, "spool.config.json: attributionAppToken",
+         "123456789012"},
         {R"({"adSdkKey": "short+/key"})", nullptr, "spool.config.json: adSdkKey: expected 86", "short+/key"},
         {"", "tooshort", "environment setting SPOOL_ATTRIBUTION_APP_TOKEN: expected 12", "tooshort"},
         {"{not json", nullptr, "spool.config.json: expected a JSON object", "not json"},
@@ -77,8 +80,10 @@ TEST_F(SecretsTest, AMalformedKeyIsReportedByItsSourceAndFieldWithoutItsValue) {
         SCOPED_TRACE(c.expected);
         Log::ClearCaptured();
         WriteConfig(c.config);
-        if (c.env) ::setenv(ServiceSecrets::kAppTokenVariable, c.env, 1);
-        else ::unsetenv(ServiceSecrets::kAppTokenVariable);
+        if (c.env)
+            ::setenv(ServiceSecrets::kAppTokenVariable, c.env, 1);
+        else
+            ::unsetenv(ServiceSecrets::kAppTokenVariable);
         const ServiceSecrets secrets = ServiceSecrets::Load(folder);
         EXPECT_TRUE(secrets.attributionAppToken().empty());
         EXPECT_TRUE(secrets.adSdkKey().empty());

@@ -37,7 +37,6 @@ protected:
         Services::Reset();
         DeviceInfo::Reset();
         OrvixAnalytics::SetEventLogPath({});
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
         std::filesystem::remove_all(folder);
     }
     void Frames(int n) {
