@@ -66,14 +66,18 @@ bool Deformable::Acts(const DeformerElement& element) {
 }
 
 void Deformable::UpdateMesh(std::uint64_t pass) {
+    if (PrepareUpdate(pass)) ApplyUpdate();
+}
+
+bool Deformable::PrepareUpdate(std::uint64_t pass) {
     if (!data_.built()) {
         // The target may have arrived after this component woke.
         FindTarget();
         BuildData();
     }
     DeformTarget* t = target();
-    if (!t || !data_.built()) return;
-    if (cullingMode == CullingMode::DontUpdate && !t->isVisible()) return;
+    if (!t || !data_.built()) return false;
+    if (cullingMode == CullingMode::DontUpdate && !t->isVisible()) return false;
     steps_.resize(deformerElements.size());
     size_t used = 0;
     for (const DeformerElement& element : deformerElements) {
@@ -84,6 +88,14 @@ void Deformable::UpdateMesh(std::uint64_t pass) {
     }
     steps_.resize(used);
     chain_.Build(steps_);
+    return true;
+}
+
+int Deformable::vertexCount() const {
+    return data_.built() ? data_.source()->vertexCount() : 0;
+}
+
+void Deformable::ApplyUpdate() {
     const bool bounds = boundsRecalculation == BoundsRecalculation::Auto ||
                         boundsRecalculation == BoundsRecalculation::OnceAtTheEnd;
     data_.Update(chain_, normalsRecalculation == NormalsRecalculation::Auto, bounds);

@@ -48,6 +48,14 @@ public:
     static bool Acts(const DeformerElement& element);
     /// Rebuilds the drawn mesh from the source and the acting elements (one update).
     void UpdateMesh(std::uint64_t pass);
+    /// First half of an update, on the main thread: reads the acting deformers into the chain.
+    /// Returns false when this deformable skips the update (no target, or culled).
+    bool PrepareUpdate(std::uint64_t pass);
+    /// Second half: the per-vertex work. Touches only this deformable's own data and drawn
+    /// mesh, so different deformables may run it on different threads.
+    void ApplyUpdate();
+    /// Vertices an update works on (0 before the data is built).
+    int vertexCount() const;
 
     // List operations; deformers are matched by identity, the list is walked from the front.
     /// Appends an element; a deformer already listed gets a second element.

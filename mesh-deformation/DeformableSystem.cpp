@@ -1,13 +1,21 @@
 #include "mesh-deformation/DeformableSystem.h"
 
 #include <algorithm>
+#include <thread>
 
+#include "mesh-deformation/DeformWorkers.h"
 #include "mesh-deformation/Deformable.h"
 #include "platform/core/Runtime.h"
 
 namespace spool {
 
 std::uint64_t DeformableSystem::pass_ = 0;
+// Measured on the development machine (bench_deform, BM_SceneWorkers): after an idle gap a
+// 16k-vertex scene was no faster with woken workers, a 50k one 1.5× and a 167k one 2× faster
+// with three.
+int DeformableSystem::parallelVertexThreshold = 40000;
+int DeformableSystem::workerCount_ = std::thread::hardware_concurrency() > 1 ? 3 : 0;
+std::unique_ptr<DeformWorkers> DeformableSystem::workers_;
 
 std::vector<Ref<Deformable>>& DeformableSystem::Registry() {
     static std::vector<Ref<Deformable>> registry;
@@ -34,11 +42,33 @@ void DeformableSystem::Unregister(Deformable* deformable) {
 
 void DeformableSystem::UpdateAll() {
     ++pass_;
-    // Updates never register or unregister, so the list is stable while it is walked.
+    // Everything that reads the scene (transforms, deformer parameters, curves) happens here
+    // on the main thread; updates never register or unregister, so the list is stable.
+    static std::vector<Deformable*> prepared;
+    prepared.clear();
+    int vertices = 0;
     for (const Ref<Deformable>& r : Registry()) {
         Deformable* d = r.get();
-        if (d && d->updateMode == UpdateMode::Auto) d->UpdateMesh(pass_);
+        if (!d || d->updateMode != UpdateMode::Auto || !d->PrepareUpdate(pass_)) continue;
+        prepared.push_back(d);
+        vertices += d->vertexCount();
     }
+    ApplyAll(prepared, vertices);
+}
+
+void DeformableSystem::ApplyAll(std::vector<Deformable*>& prepared, int vertices) {
+    if (workerCount_ == 0 || vertices < parallelVertexThreshold || prepared.size() < 2) {
+        for (Deformable* d : prepared) d->ApplyUpdate();
+        return;
+    }
+    if (!workers_ || workers_->workerCount() != workerCount_)
+        workers_ = std::make_unique<DeformWorkers>(workerCount_);
+    workers_->ParallelFor(static_cast<int>(prepared.size()), [&](int i) { prepared[i]->ApplyUpdate(); });
+}
+
+void DeformableSystem::SetWorkerCount(int workers) {
+    workerCount_ = std::max(0, workers);
+    if (workerCount_ == 0) workers_.reset();
 }
 
 int DeformableSystem::registeredCount() {

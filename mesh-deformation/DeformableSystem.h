@@ -1,6 +1,7 @@
 #pragma once
 // Runs the per-frame update of every live deformable, in the frame's deformation phase.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
@@ -9,6 +10,7 @@
 namespace spool {
 
 class Deformable;
+class DeformWorkers;
 
 /// The registry of enabled deformables and their once-per-frame update. Deformables join in
 /// OnEnable and leave in OnDisable/OnDestroy. The system adds itself to the current Runtime
@@ -23,12 +25,25 @@ public:
     /// Number of registered deformables.
     static int registeredCount();
 
+    /// Worker threads for frames above parallelVertexThreshold (3 by default where the machine
+    /// has more than one thread; 0 runs everything on the calling thread). The pool starts the
+    /// first time a frame needs it.
+    static void SetWorkerCount(int workers);
+    static int workerCount() { return workerCount_; }
+    /// Frames deforming at least this many vertices in total use the workers. Waking sleeping
+    /// threads costs more than a small scene's whole update, so this is set from measurements.
+    static int parallelVertexThreshold;
+
     void OnDeform(Runtime&) override { UpdateAll(); }
 
 private:
     static std::vector<Ref<Deformable>>& Registry();
     static DeformableSystem& Instance();
+    static void ApplyAll(std::vector<Deformable*>& prepared, int vertices);
+
     static std::uint64_t pass_;
+    static int workerCount_;
+    static std::unique_ptr<DeformWorkers> workers_;
 };
 
 }  // namespace spool

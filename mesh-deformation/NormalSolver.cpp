@@ -118,12 +118,8 @@ void NormalSolver::Build(const Mesh& mesh) {
     if (byParity_)
         for (Run& r : runs_) r = {SlotOf(r.a), SlotOf(r.b), SlotOf(r.c), 1, r.count};
     for (int& v : rest_) v = SlotOf(v);
-    sums_.Resize(vertexCount_);
-    int longest = 0;
-    for (const Run& r : runs_) longest = std::max(longest, r.count);
-    fx_.assign(longest, 0.0f);
-    fy_.assign(longest, 0.0f);
-    fz_.assign(longest, 0.0f);
+    longestRun_ = 0;
+    for (const Run& r : runs_) longestRun_ = std::max(longestRun_, r.count);
 }
 
 void NormalSolver::FindRuns(const std::vector<int>& triangles, int period, std::vector<Run>& runs,
@@ -168,13 +164,24 @@ int NormalSolver::trianglesInRuns() const {
     return triangleCount_ - static_cast<int>(rest_.size() / 3);
 }
 
-void NormalSolver::AccumulateRun(const Run& run, const VertexStreams& p) {
-    float *fx = fx_.data(), *fy = fy_.data(), *fz = fz_.data();
+NormalSolver::Scratch& NormalSolver::ScratchFor(int vertices, int longestRun) {
+    static thread_local Scratch scratch;
+    if (scratch.sums.count() < vertices) scratch.sums.Resize(vertices);
+    if (static_cast<int>(scratch.fx.size()) < longestRun) {
+        scratch.fx.resize(longestRun);
+        scratch.fy.resize(longestRun);
+        scratch.fz.resize(longestRun);
+    }
+    return scratch;
+}
+
+void NormalSolver::AccumulateRun(const Run& run, const VertexStreams& p, Scratch& scratch) const {
+    float *fx = scratch.fx.data(), *fy = scratch.fy.data(), *fz = scratch.fz.data();
     if (run.step == 1)
         FacesStepOne(p.x(), p.y(), p.z(), run, fx, fy, fz);
     else
         FacesStepTwo(p.x(), p.y(), p.z(), run, fx, fy, fz);
-    float *nx = sums_.x(), *ny = sums_.y(), *nz = sums_.z();
+    float *nx = scratch.sums.x(), *ny = scratch.sums.y(), *nz = scratch.sums.z();
     for (int corner : {run.a, run.b, run.c}) {
         if (run.step == 1) {
             AddContiguous(nx, ny, nz, corner, run.count, fx, fy, fz);
@@ -188,13 +195,13 @@ void NormalSolver::AccumulateRun(const Run& run, const VertexStreams& p) {
     }
 }
 
-void NormalSolver::AccumulateRest(const VertexStreams& p) {
+void NormalSolver::AccumulateRest(const VertexStreams& p, Scratch& scratch) const {
     for (size_t i = 0; i + 2 < rest_.size(); i += 3)
-        AddTriangle(p.x(), p.y(), p.z(), rest_[i], rest_[i + 1], rest_[i + 2], sums_.x(), sums_.y(),
-                    sums_.z());
+        AddTriangle(p.x(), p.y(), p.z(), rest_[i], rest_[i + 1], rest_[i + 2], scratch.sums.x(),
+                    scratch.sums.y(), scratch.sums.z());
 }
 
-void NormalSolver::Recalculate(const VertexStreams& positions, std::vector<Vector3>& normals) {
+void NormalSolver::Recalculate(const VertexStreams& positions, std::vector<Vector3>& normals) const {
     // The triangles were checked against this many vertices; other positions would be read out
     // of range, so they get zero normals instead.
     if (positions.count() != vertexCount_ || vertexCount_ == 0) {
@@ -202,12 +209,13 @@ void NormalSolver::Recalculate(const VertexStreams& positions, std::vector<Vecto
         return;
     }
     normals.resize(vertexCount_);  // every entry is written below
-    float* nx = sums_.x();
-    float* ny = sums_.y();
-    float* nz = sums_.z();
+    Scratch& scratch = ScratchFor(vertexCount_, longestRun_);
+    float* nx = scratch.sums.x();
+    float* ny = scratch.sums.y();
+    float* nz = scratch.sums.z();
     for (int i = 0; i < vertexCount_; ++i) nx[i] = ny[i] = nz[i] = 0.0f;
-    for (const Run& run : runs_) AccumulateRun(run, positions);
-    AccumulateRest(positions);
+    for (const Run& run : runs_) AccumulateRun(run, positions, scratch);
+    AccumulateRest(positions, scratch);
     NormalizeSums(nx, ny, nz, vertexCount_);
     if (byParity_)
         kernels::RunInterleaveByParity(nx, ny, nz, normals.data(), vertexCount_);

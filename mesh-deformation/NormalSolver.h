@@ -17,7 +17,7 @@ namespace spool {
 class Mesh;
 
 /// The triangles of one mesh, checked and sorted into runs when built; recomputes normals
-/// per update. One solver serves one mesh at a time (it keeps scratch arrays).
+/// per update. Solvers on different threads may run at once.
 class NormalSolver {
 public:
     /// A stretch of triangles whose indices advance by `step` from one triangle to the next.
@@ -44,13 +44,20 @@ public:
 
     /// Writes one unit normal per vertex, in vertex order, from positions stored in slot order
     /// (zero where the faces around a vertex have no area).
-    void Recalculate(const VertexStreams& slotPositions, std::vector<Vector3>& normals);
+    void Recalculate(const VertexStreams& slotPositions, std::vector<Vector3>& normals) const;
 
 private:
+    /// Working arrays shared by every solver on a thread: per-vertex sums of face normals and
+    /// the face normals of the run being added up.
+    struct Scratch {
+        VertexStreams sums;
+        std::vector<float> fx, fy, fz;
+    };
+    static Scratch& ScratchFor(int vertices, int longestRun);
     void FindRuns(const std::vector<int>& triangles, int period, std::vector<Run>& runs,
                   std::vector<int>& rest) const;
-    void AccumulateRun(const Run& run, const VertexStreams& p);
-    void AccumulateRest(const VertexStreams& p);
+    void AccumulateRun(const Run& run, const VertexStreams& p, Scratch& scratch) const;
+    void AccumulateRest(const VertexStreams& p, Scratch& scratch) const;
 
     std::vector<Run> runs_;
     std::vector<int> rest_;  // triangles outside runs, three indices each
@@ -58,8 +65,7 @@ private:
     int triangleCount_ = 0;
     bool byParity_ = false;
     int evens_ = 0;
-    VertexStreams sums_;               // per-vertex sums of face normals
-    std::vector<float> fx_, fy_, fz_;  // face normals of the run being accumulated
+    int longestRun_ = 0;
 };
 
 }  // namespace spool

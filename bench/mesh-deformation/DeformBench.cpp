@@ -28,7 +28,8 @@ namespace {
 // A flat strip along +x, two vertices across, `segmentsPerUnit` quads per unit of length.
 std::shared_ptr<Mesh> MakeStrip(int length, int segmentsPerUnit) {
     auto mesh = std::make_shared<Mesh>();
-    mesh->name = "Part" + std::to_string(length);
+    mesh->name = "Part";
+    mesh->name += std::to_string(length);
     const int segments = length * segmentsPerUnit;
     std::vector<int> triangles;
     for (int i = 0; i <= segments; ++i) {
@@ -214,7 +215,7 @@ public:
 struct ComponentScene {
     Runtime runtime;
     int vertices = 0;
-    ComponentScene() {
+    explicit ComponentScene(int partCount = 40) {
         GameObject* strip = GameObject::Create("Line");
         auto* twist = GameObject::Create("Twist")->AddComponent<TwistDeformer>();
         twist->endAngle = 90;
@@ -226,7 +227,7 @@ struct ComponentScene {
         peel->transform()->SetLocalPosition({-4, 0, 0});
         peel->transform()->SetLocalEulerAngles({0, 90, 270});
         peel->transform()->SetLocalScale({1, 1, 3});
-        for (int i = 0; i < 40; ++i) {
+        for (int i = 0; i < partCount; ++i) {
             const int length = 2 + i % 7;
             GameObject* go = GameObject::Create("Part", strip->transform());
             go->transform()->SetLocalPosition({0, 1.5f * i, 0});
@@ -266,6 +267,30 @@ void BM_SceneUpdateAllAfterIdle(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * scene.vertices);
 }
 BENCHMARK(BM_SceneUpdateAllAfterIdle)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Worker threads: scenes of 40 and 400 parts (~16k and ~164k vertices) with 0–7 workers that
+// sleep between frames, as they do in the game.
+void BM_SceneWorkers(benchmark::State& state) {
+    ComponentScene scene(static_cast<int>(state.range(0)));
+    const int threshold = DeformableSystem::parallelVertexThreshold;
+    DeformableSystem::parallelVertexThreshold = 0;
+    DeformableSystem::SetWorkerCount(static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        const auto start = std::chrono::steady_clock::now();
+        DeformableSystem::UpdateAll();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    DeformableSystem::SetWorkerCount(0);
+    DeformableSystem::parallelVertexThreshold = threshold;
+    state.SetItemsProcessed(state.iterations() * scene.vertices);
+    state.counters["vertices"] = scene.vertices;
+}
+BENCHMARK(BM_SceneWorkers)
+    ->ArgsProduct({{40, 120, 400}, {0, 1, 3, 7}})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime();
 
 // One 1,026-vertex part, stage by stage: 0 bend, 1 twist, 2 curve displacement, 3 the way back
 // to mesh space, 4 interleaving positions, 5 bounds, 6 normals, 7 compiling the chain.

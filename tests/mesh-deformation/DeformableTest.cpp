@@ -397,5 +397,32 @@ TEST_F(DeformableTest, ACopyOfADeformedPartStartsFromTheUndeformedMesh) {
     EXPECT_NE(copy->GetMesh(), part->GetMesh());
 }
 
+TEST_F(DeformableTest, WorkerThreadsGiveTheSameMeshesAsOneThread) {
+    std::vector<Deformable*> parts;
+    auto* twist = MakeDeformer<TwistDeformer>("twist");
+    twist->endAngle = 90;
+    twist->transform()->SetRotation(math::Euler(0, 90, 0));
+    for (int i = 0; i < 12; ++i) {
+        parts.push_back(MakePart("part", testing::MakeRibbon(2.0f + i % 3, 20 + i)));
+        auto* bend = MakeDeformer<BendDeformer>("bend");
+        bend->transform()->SetRotation(math::Euler(0, 0, -90));
+        bend->angle = 15.0f * i;
+        parts.back()->AddDeformer(bend, true);
+        parts.back()->AddDeformer(twist, true);
+    }
+    DeformableSystem::UpdateAll();
+    std::vector<std::vector<Vector3>> single;
+    for (Deformable* p : parts) single.push_back(p->GetMesh()->vertices);
+
+    const int threshold = DeformableSystem::parallelVertexThreshold;
+    DeformableSystem::parallelVertexThreshold = 0;
+    DeformableSystem::SetWorkerCount(3);
+    for (Deformable* p : parts) p->GetMesh()->vertices.assign(p->GetMesh()->vertices.size(), Vector3(0));
+    for (int frame = 0; frame < 5; ++frame) DeformableSystem::UpdateAll();
+    DeformableSystem::SetWorkerCount(0);
+    DeformableSystem::parallelVertexThreshold = threshold;
+    for (size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i]->GetMesh()->vertices, single[i]) << i;
+}
+
 }  // namespace
 }  // namespace spool

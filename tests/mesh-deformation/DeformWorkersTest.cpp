@@ -1,0 +1,29 @@
+// The worker pool runs every job of a round exactly once, round after round.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "mesh-deformation/DeformWorkers.h"
+
+namespace spool {
+namespace {
+
+TEST(DeformWorkers, EveryJobRunsExactlyOnceInEveryRound) {
+    DeformWorkers workers(3);
+    for (int count : {0, 1, 2, 7, 100, 1000}) {
+        std::vector<std::atomic<int>> runs(count);
+        for (int round = 0; round < 20; ++round) workers.ParallelFor(count, [&](int i) { runs[i]++; });
+        for (int i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 20) << "count " << count << " job " << i;
+    }
+}
+
+TEST(DeformWorkers, APoolWithoutWorkersRunsJobsOnTheCaller) {
+    DeformWorkers none(0);
+    int sum = 0;
+    none.ParallelFor(10, [&](int i) { sum += i; });
+    EXPECT_EQ(sum, 45);
+}
+
+}  // namespace
+}  // namespace spool
