@@ -1,4 +1,5 @@
 #include "platform/render/MeshFilter.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
@@ -20,6 +21,8 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
     owns_ = mesh_ != nullptr;
 }
 
-void MeshFilter::describe(Fields&) {}
+void MeshFilter::describe(Fields& f) {
+    f("sharedMesh", mesh_);
+}
 
 }  // namespace spool

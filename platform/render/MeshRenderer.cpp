@@ -3,12 +3,12 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
 void MeshRenderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
     materials_ = std::move(materials);
-    own_.assign(materials_.size(), false);
 }
 
 std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
@@ -16,25 +16,22 @@ std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    if (materials_.empty()) {
-        materials_.push_back(std::move(material));
-        own_.push_back(false);
-        return;
-    }
-    materials_[0] = std::move(material);
-    own_[0] = false;
+    if (materials_.empty()) materials_.push_back(std::move(material));
+    else materials_[0] = std::move(material);
 }
 
 bool MeshRenderer::IsOwnInstance(const Material* material) const {
-    for (std::size_t i = 0; i < materials_.size(); ++i)
-        if (own_[i] && materials_[i].get() == material) return true;
+    if (!material) return false;
+    for (const auto& instance : own_)
+        if (auto live = instance.lock(); live.get() == material) return true;
     return false;
 }
 
 void MeshRenderer::MakeOwn(std::size_t slot) {
-    if (own_[slot] || !materials_[slot]) return;
+    if (!materials_[slot] || IsOwnInstance(materials_[slot].get())) return;
+    std::erase_if(own_, [](const std::weak_ptr<Material>& w) { return w.expired(); });
     materials_[slot] = materials_[slot]->CloneInstance();
-    own_[slot] = true;
+    own_.push_back(materials_[slot]);
 }
 
 std::vector<std::shared_ptr<Material>> MeshRenderer::materials() {
@@ -43,10 +40,7 @@ std::vector<std::shared_ptr<Material>> MeshRenderer::materials() {
 }
 
 void MeshRenderer::SetMaterials(std::vector<std::shared_ptr<Material>> materials) {
-    std::vector<bool> own(materials.size(), false);
-    for (std::size_t i = 0; i < materials.size(); ++i) own[i] = materials[i] && IsOwnInstance(materials[i].get());
     materials_ = std::move(materials);
-    own_ = std::move(own);
 }
 
 std::shared_ptr<Material> MeshRenderer::material() {
@@ -55,11 +49,7 @@ std::shared_ptr<Material> MeshRenderer::material() {
     return materials_[0];
 }
 
-void MeshRenderer::SetMaterial(std::shared_ptr<Material> material) {
-    bool own = material && IsOwnInstance(material.get());
-    SetSharedMaterial(std::move(material));
-    own_[0] = own;
-}
+void MeshRenderer::SetMaterial(std::shared_ptr<Material> material) { SetSharedMaterial(std::move(material)); }
 
 Mesh* MeshRenderer::drawnMesh() const {
     auto* filter = GetComponent<MeshFilter>();
@@ -80,6 +70,10 @@ Bounds MeshRenderer::bounds() const {
     return world;
 }
 
-void MeshRenderer::describe(Fields&) {}
+void MeshRenderer::describe(Fields& f) {
+    f("sharedMaterials", materials_);
+    f("shadowCastingMode", shadowCastingMode);
+    f("receiveShadows", receiveShadows);
+}
 
 }  // namespace spool

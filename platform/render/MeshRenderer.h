@@ -28,7 +28,7 @@ public:
 
     /// This renderer's own material instances, copied from the shared ones on first access.
     std::vector<std::shared_ptr<Material>> materials();
-    /// Assigns the list; slots that hold this renderer's own instances stay its own.
+    /// Assigns the list; slots that hold instances this renderer made stay its own.
     void SetMaterials(std::vector<std::shared_ptr<Material>> materials);
     /// This renderer's own instance of slot 0 (made on first access), or nullptr.
     std::shared_ptr<Material> material();
@@ -57,7 +57,9 @@ private:
     void MakeOwn(std::size_t slot);
 
     std::vector<std::shared_ptr<Material>> materials_;
-    std::vector<bool> own_;  // per slot: the material is an instance this renderer made
+    // The instances this renderer made. A slot is "own" when it holds one of them, so the
+    // list stays right however materials_ is changed (loading and copying included).
+    std::vector<std::weak_ptr<Material>> own_;
     bool visible_ = false;
 };
 

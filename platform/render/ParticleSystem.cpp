@@ -1,4 +1,5 @@
 #include "platform/render/ParticleSystem.h"
+#include "platform/serialize/Fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,15 @@ void ParticleSystem::Simulate(float deltaTime) {
     std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
 }
 
-void ParticleSystem::describe(Fields&) {}
+void ParticleSystem::describe(Fields& f) {
+    f("burstCount", burstCount);
+    f("lifetime", lifetime);
+    f("startSpeed", startSpeed);
+    f("startSize", startSize);
+    f("startColor", startColor);
+    f("gravity", gravity);
+    f("spreadAngle", spreadAngle);
+    f("randomSeed", randomSeed);
+}
 
 }  // namespace spool

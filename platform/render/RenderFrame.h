@@ -10,6 +10,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderView.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/TextAnchor.h"
 
 namespace spool {
 
@@ -40,13 +41,6 @@ struct ParticleDraw {
     Vector3 position{0};
     float size = 0;
     Color color = Color::White();
-};
-
-/// Horizontal and vertical placement of text in its rectangle.
-enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
 };
 
 /// One element of the screen overlay, in screen pixels (origin bottom-left): a tinted,

@@ -1,4 +1,5 @@
 #include "platform/ui/Animator.h"
+#include "platform/serialize/Fields.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -87,6 +88,10 @@ void Animator::Advance(float deltaTime) {
 
 void Animator::Update() { Advance(Time::deltaTime()); }
 
-void Animator::describe(Fields&) {}
+void Animator::describe(Fields& f) {
+    f("states", states);
+    f("transitions", transitions);
+    f("defaultState", defaultState);
+}
 
 }  // namespace spool

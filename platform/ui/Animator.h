@@ -3,10 +3,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/serialize/EnumName.h"
+#include "platform/serialize/Fields.h"
 #include "platform/ui/AnimationClip.h"
 
 namespace spool {
@@ -16,14 +19,35 @@ struct AnimatorState {
     std::string name;
     std::shared_ptr<AnimationClip> clip;
     float speed = 1;
+
+    void describe(Fields& f) {
+        f("name", name);
+        f("clip", clip);
+        f("speed", speed);
+    }
 };
+
+/// How a condition tests its parameter.
+enum class AnimatorConditionMode { If, IfNot, Trigger };
+
+inline std::span<const EnumName<AnimatorConditionMode>> EnumNames(AnimatorConditionMode) {
+    static constexpr EnumName<AnimatorConditionMode> names[] = {{AnimatorConditionMode::If, "If"},
+                                                                {AnimatorConditionMode::IfNot, "IfNot"},
+                                                                {AnimatorConditionMode::Trigger, "Trigger"}};
+    return names;
+}
 
 /// A test on a parameter: a bool that must be true (If) or false (IfNot), or a trigger that
 /// must be set (it is used up when the transition is taken).
 struct AnimatorCondition {
-    enum class Mode { If, IfNot, Trigger };
+    using Mode = AnimatorConditionMode;
     std::string parameter;
     Mode mode = Mode::If;
+
+    void describe(Fields& f) {
+        f("parameter", parameter);
+        f("mode", mode);
+    }
 };
 
 /// A switch from state `from` ("" = from any other state) to `to` when every condition
@@ -33,6 +57,13 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;
     bool hasExitTime = false;
+
+    void describe(Fields& f) {
+        f("from", from);
+        f("to", to);
+        f("conditions", conditions);
+        f("hasExitTime", hasExitTime);
+    }
 };
 
 /// Plays the clip of its current state on its object every frame. The first state (or

@@ -1,4 +1,5 @@
 #include "platform/ui/Canvas.h"
+#include "platform/serialize/Fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,11 @@ UiSpace Canvas::Space(int screenWidth, int screenHeight) const {
     return {Vector2(0, 0), Vector2(factor, factor), Vector2(float(screenWidth), float(screenHeight)) / factor};
 }
 
-void Canvas::describe(Fields&) {}
+void Canvas::describe(Fields& f) {
+    f("scaleMode", scaleMode);
+    f("referenceResolution", referenceResolution);
+    f("matchWidthOrHeight", matchWidthOrHeight);
+    f("sortingOrder", sortingOrder);
+}
 
 }  // namespace spool

@@ -1,12 +1,22 @@
 #pragma once
 // The root of a screen overlay: the frame in which its RectTransforms lay out.
+#include <span>
+
 #include "platform/core/Component.h"
+#include "platform/serialize/EnumName.h"
 #include "platform/ui/UiSpace.h"
 
 namespace spool {
 
 /// How a canvas maps its units to screen pixels.
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+inline std::span<const EnumName<CanvasScaleMode>> EnumNames(CanvasScaleMode) {
+    static constexpr EnumName<CanvasScaleMode> names[] = {
+        {CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+        {CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
+    return names;
+}
 
 /// A screen-overlay canvas. With ScaleWithScreenSize one canvas unit is `ScaleFactor` pixels,
 /// where the factor blends the width ratio and the height ratio to the reference resolution

@@ -1,7 +1,13 @@
 #include "platform/ui/Image.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
-void Image::describe(Fields&) {}
+void Image::describe(Fields& f) {
+    f("sprite", sprite);
+    f("color", color);
+    f("fillAmount", fillAmount);
+    f("raycastTarget", raycastTarget);
+}
 
 }  // namespace spool

@@ -1,4 +1,5 @@
 #include "platform/ui/RectTransform.h"
+#include "platform/serialize/Fields.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -46,6 +47,12 @@ Vector2 RectTransform::RectSize(int screenWidth, int screenHeight) const {
 
 Canvas* RectTransform::canvas() const { return GetComponentInParent<Canvas>(true); }
 
-void RectTransform::describe(Fields&) {}
+void RectTransform::describe(Fields& f) {
+    f("anchorMin", anchorMin);
+    f("anchorMax", anchorMax);
+    f("anchoredPosition", anchoredPosition);
+    f("sizeDelta", sizeDelta);
+    f("pivot", pivot);
+}
 
 }  // namespace spool

@@ -1,4 +1,5 @@
 #include "platform/ui/Slider.h"
+#include "platform/serialize/Fields.h"
 
 #include <algorithm>
 
@@ -22,6 +23,11 @@ void Slider::UpdateFill() {
     fill->anchorMax = Vector2(normalizedValue(), fill->anchorMax.y);
 }
 
-void Slider::describe(Fields&) {}
+void Slider::describe(Fields& f) {
+    f("minValue", minValue);
+    f("maxValue", maxValue);
+    f("value", value_);
+    f("fillRect", fillRect);
+}
 
 }  // namespace spool
