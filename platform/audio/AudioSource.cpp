@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioOutput.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
@@ -19,6 +20,12 @@ void AudioSource::Stop() {
 
 bool AudioSource::isPlaying() const {
     return AudioOutput::Current().IsPlaying(voice());
+}
+
+void AudioSource::describe(Fields& f) {
+    f("clip", clip);
+    f("volume", volume);
+    f("mute", mute);
 }
 
 void AudioSource::OnDisable() {

@@ -27,6 +27,8 @@ public:
     /// Whether a clip is sounding.
     bool isPlaying() const;
 
+    /// Scene files give "clip" (a clip's name), "volume" and "mute".
+    void describe(Fields& f) override;
     void OnDisable() override;
     void OnDestroy() override;
 

@@ -1,16 +1,26 @@
 #include "platform/audio/NullAudioOutput.h"
 
 #include "platform/audio/AudioClip.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
 
 namespace spool {
+namespace {
+
+// Sound runs in real time: a slowed or paused game does not stretch a clip.
+double Now() {
+    Runtime* runtime = Runtime::Current();
+    return runtime ? runtime->time().unscaledTime : 0.0;
+}
+
+}  // namespace
 
 void NullAudioOutput::Play(AudioVoice voice, std::shared_ptr<const AudioClip> clip, float volume) {
     CutOff(voice);
     if (!clip) return;
     PlayedSound sound;
     sound.frame = Time::frameCount();
-    sound.time = Time::time();
+    sound.time = Now();
     sound.name = clip->name;
     sound.volume = volume;
     sound.length = clip->length();
@@ -27,7 +37,7 @@ bool NullAudioOutput::IsPlaying(AudioVoice voice) const {
     auto it = current_.find(voice);
     if (it == current_.end()) return false;
     const PlayedSound& sound = played_[it->second];
-    return Time::time() < sound.time + sound.length;
+    return Now() < sound.time + sound.length;
 }
 
 void NullAudioOutput::Release(AudioVoice voice) {
@@ -51,7 +61,7 @@ void NullAudioOutput::CutOff(AudioVoice voice) {
         current_.erase(voice);
         return;
     }
-    played_[current_[voice]].cutAt = Time::time();
+    played_[current_[voice]].cutAt = Now();
     current_.erase(voice);
 }
 

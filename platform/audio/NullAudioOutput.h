@@ -15,16 +15,16 @@ namespace spool {
 /// One clip started on a voice.
 struct PlayedSound {
     int frame = 0;                ///< Time::frameCount() when it started
-    double time = 0;              ///< Time::time() when it started, in seconds
+    double time = 0;              ///< real (unscaled) seconds since start when it started
     std::string name;             ///< the clip's name
     float volume = 1;             ///< 0 when the source was muted
     float length = 0;             ///< the clip's length in seconds
     AudioVoice voice = 0;         ///< the voice it played on
-    std::optional<double> cutAt;  ///< Time::time() at which a later play or a stop cut it off
+    std::optional<double> cutAt;  ///< real seconds at which a later play or a stop cut it off
 };
 
 /// Plays nothing, records every clip started, in order. A clip counts as playing from its start
-/// until its length of (scaled) time has passed, unless cut off.
+/// until its length of real (unscaled) frame time has passed, unless cut off.
 class NullAudioOutput final : public AudioOutput {
 public:
     void Play(AudioVoice voice, std::shared_ptr<const AudioClip> clip, float volume) override;

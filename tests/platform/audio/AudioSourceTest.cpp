@@ -78,6 +78,14 @@ TEST_F(AudioSourceTest, AClipPlaysForItsLengthOfTimeThenEnds) {
     EXPECT_FALSE(output.played()[0].cutAt.has_value()) << "a clip that ended is not cut off";
 }
 
+TEST_F(AudioSourceTest, AClipRunsInRealTimeWhateverTheTimeScale) {
+    Time::SetTimeScale(0);
+    PlayClip(Clip("NewLevelSound", 0.1f));
+    Frames(7);
+    Time::SetTimeScale(1);
+    EXPECT_FALSE(source->isPlaying());
+}
+
 TEST_F(AudioSourceTest, StopAndAPlayWithoutClipBothSilenceTheSource) {
     PlayClip(Clip("FoldSound", 1));
     source->Stop();
