@@ -84,16 +84,18 @@ TEST(WaveRecordingTest, ThePlayedClipIsHeardWhereItWasPlayedAndSilenceElsewhere)
     const auto wav = folder / "out.wav";
     const auto recipe = folder / "Beep.json";
     std::ofstream(recipe) << R"({"name": "Beep", "gain": 0.8, "layers": [
-        {"wave": "sine", "frequency": 440, "duration": 0.3, "attack": 0.005}]})";
+        {"wave": "sine", "frequency": 440, "duration": 0.6, "attack": 0.005}]})";
     std::ofstream(folder / "alsoft.conf") << "drivers = wave\n[wave]\nfile = " << wav.string() << "\n";
 
-    const double playedAt = RecordInChild(folder / "alsoft.conf", folder / "offset", recipe, 0.5, 0.9);
+    const double playedAt = RecordInChild(folder / "alsoft.conf", folder / "offset", recipe, 0.5, 1.3);
     ASSERT_GT(playedAt, 0) << "the wave writer could not be opened";
     ASSERT_TRUE(std::filesystem::exists(wav));
 
     const double before = Rms(wav, 0.05, playedAt - 0.2);
-    const double during = Rms(wav, playedAt + 0.08, 0.15);
-    const double after = Rms(wav, playedAt + 0.5, 0.3);
+    // The margins allow for the mixer running late under load: it then mixes the sound in at
+    // an earlier place in the file than the moment of the play.
+    const double during = Rms(wav, playedAt + 0.1, 0.2);
+    const double after = Rms(wav, playedAt + 0.9, 0.3);
     EXPECT_GE(before, 0);
     EXPECT_LT(before, 0.001) << "sound before the play";
     EXPECT_GT(during, 0.05) << "no sound while the clip plays";
