@@ -35,19 +35,23 @@ void ComponentTypes::Add(std::string name, std::type_index type, Factory factory
     auto named = r.byName.find(name);
     if (named != r.byName.end()) {
         if (named->second.type != type)
-            Log::Error("ComponentTypes: \"" + name + "\" is already the name of another type; pick another name");
+            Log::Error("ComponentTypes: \"" + name +
+                       "\" is already the name of another type; pick another name");
         return;
     }
     auto typed = r.byType.find(type);
     if (typed != r.byType.end()) {
-        Log::Error("ComponentTypes: the type registered as \"" + typed->second + "\" cannot also be \"" + name + "\"");
+        Log::Error("ComponentTypes: the type registered as \"" + typed->second + "\" cannot also be \"" +
+                   name + "\"");
         return;
     }
     r.byType.emplace(type, name);
     r.byName.emplace(name, Entry{name, type, std::move(factory)});
 }
 
-std::string_view ComponentTypes::NameOf(const Component& component) { return NameOf(typeid(component)); }
+std::string_view ComponentTypes::NameOf(const Component& component) {
+    return NameOf(typeid(component));
+}
 
 std::string_view ComponentTypes::NameOf(std::type_index type) {
     auto& r = TheRegistry();

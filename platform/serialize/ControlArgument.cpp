@@ -7,11 +7,16 @@ namespace spool {
 
 Json ToJson(const ControlArgument& argument) {
     switch (argument.index()) {
-        case 1: return std::get<int>(argument);
-        case 2: return FloatJson(std::get<float>(argument));
-        case 3: return std::get<bool>(argument);
-        case 4: return std::get<std::string>(argument);
-        default: return nullptr;
+        case 1:
+            return std::get<int>(argument);
+        case 2:
+            return FloatJson(std::get<float>(argument));
+        case 3:
+            return std::get<bool>(argument);
+        case 4:
+            return std::get<std::string>(argument);
+        default:
+            return nullptr;
     }
 }
 

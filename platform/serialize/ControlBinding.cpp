@@ -13,8 +13,8 @@ std::string ControlBinding::Validate() {
     const Controls::Operation* op = Controls::Find(*c, operation);
     if (!op) {
         auto typeName = ComponentTypes::NameOf(*c);
-        return "call: " + std::string(typeName.empty() ? "the target's type" : typeName) + " has no control \"" +
-               operation + "\"";
+        return "call: " + std::string(typeName.empty() ? "the target's type" : typeName) +
+               " has no control \"" + operation + "\"";
     }
     auto misfit = Controls::FitArgument(*op, argument);
     return misfit.empty() ? misfit : "arg: " + misfit;
@@ -28,7 +28,8 @@ void ControlBinding::Invoke() const {
     }
     const Controls::Operation* op = Controls::Find(*c, operation);
     if (!op) {
-        Log::Warning("Control binding: no control \"" + operation + "\" on " + std::string(ComponentTypes::NameOf(*c)));
+        Log::Warning("Control binding: no control \"" + operation + "\" on " +
+                     std::string(ComponentTypes::NameOf(*c)));
         return;
     }
     ControlArgument given = argument;

@@ -18,8 +18,12 @@ struct ControlList {
 /// A control list is a field kind of its own, written as the plain array of its bindings.
 template <>
 struct FieldKind<ControlList> {
-    static Json Write(const ControlList& v, WriteContext& c) { return FieldKind<std::vector<ControlBinding>>::Write(v.bindings, c); }
-    static void Read(const Json& j, ControlList& v, ReadContext& c) { FieldKind<std::vector<ControlBinding>>::Read(j, v.bindings, c); }
+    static Json Write(const ControlList& v, WriteContext& c) {
+        return FieldKind<std::vector<ControlBinding>>::Write(v.bindings, c);
+    }
+    static void Read(const Json& j, ControlList& v, ReadContext& c) {
+        FieldKind<std::vector<ControlBinding>>::Read(j, v.bindings, c);
+    }
     static void Copy(ControlList& t, const ControlList& o, CopyContext& c) {
         FieldKind<std::vector<ControlBinding>>::Copy(t.bindings, o.bindings, c);
     }

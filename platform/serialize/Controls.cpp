@@ -55,13 +55,15 @@ std::string Controls::FitArgument(const Operation& operation, ControlArgument& a
 }
 
 std::string Controls::InvokeByName(std::string_view qualifiedName) {
+    const std::string name(qualifiedName);
     auto dot = qualifiedName.rfind('.');
     if (dot == std::string_view::npos)
-        return "\"" + std::string(qualifiedName) + "\" is not a control name; write Type.Operation";
+        return std::string("\"").append(name).append("\" is not a control name; write Type.Operation");
     auto typeName = qualifiedName.substr(0, dot);
     const Operation* op = Find(typeName, qualifiedName.substr(dot + 1));
     if (!op) return "no control named \"" + std::string(qualifiedName) + "\"";
-    if (op->argumentKind != 0) return std::string(qualifiedName) + " takes " + ArgumentKindText(op->argumentKind);
+    if (op->argumentKind != 0)
+        return std::string(qualifiedName) + " takes " + ArgumentKindText(op->argumentKind);
     for (Component* c : FindObjectsOfType<Component>()) {
         if (!c->isActiveAndEnabled() || !op->accepts(*c)) continue;
         // Copied first: the call may register or remove controls.

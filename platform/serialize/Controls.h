@@ -35,15 +35,17 @@ public:
     template <class T, class A>
     static void Register(std::string typeName, std::string operation, void (T::*method)(A)) {
         using Plain = std::remove_cvref_t<A>;
-        static_assert(std::is_same_v<Plain, int> || std::is_same_v<Plain, float> || std::is_same_v<Plain, bool> ||
-                          std::is_same_v<Plain, std::string>,
+        static_assert(std::is_same_v<Plain, int> || std::is_same_v<Plain, float> ||
+                          std::is_same_v<Plain, bool> || std::is_same_v<Plain, std::string>,
                       "a control takes no argument or one int, float, bool or std::string");
         constexpr size_t kind = std::is_same_v<Plain, int>     ? 1
                                 : std::is_same_v<Plain, float> ? 2
                                 : std::is_same_v<Plain, bool>  ? 3
                                                                : 4;
         Add({std::move(typeName), std::move(operation), kind, &Accepts<T>,
-             [method](Component& c, const ControlArgument& a) { (static_cast<T&>(c).*method)(std::get<Plain>(a)); }});
+             [method](Component& c, const ControlArgument& a) {
+                 (static_cast<T&>(c).*method)(std::get<Plain>(a));
+             }});
     }
     static void Add(Operation operation);
 

@@ -36,12 +36,14 @@ void CopyRecord(void* target, void* original, DescribeFn describe, CopyContext& 
     describe(original, collectFrom);
     describe(target, collectTo);
     if (from.size() != to.size()) {
-        Log::Error("Instantiate: a record described " + std::to_string(from.size()) + " fields on the original and " +
-                   std::to_string(to.size()) + " on the copy; describe must list the same fields every time");
+        Log::Error("Instantiate: a record described " + std::to_string(from.size()) +
+                   " fields on the original and " + std::to_string(to.size()) +
+                   " on the copy; describe must list the same fields every time");
         return;
     }
     for (size_t i = 0; i < from.size(); ++i)
-        if (from[i].field.ops == to[i].field.ops) from[i].field.ops->copy(to[i].field.value, from[i].field.value, context);
+        if (from[i].field.ops == to[i].field.ops)
+            from[i].field.ops->copy(to[i].field.value, from[i].field.value, context);
 }
 
 long long ReadInteger(const Json& json, long long lowest, long long highest, ReadContext& context) {
@@ -71,6 +73,13 @@ float ReadNumber(const Json& json, ReadContext& context) {
     return json.get<float>();
 }
 
+std::string IndexStep(size_t i) {
+    std::string step("[");
+    step += std::to_string(i);
+    step += ']';
+    return step;
+}
+
 std::optional<int> ReadRefId(const Json& json, ReadContext& context) {
     if (json.is_null()) return std::nullopt;
     const char* shape = "expected a reference {\"ref\": id} or null, got ";
@@ -86,9 +95,11 @@ std::string ComponentTypeLabel(const std::type_info& type) {
 }
 
 std::string DescribeTarget(Object* target) {
-    if (auto* object = dynamic_cast<GameObject*>(target)) return "the object \"" + object->transform()->Path() + "\"";
+    if (auto* object = dynamic_cast<GameObject*>(target))
+        return "the object \"" + object->transform()->Path() + "\"";
     if (auto* component = dynamic_cast<Component*>(target))
-        return "a " + ComponentTypeLabel(typeid(*component)) + " on \"" + component->transform()->Path() + "\"";
+        return "a " + ComponentTypeLabel(typeid(*component)) + " on \"" + component->transform()->Path() +
+               "\"";
     return "an unknown object";
 }
 

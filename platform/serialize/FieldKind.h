@@ -19,6 +19,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/serialize/ContentError.h"
 #include "platform/serialize/CopyContext.h"
 #include "platform/serialize/EnumName.h"
 #include "platform/serialize/FieldError.h"
@@ -40,7 +41,7 @@ concept JsonCodec = requires(const T& value, T& target, const Json& json) {
 
 /// A plain struct that lists its fields like a component does.
 template <class T>
-concept DescribedRecord = !std::is_base_of_v<Object, T> && requires(T& record, Fields& fields) {
+concept DescribedRecord = !std::is_base_of_v<Object, T> && requires(T & record, Fields& fields) {
     record.describe(fields);
 };
 
@@ -67,13 +68,14 @@ struct IsArray<std::array<E, N>> : std::true_type {};
 template <class T>
 struct IsAsset : std::false_type {};
 template <class U>
-    requires std::is_base_of_v<Asset, U>
-struct IsAsset<std::shared_ptr<U>> : std::true_type {};
+requires std::is_base_of_v<Asset, U>
+struct IsAsset<std::shared_ptr<U>> : std::true_type {
+};
 
 /// Values copied by plain assignment (they hold no references to remap).
 template <class T>
 concept PlainValue = std::is_arithmetic_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string> ||
-                     JsonCodec<T> || IsAsset<T>::value;
+    JsonCodec<T> || IsAsset<T>::value;
 
 /// Vectors and arrays of plain values (copied whole; also sidesteps std::vector<bool>'s proxies).
 template <class T>
@@ -92,6 +94,8 @@ long long ReadInteger(const Json& json, long long lowest, long long highest, Rea
 bool ReadBool(const Json& json, ReadContext& context);
 std::string ReadString(const Json& json, ReadContext& context);
 float ReadNumber(const Json& json, ReadContext& context);
+/// The path step of element i: "[i]".
+std::string IndexStep(size_t i);
 /// The id of `{"ref": N}`, or nullopt for null.
 std::optional<int> ReadRefId(const Json& json, ReadContext& context);
 /// The registered name of a component type, else its C++ name.
@@ -133,7 +137,8 @@ std::string AssignRef(void* slot, Object* target) {
     } else {
         U* component = dynamic_cast<U*>(target);
         if (!component) {
-            std::string wanted = std::is_same_v<U, Component> ? "a component" : "a " + ComponentTypeLabel(typeid(U));
+            std::string wanted =
+                std::is_same_v<U, Component> ? "a component" : "a " + ComponentTypeLabel(typeid(U));
             return "expected the id of " + wanted + ", got the id of " + DescribeTarget(target);
         }
         ref = Ref<U>(component);
@@ -195,8 +200,10 @@ struct FieldKind {
         } else if constexpr (NamedEnum<T>) {
             value = ReadEnum<T>(json, context);
         } else if constexpr (std::is_integral_v<T>) {
-            static_assert(sizeof(T) < sizeof(long long) || std::is_signed_v<T>, "64-bit unsigned fields are not supported");
-            value = T(ReadInteger(json, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), context));
+            static_assert(sizeof(T) < sizeof(long long) || std::is_signed_v<T>,
+                          "64-bit unsigned fields are not supported");
+            value =
+                T(ReadInteger(json, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), context));
         } else if constexpr (std::is_floating_point_v<T>) {
             value = T(ReadNumber(json, context));
         } else if constexpr (IsRef<T>::value) {
@@ -214,10 +221,15 @@ struct FieldKind {
                 context.Fail(e.what());
             } catch (const nlohmann::json::exception& e) {
                 context.Fail(e.what());
+            } catch (const ContentError&) {
+                throw;
+            } catch (const std::exception& e) {
+                context.Fail(std::string("unreadable value (") + e.what() + ")");
             }
         } else if constexpr (DescribedRecord<T>) {
             ReadRecord(json, &value, &Describe, TypeName(typeid(T)), context);
-            if constexpr (ValidatedRecord<T>) context.checks.push_back({context.path, [&value] { return value.Validate(); }});
+            if constexpr (ValidatedRecord<T>)
+                context.checks.push_back({context.path, [&value] { return value.Validate(); }});
         } else {
             static_assert(sizeof(T) == 0, "not a field kind");
         }
@@ -245,9 +257,7 @@ struct FieldKind {
     }
 
 private:
-    static void Describe(void* record, Fields& fields)
-        requires DescribedRecord<T>
-    {
+    static void Describe(void* record, Fields& fields) requires DescribedRecord<T> {
         static_cast<T*>(record)->describe(fields);
     }
 
@@ -264,7 +274,7 @@ private:
         value.clear();
         value.resize(json.size());
         for (size_t i = 0; i < json.size(); ++i) {
-            ReadContext::Scope step(context, "[" + std::to_string(i) + "]");
+            ReadContext::Scope step(context, field_detail::IndexStep(i));
             if constexpr (std::is_same_v<E, bool>) {
                 bool element = false;  // std::vector<bool> hands out proxies, not bool&
                 FieldKind<bool>::Read(json[i], element, context);
@@ -277,9 +287,10 @@ private:
 
     static void ReadArray(const Json& json, T& value, ReadContext& context) {
         if (!json.is_array() || json.size() != value.size())
-            context.Fail("expected an array of " + std::to_string(value.size()) + " elements, got " + JsonText(json));
+            context.Fail("expected an array of " + std::to_string(value.size()) + " elements, got " +
+                         JsonText(json));
         for (size_t i = 0; i < value.size(); ++i) {
-            ReadContext::Scope step(context, "[" + std::to_string(i) + "]");
+            ReadContext::Scope step(context, field_detail::IndexStep(i));
             FieldKind<typename T::value_type>::Read(json[i], value[i], context);
         }
     }
@@ -291,7 +302,8 @@ private:
             return;
         }
         if (!json.is_string())
-            context.Fail("expected the name of a " + TypeName(typeid(U)) + " asset or null, got " + JsonText(json));
+            context.Fail("expected the name of a " + TypeName(typeid(U)) + " asset or null, got " +
+                         JsonText(json));
         const auto& name = json.get_ref<const std::string&>();
         value = context.library ? context.library->Find<U>(name) : nullptr;
         if (!value && context.findMissingAsset)

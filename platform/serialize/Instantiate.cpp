@@ -40,7 +40,8 @@ private:
             auto made = ComponentTypes::CreateLike(*c);
             if (!made) {
                 Log::Error("Instantiate: " + from.Path() + " has a component of the unregistered type " +
-                           TypeName(typeid(*c)) + "; it is left out of the copy (register it with ComponentTypes)");
+                           TypeName(typeid(*c)) +
+                           "; it is left out of the copy (register it with ComponentTypes)");
                 continue;
             }
             made->SetEnabled(c->enabled());
@@ -86,7 +87,9 @@ GameObject* Join(std::unique_ptr<GameObject> copy, Transform* parent) {
 
 }  // namespace
 
-std::unique_ptr<GameObject> CopyDetached(const GameObject& original) { return TreeCopier().Copy(original); }
+std::unique_ptr<GameObject> CopyDetached(const GameObject& original) {
+    return TreeCopier().Copy(original);
+}
 
 GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
@@ -103,6 +106,8 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position, con
     return Join(std::move(copy), parent);
 }
 
-GameObject* Instantiate(const GameObject& original, Transform* parent) { return Join(CopyDetached(original), parent); }
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    return Join(CopyDetached(original), parent);
+}
 
 }  // namespace spool

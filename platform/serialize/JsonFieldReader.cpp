@@ -4,14 +4,17 @@
 
 namespace spool {
 
-JsonFieldReader::JsonFieldReader(const Json& object, ReadContext& context, std::vector<std::string_view> reserved)
+JsonFieldReader::JsonFieldReader(const Json& object, ReadContext& context,
+                                 std::vector<std::string_view> reserved)
     : object_(object), context_(context), known_(std::move(reserved)) {}
 
 void JsonFieldReader::Visit(std::string_view name, FieldRef field) {
     known_.push_back(name);
     auto it = object_.find(name);
     if (it == object_.end()) return;
-    ReadContext::Scope step(context_, "." + std::string(name));
+    std::string key(".");
+    key += name;
+    ReadContext::Scope step(context_, key);
     field.ops->read(*it, field.value, context_);
 }
 

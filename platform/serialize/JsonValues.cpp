@@ -30,7 +30,8 @@ int HexDigit(char c) {
 
 Color ParseHexColor(const std::string& text) {
     const std::string shape = "a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + text + "\"";
-    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9)) throw FieldError("expected " + shape);
+    if (text.empty() || text[0] != '#' || (text.size() != 7 && text.size() != 9))
+        throw FieldError("expected " + shape);
     float channels[4] = {0, 0, 0, 1};
     for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
         int hi = HexDigit(text[i]), lo = HexDigit(text[i + 1]);
@@ -52,7 +53,8 @@ Json FloatJson(float value) {
 
 std::string JsonText(const Json& value) {
     if (value.is_object()) return "an object";
-    if (value.is_array() && value.size() > 8) return "an array of " + std::to_string(value.size()) + " elements";
+    if (value.is_array() && value.size() > 8)
+        return "an array of " + std::to_string(value.size()) + " elements";
     std::string text = value.dump();
     if (text.size() > 60) text = text.substr(0, 57) + "...";
     return text;
@@ -63,16 +65,26 @@ float ReadFloat(const Json& value) {
     return value.get<float>();
 }
 
-Json ToJson(const Vector2& v) { return Json::array({FloatJson(v.x), FloatJson(v.y)}); }
-void FromJson(const Json& j, Vector2& v) { ReadNumbers(j, &v.x, 2, 2, "[x, y]"); }
+Json ToJson(const Vector2& v) {
+    return Json::array({FloatJson(v.x), FloatJson(v.y)});
+}
+void FromJson(const Json& j, Vector2& v) {
+    ReadNumbers(j, &v.x, 2, 2, "[x, y]");
+}
 
-Json ToJson(const Vector3& v) { return Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)}); }
-void FromJson(const Json& j, Vector3& v) { ReadNumbers(j, &v.x, 3, 3, "[x, y, z]"); }
+Json ToJson(const Vector3& v) {
+    return Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z)});
+}
+void FromJson(const Json& j, Vector3& v) {
+    ReadNumbers(j, &v.x, 3, 3, "[x, y, z]");
+}
 
 Json ToJson(const Vector4& v) {
     return Json::array({FloatJson(v.x), FloatJson(v.y), FloatJson(v.z), FloatJson(v.w)});
 }
-void FromJson(const Json& j, Vector4& v) { ReadNumbers(j, &v.x, 4, 4, "[x, y, z, w]"); }
+void FromJson(const Json& j, Vector4& v) {
+    ReadNumbers(j, &v.x, 4, 4, "[x, y, z, w]");
+}
 
 Json ToJson(const Quaternion& q) {
     return Json::array({FloatJson(q.x), FloatJson(q.y), FloatJson(q.z), FloatJson(q.w)});

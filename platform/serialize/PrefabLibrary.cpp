@@ -14,14 +14,16 @@ constexpr std::string_view kSuffix = ".prefab.json";
 /// Loads the prefab files of one folder, each once, the ones they name first.
 class PrefabLoad {
 public:
-    PrefabLoad(const std::filesystem::path& folder, const AssetLibrary& library) : folder_(folder), library_(library) {}
+    PrefabLoad(const std::filesystem::path& folder, const AssetLibrary& library)
+        : folder_(folder), library_(library) {}
 
     std::string Run() {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder_, ec)) return folder_.string() + ": no such content folder";
         for (auto& entry : std::filesystem::recursive_directory_iterator(folder_, ec)) {
             std::string file = entry.path().filename().string();
-            if (!entry.is_regular_file() || file.size() <= kSuffix.size() || !file.ends_with(kSuffix)) continue;
+            if (!entry.is_regular_file() || file.size() <= kSuffix.size() || !file.ends_with(kSuffix))
+                continue;
             std::string name = file.substr(0, file.size() - kSuffix.size());
             auto label = std::filesystem::relative(entry.path(), folder_).generic_string();
             auto [it, fresh] = files_.emplace(name, File{entry.path(), label, nullptr, false});
@@ -52,7 +54,8 @@ private:
         file.loading = true;
         LoadOptions options;
         options.library = &library_;
-        options.findMissingAsset = [this](std::type_index type, const std::string& wanted) -> std::shared_ptr<Asset> {
+        options.findMissingAsset = [this](std::type_index type,
+                                          const std::string& wanted) -> std::shared_ptr<Asset> {
             return type == typeid(Prefab) ? Dependency(wanted) : nullptr;
         };
         LoadResult result = SceneReader::ReadPrefabFile(file.path, file.label, options);

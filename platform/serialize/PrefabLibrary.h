@@ -13,7 +13,8 @@ class PrefabLibrary {
 public:
     /// Loads them all into `library`; returns the first error (naming the file), empty when all
     /// loaded. On an error the library receives none of them.
-    static std::string LoadAll(const std::filesystem::path& contentFolder, AssetLibrary& library = AssetLibrary::Global());
+    static std::string LoadAll(const std::filesystem::path& contentFolder,
+                               AssetLibrary& library = AssetLibrary::Global());
 };
 
 }  // namespace spool

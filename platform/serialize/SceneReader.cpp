@@ -14,7 +14,7 @@
 namespace spool {
 namespace {
 
-const std::vector<std::string_view> kObjectKeys = {"id",    "name",     "tag",   "active",     "layer",
+const std::vector<std::string_view> kObjectKeys = {"id",       "name",  "tag",   "active",     "layer",
                                                    "position", "euler", "scale", "components", "children"};
 
 /// Builds the objects of one file and settles their references; throws ContentError.
@@ -25,7 +25,8 @@ public:
         context_.findMissingAsset = options.findMissingAsset;
     }
 
-    std::unique_ptr<GameObject> BuildObject(const Json& json, const std::string& jsonPath, const std::string& parentPath) {
+    std::unique_ptr<GameObject> BuildObject(const Json& json, const std::string& jsonPath,
+                                            const std::string& parentPath) {
         context_.path = jsonPath;
         if (!json.is_object()) context_.Fail("expected an object, got " + JsonText(json));
         std::string name = "GameObject";
@@ -49,7 +50,8 @@ public:
         for (auto& pending : context_.refs) {
             context_.path = pending.path;
             auto it = ids_.find(pending.id);
-            if (it == ids_.end()) context_.Fail("no object or component in this file has id " + std::to_string(pending.id));
+            if (it == ids_.end())
+                context_.Fail("no object or component in this file has id " + std::to_string(pending.id));
             std::string wrong = pending.assign(pending.slot, it->second.target);
             if (!wrong.empty()) context_.Fail(wrong);
         }
@@ -85,8 +87,9 @@ private:
         for (const auto& [key, value] : json.items()) {
             if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end()) continue;
             ReadContext::Scope step(context_, "." + key);
-            context_.Fail("unknown field; an object has name, tag, active, layer, position, euler, scale, id, "
-                          "components and children");
+            context_.Fail(
+                "unknown field; an object has name, tag, active, layer, position, euler, scale, id, "
+                "components and children");
         }
     }
 
@@ -110,8 +113,8 @@ private:
         auto it = json.find("id");
         if (it == json.end()) return;
         ReadContext::Scope step(context_, ".id");
-        int id = int(field_detail::ReadInteger(*it, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
-                                               context_));
+        int id = int(field_detail::ReadInteger(*it, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max(), context_));
         auto [known, fresh] = ids_.emplace(id, IdOwner{target, context_.path});
         if (!fresh) context_.Fail("id " + std::to_string(id) + " is already used by " + known->second.path);
     }
@@ -137,12 +140,14 @@ private:
             auto it = json.find("type");
             if (it == json.end()) context_.Fail("missing; every component names its type");
             type = field_detail::ReadString(*it, context_);
-            if (type == "Transform") context_.Fail("the Transform is given by the object's position, euler and scale");
+            if (type == "Transform")
+                context_.Fail("the Transform is given by the object's position, euler and scale");
         }
         auto made = ComponentTypes::Create(type);
         if (!made) {
             ReadContext::Scope step(context_, ".type");
-            context_.Fail("unknown component type \"" + type + "\" (register it with ComponentTypes::Register)");
+            context_.Fail("unknown component type \"" + type +
+                          "\" (register it with ComponentTypes::Register)");
         }
         Component* component = object.AddComponent(std::move(made));
         RegisterId(json, component);
@@ -153,10 +158,12 @@ private:
         JsonFieldReader reader(json, context_, {"type", "id", "enabled"});
         component->describe(reader);
         reader.Finish(type);
-        if (auto* checked = dynamic_cast<const IValidated*>(component)) validated_.push_back({checked, context_.path});
+        if (auto* checked = dynamic_cast<const IValidated*>(component))
+            validated_.push_back({checked, context_.path});
     }
 
-    void ReadChildren(const Json& json, GameObject& object, const std::string& jsonPath, const std::string& namePath) {
+    void ReadChildren(const Json& json, GameObject& object, const std::string& jsonPath,
+                      const std::string& namePath) {
         auto it = json.find("children");
         if (it == json.end()) return;
         if (!it->is_array()) {
@@ -164,7 +171,8 @@ private:
             context_.Fail("expected an array of objects, got " + JsonText(*it));
         }
         for (size_t i = 0; i < it->size(); ++i)
-            object.AddChild(BuildObject((*it)[i], jsonPath + ".children[" + std::to_string(i) + "]", namePath));
+            object.AddChild(
+                BuildObject((*it)[i], jsonPath + ".children[" + std::to_string(i) + "]", namePath));
     }
 
     ReadContext context_;
@@ -201,26 +209,29 @@ std::string PathLabel(const std::filesystem::path& file, std::string_view label)
 }  // namespace
 
 LoadResult SceneReader::ReadScene(const Json& json, std::string_view fileLabel, const LoadOptions& options) {
-    return Guarded(fileLabel, options, [&](ObjectBuilder& builder, std::vector<std::unique_ptr<GameObject>>& roots) {
-        auto& context = builder.context();
-        if (!json.is_object() || !json.contains("objects"))
-            context.Fail("expected a scene {\"objects\": [...]}, got " + JsonText(json));
-        for (const auto& [key, value] : json.items())
-            if (key != "objects") context.Fail("unknown field \"" + key + "\"; a scene file holds only \"objects\"");
-        const Json& objects = json["objects"];
-        if (!objects.is_array()) {
-            ReadContext::Scope step(context, "objects");
-            context.Fail("expected an array of objects, got " + JsonText(objects));
-        }
-        for (size_t i = 0; i < objects.size(); ++i)
-            roots.push_back(builder.BuildObject(objects[i], "objects[" + std::to_string(i) + "]", ""));
-    });
+    return Guarded(
+        fileLabel, options, [&](ObjectBuilder& builder, std::vector<std::unique_ptr<GameObject>>& roots) {
+            auto& context = builder.context();
+            if (!json.is_object() || !json.contains("objects"))
+                context.Fail("expected a scene {\"objects\": [...]}, got " + JsonText(json));
+            for (const auto& [key, value] : json.items())
+                if (key != "objects")
+                    context.Fail("unknown field \"" + key + "\"; a scene file holds only \"objects\"");
+            const Json& objects = json["objects"];
+            if (!objects.is_array()) {
+                ReadContext::Scope step(context, "objects");
+                context.Fail("expected an array of objects, got " + JsonText(objects));
+            }
+            for (size_t i = 0; i < objects.size(); ++i)
+                roots.push_back(builder.BuildObject(objects[i], "objects[" + std::to_string(i) + "]", ""));
+        });
 }
 
 LoadResult SceneReader::ReadPrefab(const Json& json, std::string_view fileLabel, const LoadOptions& options) {
-    return Guarded(fileLabel, options, [&](ObjectBuilder& builder, std::vector<std::unique_ptr<GameObject>>& roots) {
-        roots.push_back(builder.BuildObject(json, "root", ""));
-    });
+    return Guarded(fileLabel, options,
+                   [&](ObjectBuilder& builder, std::vector<std::unique_ptr<GameObject>>& roots) {
+                       roots.push_back(builder.BuildObject(json, "root", ""));
+                   });
 }
 
 bool SceneReader::Parse(std::string_view text, std::string_view fileLabel, Json& out, std::string& error) {
@@ -253,14 +264,16 @@ bool SceneReader::ReadText(const std::filesystem::path& file, std::string_view l
     return true;
 }
 
-LoadResult SceneReader::ReadSceneText(std::string_view text, std::string_view fileLabel, const LoadOptions& options) {
+LoadResult SceneReader::ReadSceneText(std::string_view text, std::string_view fileLabel,
+                                      const LoadOptions& options) {
     Json json;
     LoadResult failed;
     if (!Parse(text, fileLabel, json, failed.error)) return failed;
     return ReadScene(json, fileLabel, options);
 }
 
-LoadResult SceneReader::ReadPrefabText(std::string_view text, std::string_view fileLabel, const LoadOptions& options) {
+LoadResult SceneReader::ReadPrefabText(std::string_view text, std::string_view fileLabel,
+                                       const LoadOptions& options) {
     Json json;
     LoadResult failed;
     if (!Parse(text, fileLabel, json, failed.error)) return failed;

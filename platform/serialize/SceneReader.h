@@ -31,23 +31,28 @@ namespace spool {
 class SceneReader {
 public:
     /// Objects of a parsed scene file; `fileLabel` names the file in errors.
-    static LoadResult ReadScene(const Json& json, std::string_view fileLabel, const LoadOptions& options = {});
+    static LoadResult ReadScene(const Json& json, std::string_view fileLabel,
+                                const LoadOptions& options = {});
     /// Objects of a scene file's text (malformed or truncated JSON is an error too).
-    static LoadResult ReadSceneText(std::string_view text, std::string_view fileLabel, const LoadOptions& options = {});
+    static LoadResult ReadSceneText(std::string_view text, std::string_view fileLabel,
+                                    const LoadOptions& options = {});
     /// Objects of a scene file; errors name it `label`, or its path when no label is given.
     static LoadResult ReadSceneFile(const std::filesystem::path& file, std::string_view label = {},
                                     const LoadOptions& options = {});
 
     /// The single root of a parsed prefab file.
-    static LoadResult ReadPrefab(const Json& json, std::string_view fileLabel, const LoadOptions& options = {});
-    static LoadResult ReadPrefabText(std::string_view text, std::string_view fileLabel, const LoadOptions& options = {});
+    static LoadResult ReadPrefab(const Json& json, std::string_view fileLabel,
+                                 const LoadOptions& options = {});
+    static LoadResult ReadPrefabText(std::string_view text, std::string_view fileLabel,
+                                     const LoadOptions& options = {});
     static LoadResult ReadPrefabFile(const std::filesystem::path& file, std::string_view label = {},
                                      const LoadOptions& options = {});
 
     /// Parses JSON text; on failure returns false with `error` naming the file and the position.
     static bool Parse(std::string_view text, std::string_view fileLabel, Json& out, std::string& error);
     /// Reads a whole file; on failure returns false with `error` naming the file.
-    static bool ReadText(const std::filesystem::path& file, std::string_view label, std::string& out, std::string& error);
+    static bool ReadText(const std::filesystem::path& file, std::string_view label, std::string& out,
+                         std::string& error);
 };
 
 }  // namespace spool

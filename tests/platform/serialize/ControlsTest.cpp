@@ -23,7 +23,8 @@ TEST_F(ControlsTest, ListenerListCallsItsBindingsInTheListedOrder) {
     GameObject* button = r.roots[2].get();
     rt.activeScene().AddRoots(std::move(r.roots));
     button->GetComponent<Probe>()->onDone.Invoke();
-    EXPECT_EQ(Counter::Calls(), (std::vector<std::string>{"Two.Press", "One.Add 3", "Two.Scale 1", "One.Say hi", "One.Press"}));
+    EXPECT_EQ(Counter::Calls(),
+              (std::vector<std::string>{"Two.Press", "One.Add 3", "Two.Scale 1", "One.Say hi", "One.Press"}));
 }
 
 TEST_F(ControlsTest, BindingToARemovedTargetWarnsAndTheRestStillRun) {

@@ -31,7 +31,8 @@ TEST_F(LoadErrorTest, EachFaultIsOneMessageWithFileObjectAndField) {
         {"integer out of range", RedRoot(R"([{"type": "Counter", "length": 3000000000}])"),
          at + ".components[0].length: the integer 3000000000 is out of range [-2147483648, 2147483647]"},
         {"unknown component type", RedRoot(R"([{"type": "Reeel"}])"),
-         at + R"(.components[0].type: unknown component type "Reeel" (register it with ComponentTypes::Register))"},
+         at +
+             R"(.components[0].type: unknown component type "Reeel" (register it with ComponentTypes::Register))"},
         {"component without type", RedRoot(R"([{"length": 1}])"),
          at + ".components[0].type: missing; every component names its type"},
         {"unknown field", RedRoot(R"([{"type": "Counter", "lenght": 3}])"),
@@ -43,16 +44,20 @@ TEST_F(LoadErrorTest, EachFaultIsOneMessageWithFileObjectAndField) {
          at + ".components[0].peer: no object or component in this file has id 9"},
         {"duplicate id", RedRoot(R"([{"type": "Probe", "id": 1}])"),
          at + R"(.components[0].id: id 1 is already used by objects[1].children[0] ("Red/Root").id)"},
-        {"reference of the wrong component type", RedRoot(R"([{"type": "Counter", "id": 2}, {"type": "Probe", "peer": {"ref": 2}}])"),
+        {"reference of the wrong component type",
+         RedRoot(R"([{"type": "Counter", "id": 2}, {"type": "Probe", "peer": {"ref": 2}}])"),
          at + R"(.components[1].peer: expected the id of a Probe, got the id of a Counter on "Red/Root")"},
-        {"component id for an object reference", RedRoot(R"([{"type": "Probe", "id": 2, "friendObject": {"ref": 2}}])"),
-         at + R"(.components[0].friendObject: expected the id of an object, got the id of a Probe on "Red/Root")"},
+        {"component id for an object reference",
+         RedRoot(R"([{"type": "Probe", "id": 2, "friendObject": {"ref": 2}}])"),
+         at +
+             R"(.components[0].friendObject: expected the id of an object, got the id of a Probe on "Red/Root")"},
         {"malformed reference", RedRoot(R"([{"type": "Probe", "peer": 2}])"),
          at + R"(.components[0].peer: expected a reference {"ref": id} or null, got 2)"},
         {"missing asset", RedRoot(R"([{"type": "Probe", "sample": "Gong"}])"),
          at + R"(.components[0].sample: no testing::Sample asset named "Gong")"},
         {"unknown enumeration value", RedRoot(R"([{"type": "Probe", "flavor": "Salty"}])"),
-         at + R"(.components[0].flavor: expected a testing::Flavor (one of Plain, Sweet, Sour), got "Salty")"},
+         at +
+             R"(.components[0].flavor: expected a testing::Flavor (one of Plain, Sweet, Sour), got "Salty")"},
         {"array of the wrong length", RedRoot(R"([{"type": "Probe", "triple": [1, 2]}])"),
          at + ".components[0].triple: expected an array of 3 elements, got [1,2]"},
         {"vector of the wrong shape", RedRoot(R"([{"type": "Probe", "v3": [1, "y", 3]}])"),
@@ -68,9 +73,11 @@ TEST_F(LoadErrorTest, EachFaultIsOneMessageWithFileObjectAndField) {
         {"object name of the wrong type", R"({"objects": [{"name": 5}]})",
          "levels/l07.json: objects[0].name: expected a string, got 5"},
         {"not a scene", R"([1, 2])", R"(levels/l07.json: expected a scene {"objects": [...]}, got [1,2])"},
-        {"objects not an array", R"({"objects": {}})", "levels/l07.json: objects: expected an array of objects, got an object"},
+        {"objects not an array", R"({"objects": {}})",
+         "levels/l07.json: objects: expected an array of objects, got an object"},
         {"truncated JSON", R"({"objects": [{"name": "Red")",
-         "levels/l07.json: malformed JSON: parse error at line 1, column 28: syntax error while parsing object - "
+         "levels/l07.json: malformed JSON: parse error at line 1, column 28: syntax error while parsing "
+         "object - "
          "unexpected end of input; expected '}'"},
     };
     const size_t liveBefore = Object::LiveCount();
@@ -89,15 +96,19 @@ TEST_F(LoadErrorTest, ControlBindingsAreCheckedAgainstTheRegisteredOperations) {
     const std::string at = R"(ui.json: objects[1].children[0] ("Red/Root").components[1].onTap)";
     const BadFile cases[] = {
         {"unknown operation",
-         RedRoot(R"([{"type": "Counter", "id": 2}, {"type": "Probe", "onTap": {"target": {"ref": 2}, "call": "Prress"}}])"),
+         RedRoot(
+             R"([{"type": "Counter", "id": 2}, {"type": "Probe", "onTap": {"target": {"ref": 2}, "call": "Prress"}}])"),
          at + R"(: call: Counter has no control "Prress")"},
         {"argument of the wrong kind",
-         RedRoot(R"([{"type": "Counter", "id": 2}, {"type": "Probe", "onTap": {"target": {"ref": 2}, "call": "Add", "arg": "x"}}])"),
+         RedRoot(
+             R"([{"type": "Counter", "id": 2}, {"type": "Probe", "onTap": {"target": {"ref": 2}, "call": "Add", "arg": "x"}}])"),
          at + ": arg: Counter.Add takes an integer, the binding gives a string"},
         {"missing argument",
-         RedRoot(R"([{"type": "Counter", "id": 2}, {"type": "Probe", "onTap": {"target": {"ref": 2}, "call": "Say"}}])"),
+         RedRoot(
+             R"([{"type": "Counter", "id": 2}, {"type": "Probe", "onTap": {"target": {"ref": 2}, "call": "Say"}}])"),
          at + ": arg: Counter.Say takes a string, the binding gives no argument"},
-        {"operation without target", RedRoot(R"([{"type": "Counter"}, {"type": "Probe", "onTap": {"call": "Press"}}])"),
+        {"operation without target",
+         RedRoot(R"([{"type": "Counter"}, {"type": "Probe", "onTap": {"call": "Press"}}])"),
          at + R"(: the binding to "Press" has no target)"},
     };
     for (const BadFile& c : cases) {
@@ -108,8 +119,11 @@ TEST_F(LoadErrorTest, ControlBindingsAreCheckedAgainstTheRegisteredOperations) {
 }
 
 TEST_F(LoadErrorTest, ComponentValidationFailsTheLoadWithItsPath) {
-    LoadResult r = SceneReader::ReadSceneText(RedRoot(R"([{"type": "Checked", "every": 0}])"), "levels/l02.json");
-    EXPECT_EQ(r.error, R"(levels/l02.json: objects[1].children[0] ("Red/Root").components[0]: every: must be at least 1, is 0)");
+    LoadResult r =
+        SceneReader::ReadSceneText(RedRoot(R"([{"type": "Checked", "every": 0}])"), "levels/l02.json");
+    EXPECT_EQ(
+        r.error,
+        R"(levels/l02.json: objects[1].children[0] ("Red/Root").components[0]: every: must be at least 1, is 0)");
     EXPECT_TRUE(r.roots.empty());
     EXPECT_TRUE(SceneReader::ReadSceneText(RedRoot(R"([{"type": "Checked", "every": 5}])"), "x").ok());
 }
@@ -117,9 +131,11 @@ TEST_F(LoadErrorTest, ComponentValidationFailsTheLoadWithItsPath) {
 TEST_F(LoadErrorTest, MissingFileAndPrefabFaultsNameTheFile) {
     LoadResult missing = SceneReader::ReadSceneFile("/nonexistent/spool/level.json", "levels/l99.json");
     EXPECT_EQ(missing.error, "levels/l99.json: cannot open the file");
-    LoadResult prefab = SceneReader::ReadPrefabText(R"({"name": "Strip", "children": [{"name": "Part", "layer": "x"}]})",
-                                                    "parts/strip.prefab.json");
-    EXPECT_EQ(prefab.error, R"(parts/strip.prefab.json: root.children[0] ("Strip/Part").layer: expected an integer, got "x")");
+    LoadResult prefab = SceneReader::ReadPrefabText(
+        R"({"name": "Strip", "children": [{"name": "Part", "layer": "x"}]})", "parts/strip.prefab.json");
+    EXPECT_EQ(
+        prefab.error,
+        R"(parts/strip.prefab.json: root.children[0] ("Strip/Part").layer: expected an integer, got "x")");
 }
 
 }  // namespace

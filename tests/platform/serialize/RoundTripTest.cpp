@@ -10,7 +10,8 @@
 namespace spool::testing {
 namespace {
 
-const std::string kFixture = std::string(SPOOL_SOURCE_DIR) + "/tests/platform/serialize/fixtures/every_kind.json";
+const std::string kFixture =
+    std::string(SPOOL_SOURCE_DIR) + "/tests/platform/serialize/fixtures/every_kind.json";
 
 std::vector<const GameObject*> View(const LoadResult& r) {
     std::vector<const GameObject*> out;
@@ -90,7 +91,8 @@ TEST_F(RoundTripTest, SavingALoadedFileGivesTheFileBack) {
 TEST_F(RoundTripTest, SavedFileOnDiskLoadsBack) {
     LoadResult r = LoadFixture();
     ASSERT_TRUE(r.ok()) << r.error;
-    auto file = std::filesystem::temp_directory_path() / ("spool_serialize_" + std::to_string(::getpid()) + ".json");
+    auto file =
+        std::filesystem::temp_directory_path() / ("spool_serialize_" + std::to_string(::getpid()) + ".json");
     ASSERT_EQ(SceneWriter::WriteFile(SceneWriter::WriteScene(View(r)).json, file), "");
     LoadResult back = SceneReader::ReadSceneFile(file);
     std::filesystem::remove(file);
@@ -119,14 +121,16 @@ TEST_F(RoundTripTest, SavingRefusesWhatCannotBeLoadedBack) {
     root->AddComponent<Probe>()->friendObject = outside.get();
     SaveResult pointsOut = SceneWriter::WritePrefab(*root);
     EXPECT_FALSE(pointsOut.ok());
-    EXPECT_EQ(pointsOut.error,
-              "Level (Probe).friendObject: refers to the object \"Reel\", which is not among the saved objects; a "
-              "file can only refer inside itself");
+    EXPECT_EQ(
+        pointsOut.error,
+        "Level (Probe).friendObject: refers to the object \"Reel\", which is not among the saved objects; a "
+        "file can only refer inside itself");
 
     auto odd = GameObject::CreateDetached("Odd");
     odd->AddComponent<Unlisted>();
     SaveResult unregistered = SceneWriter::WritePrefab(*odd);
-    EXPECT_EQ(unregistered.error, "Odd (unregistered type): the component type is not registered, so it cannot be saved");
+    EXPECT_EQ(unregistered.error,
+              "Odd (unregistered type): the component type is not registered, so it cannot be saved");
 }
 
 TEST_F(RoundTripTest, DumpWritesEveryFieldWithReferencesAsPaths) {
@@ -161,14 +165,17 @@ TEST_F(RoundTripTest, ValueFormsAcceptedBeyondTheSavedOnes) {
     };
     for (const Case& c : cases) {
         LoadResult r = SceneReader::ReadSceneText(
-            std::string(R"({"objects": [{"components": [{"type": "Probe", "tint": )") + c.json + "}]}]}", "x.json");
+            std::string(R"({"objects": [{"components": [{"type": "Probe", "tint": )") + c.json + "}]}]}",
+            "x.json");
         ASSERT_TRUE(r.ok()) << c.field << ": " << r.error;
         EXPECT_EQ(r.roots[0]->GetComponent<Probe>()->tint, c.tint) << c.field;
     }
-    LoadResult euler = SceneReader::ReadSceneText(R"({"objects": [{"components": [{"type": "Probe", "turn": [0, 90, 0]}]}]})", "x");
+    LoadResult euler = SceneReader::ReadSceneText(
+        R"({"objects": [{"components": [{"type": "Probe", "turn": [0, 90, 0]}]}]})", "x");
     ASSERT_TRUE(euler.ok()) << euler.error;
-    EXPECT_NEAR(glm::angle(euler.roots[0]->GetComponent<Probe>()->turn * glm::inverse(math::AngleAxis(90, math::kUp))), 0,
-                1e-4);
+    EXPECT_NEAR(glm::angle(euler.roots[0]->GetComponent<Probe>()->turn *
+                           glm::inverse(math::AngleAxis(90, math::kUp))),
+                0, 1e-4);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@ namespace spool::testing {
 enum class Flavor { Plain, Sweet, Sour };
 inline constexpr std::array<EnumName<Flavor>, 3> kFlavorNames{
     {{Flavor::Plain, "Plain"}, {Flavor::Sweet, "Sweet"}, {Flavor::Sour, "Sour"}}};
-inline std::span<const EnumName<Flavor>> EnumNames(Flavor) { return kFlavorNames; }
+inline std::span<const EnumName<Flavor>> EnumNames(Flavor) {
+    return kFlavorNames;
+}
 
 /// A named asset for asset fields.
 class Sample final : public Asset {};
@@ -118,7 +120,9 @@ class Checked : public Component, public IValidated {
 public:
     int every = 1;
     void describe(Fields& f) override { f("every", every); }
-    std::string Validate() const override { return every >= 1 ? "" : "every: must be at least 1, is " + std::to_string(every); }
+    std::string Validate() const override {
+        return every >= 1 ? "" : "every: must be at least 1, is " + std::to_string(every);
+    }
 };
 
 /// Notes in Awake what it can already see of its object's tree.
