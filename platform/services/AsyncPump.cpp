@@ -1,6 +1,7 @@
 #include "platform/services/AsyncPump.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/core/Runtime.h"
 

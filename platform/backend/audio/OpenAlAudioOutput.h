@@ -7,7 +7,8 @@
 namespace spool {
 
 /// An audio output on the default sound device. Without a device (none present, or the sound
-/// system refuses) it stays silent after one warning line; the game runs on unchanged.
+/// system refuses) it stays silent after one warning line; the game runs on unchanged. Make one
+/// per program: its context is the sound system's current one. Main thread only.
 class OpenAlAudioOutput final : public AudioOutput {
 public:
     /// Opens the default device and a context on it.
