@@ -9,20 +9,20 @@ void CurveDisplaceDeformer::PrepareForPass(std::uint64_t pass) {
 }
 
 void CurveDisplaceDeformer::SampleCurve() {
-    if (!curve.evaluate || curve.keyCount < 1) return;
+    if (curve.keys.empty()) return;
     CurveDisplaceSettings s;
     s.preWrap = curve.preWrapMode;
     s.postWrap = curve.postWrapMode;
     // Sample 31 is taken at 31/32 and stands for t = 1: the curve's own value at 1 is never read.
     for (int k = 0; k < CurveDisplaceSettings::kSampleCount; ++k)
-        s.samples[k] = curve.evaluate(static_cast<float>(k) / CurveDisplaceSettings::kSampleCount);
+        s.samples[k] = curve.Evaluate(static_cast<float>(k) / CurveDisplaceSettings::kSampleCount);
     s.hasSamples = true;
     sampled_ = s;
 }
 
 void CurveDisplaceDeformer::BuildStep(const Transform& meshObject, DeformStep& step) const {
     step.kind = DeformKind::CurveDisplace;
-    const bool usable = sampled_ && curve.evaluate && curve.keyCount > 0;
+    const bool usable = sampled_ && !curve.keys.empty();
     step.curve = usable ? *sampled_ : CurveDisplaceSettings{};
     step.curve.hasSamples = usable;
     step.curve.factor = factor;

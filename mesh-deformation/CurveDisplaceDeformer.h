@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "mesh-deformation/Deformer.h"
-#include "mesh-deformation/DisplaceCurve.h"
+#include "platform/curves/AnimationCurve.h"
 
 namespace spool {
 
@@ -15,8 +15,8 @@ class CurveDisplaceDeformer : public Deformer {
 public:
     float factor = 1;
     float offset = 0;
-    /// The curve; empty (no evaluate) means missing.
-    DisplaceCurve curve;
+    /// The displacement along the axis frame's z (time 0 to 1); a curve without keys does nothing.
+    AnimationCurve curve;
     /// The frame of the displacement; empty means the deformer's own transform.
     Ref<Transform> axis;
 

@@ -121,10 +121,10 @@ template <bool Clamped>
     const float factor = k.factor, offset = k.offset;
     // The wrap modes as 0/1 weights: multiplying a finite value by 0 or 1 and adding zeros is
     // exact, and keeps the loop free of branches the compiler would not flatten.
-    const float preLoop = k.preWrap == CurveWrap::Loop ? 1.0f : 0.0f;
-    const float prePing = k.preWrap == CurveWrap::PingPong ? 1.0f : 0.0f;
-    const float postLoop = k.postWrap == CurveWrap::Loop ? 1.0f : 0.0f;
-    const float postPing = k.postWrap == CurveWrap::PingPong ? 1.0f : 0.0f;
+    const float preLoop = k.preWrap == WrapMode::Loop ? 1.0f : 0.0f;
+    const float prePing = k.preWrap == WrapMode::PingPong ? 1.0f : 0.0f;
+    const float postLoop = k.postWrap == WrapMode::Loop ? 1.0f : 0.0f;
+    const float postPing = k.postWrap == WrapMode::PingPong ? 1.0f : 0.0f;
     const float postClamp = 1.0f - postLoop - postPing;
     for (int i = begin; i < end; ++i) {
         const Point a = Carry(m, sx[i], sy[i], sz[i]);
@@ -251,7 +251,7 @@ SPOOL_VECTOR_CLONES void RunTwist(const TwistKernel& kernel, const KernelSpan& s
 }
 
 SPOOL_VECTOR_CLONES void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
-    if (kernel.preWrap == CurveWrap::Clamp && kernel.postWrap == CurveWrap::Clamp)
+    if (kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp)
         CurveDisplaceLoop<true>(kernel, SPOOL_SPAN_ARGS(span));
     else
         CurveDisplaceLoop<false>(kernel, SPOOL_SPAN_ARGS(span));

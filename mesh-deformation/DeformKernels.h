@@ -61,8 +61,8 @@ struct CurveDisplaceKernel {
     float offset = 0;
     float samples[kSamples] = {};
     float slopes[kSamples] = {};  // samples[j] − samples[i] of the lookup, j = min(i + 1, 31)
-    CurveWrap preWrap = CurveWrap::Clamp;
-    CurveWrap postWrap = CurveWrap::Clamp;
+    WrapMode preWrap = WrapMode::Clamp;
+    WrapMode postWrap = WrapMode::Clamp;
     static CurveDisplaceKernel Make(const CurveDisplaceSettings& settings, const Affine3& into);
 };
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "mesh-deformation/BoundsMode.h"
-#include "mesh-deformation/CurveWrap.h"
+#include "platform/curves/AnimationCurve.h"
 #include "platform/math/Math.h"
 
 namespace spool {
@@ -41,8 +41,8 @@ struct CurveDisplaceSettings {
     float factor = 1;
     float offset = 0;
     std::array<float, kSampleCount> samples{};
-    CurveWrap preWrap = CurveWrap::Clamp;
-    CurveWrap postWrap = CurveWrap::Clamp;
+    WrapMode preWrap = WrapMode::Clamp;
+    WrapMode postWrap = WrapMode::Clamp;
     /// False until the curve was sampled (a missing curve or one without keys has no samples).
     bool hasSamples = false;
     bool DoesNothing() const { return !hasSamples; }

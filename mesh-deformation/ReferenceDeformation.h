@@ -73,18 +73,18 @@ public:
     static T CurveValue(const CurveDisplaceSettings& s, T t) {
         const auto& c = s.samples;
         if (t < T(0)) {
-            if (s.preWrap == CurveWrap::Loop) {
+            if (s.preWrap == WrapMode::Loop) {
                 t = T(1) - std::fmod(std::abs(t), T(1));
-            } else if (s.preWrap == CurveWrap::PingPong) {
+            } else if (s.preWrap == WrapMode::PingPong) {
                 const T f = T(2) - std::fmod(std::abs(t), T(2));
                 t = T(1) - std::abs(f - T(1));
             } else {
                 return c[0];
             }
         } else if (t > T(1)) {
-            if (s.postWrap == CurveWrap::Loop) {
+            if (s.postWrap == WrapMode::Loop) {
                 t = std::fmod(t, T(1));
-            } else if (s.postWrap == CurveWrap::PingPong) {
+            } else if (s.postWrap == WrapMode::PingPong) {
                 const T f = std::fmod(t, T(2));
                 t = T(1) - std::abs(f - T(1));
             } else {

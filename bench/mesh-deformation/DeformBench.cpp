@@ -223,7 +223,7 @@ struct ComponentScene {
         twist->transform()->SetRotation(math::Euler(0, 90, 0));
         auto* peel =
             GameObject::Create("PeelCurve", strip->transform())->AddComponent<CurveDisplaceDeformer>();
-        peel->curve = {[](float t) { return 1.2f * (1 - std::min(1.0f, t / 0.9f)); }, 2};
+        peel->curve = AnimationCurve::EaseInOut(0, 1.2f, 0.9f, 0);
         peel->transform()->SetLocalPosition({-4, 0, 0});
         peel->transform()->SetLocalEulerAngles({0, 90, 270});
         peel->transform()->SetLocalScale({1, 1, 3});

@@ -82,7 +82,7 @@ TEST(DeformChain, PointsBelowALimitedBendStayExactlyWhereTheyAre) {
 TEST(DeformChain, StepsThatDoNothingLeaveTheSourceExactly) {
     DeformStep factorZero = BendStep(90, 0, 1);
     factorZero.bend.factor = 0;
-    DeformStep noCurve = RampCurveStep(CurveWrap::Clamp, CurveWrap::Clamp);
+    DeformStep noCurve = RampCurveStep(WrapMode::Clamp, WrapMode::Clamp);
     noCurve.curve.hasSamples = false;
     DeformStep twistNoFactor = TwistStep(0, 90, 0, 1);
     twistNoFactor.twist.factor = 0;
@@ -122,17 +122,17 @@ TEST(DeformChain, BendsAndTwistsTooSmallForFloatLeaveTheMeshUnchangedInsteadOfNa
 
 TEST(DeformChain, CurveLookupUsesTheSamplesAndWrapsOnBothSides) {
     struct Case {
-        CurveWrap wrap;
+        WrapMode wrap;
         float t;
         float expected;  // samples are c_k = k, so inside [0, 1] the value is 31·t
     };
     const Case cases[] = {
-        {CurveWrap::Clamp, 1.0f, 31},         {CurveWrap::Clamp, 4.0f, 31},
-        {CurveWrap::Clamp, -3.0f, 0},         {CurveWrap::Clamp, 0.5f, 15.5f},
-        {CurveWrap::Loop, 1.25f, 7.75f},      {CurveWrap::Loop, -0.25f, 23.25f},
-        {CurveWrap::Loop, 3.0f, 0},           {CurveWrap::Loop, -2.0f, 31},
-        {CurveWrap::PingPong, 1.25f, 23.25f}, {CurveWrap::PingPong, -0.25f, 7.75f},
-        {CurveWrap::PingPong, 2.5f, 15.5f},   {CurveWrap::PingPong, -1.5f, 15.5f},
+        {WrapMode::Clamp, 1.0f, 31},         {WrapMode::Clamp, 4.0f, 31},
+        {WrapMode::Clamp, -3.0f, 0},         {WrapMode::Clamp, 0.5f, 15.5f},
+        {WrapMode::Loop, 1.25f, 7.75f},      {WrapMode::Loop, -0.25f, 23.25f},
+        {WrapMode::Loop, 3.0f, 0},           {WrapMode::Loop, -2.0f, 31},
+        {WrapMode::PingPong, 1.25f, 23.25f}, {WrapMode::PingPong, -0.25f, 7.75f},
+        {WrapMode::PingPong, 2.5f, 15.5f},   {WrapMode::PingPong, -1.5f, 15.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "wrap " << static_cast<int>(c.wrap) << " t " << c.t);
@@ -146,7 +146,7 @@ TEST(DeformChain, CurveLookupUsesTheSamplesAndWrapsOnBothSides) {
 }
 
 TEST(DeformChain, CurveAtTimeOneAndBeyondAddsFactorTimesTheLastSample) {
-    DeformStep step = RampCurveStep(CurveWrap::Clamp, CurveWrap::Clamp, 3.0f, 0.25f);
+    DeformStep step = RampCurveStep(WrapMode::Clamp, WrapMode::Clamp, 3.0f, 0.25f);
     step.curve.samples[31] = -4.0f;
     for (float z : {0.75f, 1.5f, 40.0f}) EXPECT_EQ(RunChain({step}, Vector3(0, 0, z)).y, 3.0f * -4.0f) << z;
 }
@@ -199,7 +199,7 @@ DeformStep RandomStep(std::mt19937& rng) {
             break;
         }
         default: {
-            const CurveWrap wraps[] = {CurveWrap::Clamp, CurveWrap::Loop, CurveWrap::PingPong};
+            const WrapMode wraps[] = {WrapMode::Clamp, WrapMode::Loop, WrapMode::PingPong};
             step = RampCurveStep(wraps[pick(rng)], wraps[pick(rng)], unit(rng), unit(rng));
             // A smooth lift like the peel-off and tower curves, joined up at the ends: a looping
             // curve that jumps from c31 back to c0 puts a point on the jump on either side

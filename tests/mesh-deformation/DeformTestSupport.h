@@ -74,7 +74,7 @@ inline DeformStep TwistStep(float startAngle, float endAngle, float bottom, floa
 }
 
 /// A curve step whose sample k is `k` (so the lookup between samples is 31·t).
-inline DeformStep RampCurveStep(CurveWrap pre, CurveWrap post, float factor = 1, float offset = 0) {
+inline DeformStep RampCurveStep(WrapMode pre, WrapMode post, float factor = 1, float offset = 0) {
     DeformStep step;
     step.kind = DeformKind::CurveDisplace;
     step.curve.factor = factor;

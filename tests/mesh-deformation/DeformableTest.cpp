@@ -229,7 +229,7 @@ TEST_F(DeformableTest, ASwitchedOffDeformerIsSilentOnEveryPartButStaysListed) {
     Deformable* a = MakePart("a");
     Deformable* b = MakePart("b");
     auto* curve = MakeDeformer<CurveDisplaceDeformer>("curve");
-    curve->curve = {[](float t) { return t; }, 2};
+    curve->curve = AnimationCurve::Linear(0, 0, 1, 1);
     curve->transform()->SetRotation(math::Euler(0, 90, 0));  // its z runs along the parts' x
     for (Deformable* d : {a, b}) d->AddDeformer(curve, true);
 
@@ -267,20 +267,25 @@ TEST_F(DeformableTest, ASwitchedOffDeformerIsSilentOnEveryPartButStaysListed) {
 TEST_F(DeformableTest, TheCurveIsSampledBeforeEachUpdateAndItsValueAtOneIsNeverRead) {
     Deformable* part = MakePart("part", testing::MakeRibbon(1, 4));
     auto* curve = MakeDeformer<CurveDisplaceDeformer>("curve");
-    float lift = 1;
-    curve->curve = {[&](float t) { return t >= 1.0f ? 1000.0f : lift; }, 1};
+    // Flat at 2 up to 31/32, then a step to 1000 at time 1: only the samples at k/32 count.
+    curve->curve.keys = {{0, 2, 0, 0}, {31.0f / 32, 2, 0, 0}, {1, 1000, 0, 0}};
     curve->offset = 1;  // every vertex reads t = 1 or more
     part->AddDeformer(curve, true);
     DeformableSystem::UpdateAll();
-    for (const Vector3& v : part->GetMesh()->vertices)
-        EXPECT_FLOAT_EQ(v.y - std::round(v.y * 2) / 2, 0) << v.y;
-    EXPECT_EQ(part->GetMesh()->vertices[0].y, -0.5f + 1.0f);
-    lift = 3;  // a changed curve is seen in the next update
+    ASSERT_TRUE(curve->samples());
+    EXPECT_EQ(curve->samples()->samples[31], 2.0f);
+    const auto& source = part->GetOriginalMesh()->vertices;
+    for (size_t i = 0; i < source.size(); ++i) EXPECT_EQ(part->GetMesh()->vertices[i].y, source[i].y + 2.0f);
+
+    curve->curve.keys[1].value = 3;  // a changed curve is seen in the next update
+    curve->curve.postWrapMode = WrapMode::Loop;
     DeformableSystem::UpdateAll();
-    EXPECT_EQ(part->GetMesh()->vertices[0].y, -0.5f + 3.0f);
-    curve->curve.keyCount = 0;  // a curve without keys does nothing
+    EXPECT_EQ(curve->samples()->postWrap, WrapMode::Loop);
+    EXPECT_NEAR(curve->samples()->samples[31], 3.0f, 1e-6f);
+
+    curve->curve.keys.clear();  // a curve without keys does nothing
     DeformableSystem::UpdateAll();
-    EXPECT_EQ(part->GetMesh()->vertices, part->GetOriginalMesh()->vertices);
+    EXPECT_EQ(part->GetMesh()->vertices, source);
 }
 
 TEST_F(DeformableTest, UpdateModeCullingAndRecalculationSettingsAreObeyed) {
