@@ -1,0 +1,97 @@
+#pragma once
+// The animation coordinator: the global animation flags that lock input and hold back
+// completions and the fail check, and the timed moves of levels, panels and the camera re-frame.
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/math/Math.h"
+#include "platform/routines/Routine.h"
+#include "platform/routines/RoutineHandle.h"
+
+namespace spool {
+
+class CurveAsset;
+class Fields;
+class GameObject;
+class ParticleSystem;
+class Transform;
+
+/// Targets of the camera move between the level and the picture.
+struct CameraValues {
+    float targetY = 25;       ///< camera height at the picture, world units
+    float targetAngle = -20;  ///< camera x rotation at the picture, degrees
+    float duration = 0.5f;    ///< seconds of every camera move between level and picture
+
+    void describe(Fields& f);
+};
+
+/// The single coordinator of the game's timed animations (static `instance`, set on its first frame).
+class Anim : public Component {
+public:
+    bool changeTop = true;
+    bool shiftTransform = true;
+    bool repeatPictureFill = true;
+    float stretchBy = 1.3f;
+    float stretchDuration = 0.2f;       ///< seconds
+    float FoldDuration = 0.2f;          ///< seconds
+    float pictureFillDuration = 1;      ///< seconds
+    float levelMoveDuration = 0.4f;     ///< seconds of an inner level's slide-in
+    float FOVScaleDuration = 0.3f;      ///< seconds
+    float sliderMoveDuration = 0;       ///< seconds; set in the scene
+    float endTop = 3;
+    Ref<ParticleSystem> foldEffectParticles;
+    Ref<ParticleSystem> peelOffParticles;
+    float ReelShiftY = 3;               ///< world units
+    Ref<GameObject> newPicButton;
+    float transformShift = 6;           ///< world units the bend axis slides during a fold
+    Vector3 targetLightAngles{0};       ///< degrees
+    float disableCurvesMoment = 0.8f;   ///< normalised time
+    std::shared_ptr<CurveAsset> lineStretchCurve;
+    std::shared_ptr<CurveAsset> showFoldCurve;
+    std::shared_ptr<CurveAsset> levelMoveCurve;
+    std::shared_ptr<CurveAsset> cameraCurve;
+    std::shared_ptr<CurveAsset> shakeBendCurve;
+    std::shared_ptr<CurveAsset> FoldCurve;
+    Ref<Transform> lightSource;         ///< the scene's directional light
+    std::vector<Ref<Transform>> shakedBends;  ///< objects shaking or stretching now
+    int LinesToComplete = 0;            ///< strips of the current completion burst not yet wound
+    bool showNewPic = false;
+    CameraValues cameraValues;
+    std::vector<Ref<ParticleSystem>> foldParticles;  ///< the two fold bursts used in turn
+
+    static Ref<Anim> instance;          ///< the scene's coordinator
+    static RoutineHandle coroutine;     ///< the running fold animation or model fill; empty when none
+    static bool isAnimated;             ///< an animation runs that must end before a completion or a fail check
+    static bool isFolding;              ///< a fold, peel-off or model fill runs: touches are queued
+    static bool isCompleting;           ///< a completion is between its start and the strip's arrival
+    static bool isCompletingQueue;      ///< a strip of the current completion burst is still winding
+    static float StartCameraAngle;      ///< the main camera's local x rotation at start-up, degrees
+    static Vector3 StartLightAngles;    ///< the light's local rotation at start-up, degrees
+    static float defaultShift;          ///< transformShift as the scene set it
+
+    void describe(Fields& f) override;
+    void Start() override;
+
+    /// Captures the start-up values and clears the flags (isCompletingQueue is left alone).
+    static void ResetVar();
+    /// a + (b - a) * t, t not clamped.
+    static float Interpolate(float a, float b, float t);
+    /// The coordinator's levelMoveCurve at t (t itself when there is no coordinator or curve).
+    static float LevelMoveCurve(float t);
+    /// The coordinator's cameraCurve at t (t itself when there is no coordinator or curve).
+    static float CameraCurve(float t);
+
+    /// Slides an inner level to `targetPos`, then lets play begin and re-frames the camera twice.
+    static Routine MoveLevel(Ref<GameObject> level, Vector3 targetPos);
+    /// Slides a panel between two local positions in 0.5 s.
+    static Routine ScreenAnim(Ref<Transform> screen, Vector3 startPos, Vector3 targetPos);
+    /// Two frames later, re-frames the level (CameraScale::SetCameraToLevel).
+    Routine UpdateCameraDataRoutine();
+
+private:
+    static float Ease(const std::shared_ptr<CurveAsset> Anim::*curve, float t);
+};
+
+}  // namespace spool
