@@ -127,13 +127,18 @@ Json WriteEnum(E value) {
 template <class U>
 std::string AssignRef(void* slot, Object* target) {
     auto& ref = *static_cast<Ref<U>*>(slot);
-    if constexpr (std::is_same_v<U, GameObject> || std::is_same_v<U, Transform>) {
-        auto* object = dynamic_cast<GameObject*>(target);
-        if (!object) return "expected the id of an object, got the id of " + DescribeTarget(target);
-        if constexpr (std::is_same_v<U, GameObject>)
+    if (auto* object = dynamic_cast<GameObject*>(target)) {
+        // An object's id also stands for its Transform, which files never list as a component.
+        if constexpr (std::is_same_v<U, GameObject>) {
             ref = Ref<U>(object);
-        else
+            return {};
+        } else if constexpr (std::is_base_of_v<U, Transform>) {
             ref = Ref<U>(object->transform());
+            return {};
+        }
+    }
+    if constexpr (std::is_same_v<U, GameObject> || std::is_same_v<U, Transform>) {
+        return "expected the id of an object, got the id of " + DescribeTarget(target);
     } else {
         U* component = dynamic_cast<U*>(target);
         if (!component) {
@@ -142,8 +147,8 @@ std::string AssignRef(void* slot, Object* target) {
             return "expected the id of " + wanted + ", got the id of " + DescribeTarget(target);
         }
         ref = Ref<U>(component);
+        return {};
     }
-    return {};
 }
 
 }  // namespace field_detail

@@ -1,8 +1,10 @@
 #include "platform/serialize/SceneReader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/core/Transform.h"
 #include "platform/serialize/ComponentTypes.h"
@@ -180,6 +182,12 @@ private:
     std::vector<std::pair<const IValidated*, std::string>> validated_;
 };
 
+/// Thrown while parsing when one object names a key twice.
+class DuplicateKey : public std::runtime_error {
+public:
+    explicit DuplicateKey(const std::string& key) : std::runtime_error(key) {}
+};
+
 std::string WithFile(std::string_view fileLabel, const std::string& message) {
     return std::string(fileLabel) + ": " + message;
 }
@@ -235,9 +243,27 @@ LoadResult SceneReader::ReadPrefab(const Json& json, std::string_view fileLabel,
 }
 
 bool SceneReader::Parse(std::string_view text, std::string_view fileLabel, Json& out, std::string& error) {
-    try {
-        out = Json::parse(text);
+    // A key given twice in one object would silently lose one of its values.
+    std::vector<std::vector<std::string>> keysOfOpenObjects;
+    auto refuseDuplicateKeys = [&](int, nlohmann::json::parse_event_t event, Json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if (event == Event::object_start) keysOfOpenObjects.emplace_back();
+        if (event == Event::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
+        if (event == Event::key && !keysOfOpenObjects.empty()) {
+            auto& keys = keysOfOpenObjects.back();
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (std::find(keys.begin(), keys.end(), key) != keys.end()) throw DuplicateKey(key);
+            keys.push_back(key);
+        }
         return true;
+    };
+    try {
+        out = Json::parse(text, refuseDuplicateKeys);
+        return true;
+    } catch (const DuplicateKey& e) {
+        error = WithFile(fileLabel, "malformed JSON: the key \"" + std::string(e.what()) +
+                                        "\" appears twice in one object");
+        return false;
     } catch (const nlohmann::json::parse_error& e) {
         std::string what = e.what();
         auto bracket = what.find("] ");

@@ -75,6 +75,9 @@ TEST_F(LoadErrorTest, EachFaultIsOneMessageWithFileObjectAndField) {
         {"not a scene", R"([1, 2])", R"(levels/l07.json: expected a scene {"objects": [...]}, got [1,2])"},
         {"objects not an array", R"({"objects": {}})",
          "levels/l07.json: objects: expected an array of objects, got an object"},
+        {"key given twice",
+         R"({"objects": [{"name": "Red", "components": [{"type": "Counter", "length": 1, "length": 2}]}]})",
+         R"(levels/l07.json: malformed JSON: the key "length" appears twice in one object)"},
         {"truncated JSON", R"({"objects": [{"name": "Red")",
          "levels/l07.json: malformed JSON: parse error at line 1, column 28: syntax error while parsing "
          "object - "

@@ -115,6 +115,17 @@ TEST_F(RoundTripTest, SavingLeavesOutDefaultsAndNumbersOnlyReferencedObjects) {
     EXPECT_EQ(saved.json, expected) << saved.json.dump();
 }
 
+TEST_F(RoundTripTest, ComponentReferenceToATransformIsSavedAsItsObject) {
+    auto root = GameObject::CreateDetached("Root");
+    root->AddComponent<Probe>()->anyComponent = root->transform();
+    SaveResult saved = SceneWriter::WritePrefab(*root);
+    ASSERT_TRUE(saved.ok()) << saved.error;
+    EXPECT_EQ(saved.json["components"][0]["anyComponent"], Json::parse(R"({"ref": 1})"));
+    LoadResult back = SceneReader::ReadPrefab(saved.json, "root.json");
+    ASSERT_TRUE(back.ok()) << back.error;
+    EXPECT_EQ(back.roots[0]->GetComponent<Probe>()->anyComponent.get(), back.roots[0]->transform());
+}
+
 TEST_F(RoundTripTest, SavingRefusesWhatCannotBeLoadedBack) {
     auto outside = GameObject::CreateDetached("Reel");
     auto root = GameObject::CreateDetached("Level");
@@ -150,6 +161,8 @@ TEST_F(RoundTripTest, DumpWritesEveryFieldWithReferencesAsPaths) {
     EXPECT_EQ(probe["onTap"]["target"], "Board/Knob#Counter");
     EXPECT_FALSE(probe.contains("id"));
     EXPECT_EQ(board["children"][0]["components"][0]["speed"], 0.0);
+    nlohmann::json plain = dump;  // the runner's dump takes it as a plain JSON value
+    EXPECT_EQ(plain[0]["components"][0]["peer"], "Board/Tip#Probe");
 }
 
 TEST_F(RoundTripTest, ValueFormsAcceptedBeyondTheSavedOnes) {
