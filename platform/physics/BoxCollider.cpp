@@ -1,16 +1,20 @@
 #include "platform/physics/BoxCollider.h"
 
+#include <cstring>
+
 #include "platform/core/Transform.h"
 
 namespace spool {
 
 const OrientedBox& BoxCollider::World() const {
     const Matrix4x4& m = transform()->localToWorldMatrix();
-    if (m != cachedMatrix_ || center != cachedCenter_ || size != cachedSize_) {
+    // Bitwise comparison: cheaper than element-wise, and a changed matrix always differs.
+    if (std::memcmp(&m, &cachedMatrix_, sizeof m) != 0 || center != cachedCenter_ || size != cachedSize_) {
         cachedMatrix_ = m;
         cachedCenter_ = center;
         cachedSize_ = size;
         world_ = OrientedBox::FromMatrix(m, center, size);
+        worldBounds_ = world_.WorldBounds();
     }
     return world_;
 }

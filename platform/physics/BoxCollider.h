@@ -12,7 +12,10 @@ public:
     Vector3 center{0};
     Vector3 size{1};
 
-    Bounds bounds() const override { return World().WorldBounds(); }
+    Bounds bounds() const override {
+        World();
+        return worldBounds_;
+    }
     /// The collider as a world box.
     const OrientedBox& World() const;
 
@@ -28,6 +31,7 @@ private:
     mutable Vector3 cachedCenter_{0};
     mutable Vector3 cachedSize_{-1};
     mutable OrientedBox world_;
+    mutable Bounds worldBounds_;
 };
 
 }  // namespace spool

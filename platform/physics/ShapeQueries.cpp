@@ -1,7 +1,6 @@
 #include "platform/physics/ShapeQueries.h"
 
 #include <limits>
-#include <vector>
 
 namespace spool::physics {
 namespace {
@@ -37,7 +36,7 @@ struct AxisSweep {
 
     void Test(const Interval& a, const Interval& b, const Vector3& axis, float speed) {
         if (separated) return;
-        if (std::fabs(speed) < 1e-12f) {
+        if (speed * speed < 1e-24f * glm::dot(axis, axis)) {
             if (a.lo > b.hi || a.hi < b.lo) separated = true;
             return;
         }
@@ -52,33 +51,107 @@ struct AxisSweep {
         exit = std::min(exit, t1);
         if (enter > exit) separated = true;
     }
+
+    /// The same test given the centre gap (still minus moving) and the sum of the radii along
+    /// an axis known by number; the winning axis is turned into a normal by the caller.
+    void TestGap(float gap, float radii, float speed, int axis, float axisLengthSquared) {
+        if (separated) return;
+        if (speed * speed < 1e-24f * axisLengthSquared) {
+            if (std::fabs(gap) > radii) separated = true;
+            return;
+        }
+        float t0 = (gap - radii) / speed;
+        float t1 = (gap + radii) / speed;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            winner = axis;
+            winnerSign = speed > 0 ? -1.0f : 1.0f;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) separated = true;
+    }
+    int winner = -1;
+    float winnerSign = 1;
 };
 
+// Axes need not be unit length: entry and exit times do not change with the axis's length,
+// so only the winning normal is normalised (at the end).
 template <class Target>
-void TestAxis(AxisSweep& s, const OrientedBox& moving, const Target& target, Vector3 axis, const Vector3& dir) {
-    const float length = glm::length(axis);
-    if (length < kParallelSine) return;
-    axis /= length;
+void TestAxis(AxisSweep& s, const OrientedBox& moving, const Target& target, const Vector3& axis,
+              const Vector3& dir) {
+    if (s.separated || glm::dot(axis, axis) < kParallelSine * kParallelSine) return;
     s.Test(Project(moving, axis), Project(target, axis), axis, glm::dot(dir, axis));
 }
 
+// Two boxes: everything is worked out in the moving box's frame, where its axes are the unit
+// vectors and the still box's axes are the columns of R; this keeps each of the 15 axes to a
+// handful of products.
 void TestAllAxes(AxisSweep& s, const OrientedBox& a, const OrientedBox& b, const Vector3& dir) {
-    for (int i = 0; i < 3; ++i) TestAxis(s, a, b, a.axes[i], dir);
-    for (int i = 0; i < 3; ++i) TestAxis(s, a, b, b.axes[i], dir);
+    float R[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) TestAxis(s, a, b, glm::cross(a.axes[i], b.axes[j]), dir);
+        for (int j = 0; j < 3; ++j) {
+            R[i][j] = glm::dot(a.axes[i], b.axes[j]);
+            absR[i][j] = std::fabs(R[i][j]);
+        }
+    const Vector3 gapWorld = b.center - a.center;
+    const Vector3 t(glm::dot(gapWorld, a.axes[0]), glm::dot(gapWorld, a.axes[1]), glm::dot(gapWorld, a.axes[2]));
+    const Vector3 v(glm::dot(dir, a.axes[0]), glm::dot(dir, a.axes[1]), glm::dot(dir, a.axes[2]));
+    const Vector3& ha = a.halfExtents;
+    const Vector3& hb = b.halfExtents;
+    for (int i = 0; i < 3; ++i) {
+        const float rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        s.TestGap(t[i], ha[i] + rb, v[i], i, 1);
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        const float gap = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
+        const float speed = v[0] * R[0][j] + v[1] * R[1][j] + v[2] * R[2][j];
+        s.TestGap(gap, ra + hb[j], speed, 3 + j, 1);
+    }
+    for (int i = 0; i < 3 && !s.separated; ++i) {
+        Vector3 unit(0);
+        unit[i] = 1;
+        for (int j = 0; j < 3; ++j) {
+            const Vector3 axis = glm::cross(unit, Vector3(R[0][j], R[1][j], R[2][j]));
+            const float lengthSquared = glm::dot(axis, axis);
+            if (lengthSquared < kParallelSine * kParallelSine) continue;
+            const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            const float ra = glm::dot(glm::abs(axis), ha);
+            const float rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            s.TestGap(glm::dot(axis, t), ra + rb, glm::dot(axis, v), 6 + 3 * i + j, lengthSquared);
+        }
+    }
+    if (s.winner < 0) return;
+    const Vector3 axis = s.winner < 3   ? a.axes[s.winner]
+                         : s.winner < 6 ? b.axes[s.winner - 3]
+                                        : glm::cross(a.axes[(s.winner - 6) / 3], b.axes[(s.winner - 6) % 3]);
+    s.normal = axis * s.winnerSign;
 }
 
 void TestAllAxes(AxisSweep& s, const OrientedBox& a, const Triangle& t, const Vector3& dir) {
     const Vector3 edges[3] = {t.b - t.a, t.c - t.b, t.a - t.c};
-    TestAxis(s, a, t, glm::cross(edges[0], edges[1]), dir);
+    const Vector3 normal = glm::cross(edges[0], edges[1]);
+    const float area = glm::length(normal);
+    if (area > 0) TestAxis(s, a, t, normal / area, dir);
     for (int i = 0; i < 3; ++i) TestAxis(s, a, t, a.axes[i], dir);
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
+            // Unit edges make the parallel test a test of the sine.
             const float length = glm::length(edges[j]);
             if (length > 0) TestAxis(s, a, t, glm::cross(a.axes[i], edges[j] / length), dir);
         }
 }
+
+/// A small convex polygon. Clipping a face of at most four corners by at most six planes adds
+/// at most one corner per plane, so sixteen is room enough.
+struct Polygon {
+    Vector3 p[16];
+    int count = 0;
+    void Add(const Vector3& v) {
+        if (count < 16) p[count++] = v;
+    }
+};
 
 /// The points of a shape's extreme feature along a direction: a vertex, an edge or a face
 /// (in polygon order).
@@ -168,26 +241,27 @@ Vector3 SegmentsMidpoint(const Vector3& p1, const Vector3& q1, const Vector3& p2
 /// Clips `subject` (a segment or polygon) by the side planes of the convex polygon `clip`
 /// seen along `normal`, and returns the mean of what is left (or of `clip` when nothing is).
 Vector3 ClipMean(const Feature& subject, const Feature& clip, const Vector3& normal) {
-    std::vector<Vector3> poly(subject.p, subject.p + subject.count);
+    Polygon poly;
+    for (int i = 0; i < subject.count; ++i) poly.Add(subject.p[i]);
     const Vector3 centre = Average(clip.p, clip.count);
-    for (int i = 0; i < clip.count && !poly.empty(); ++i) {
+    for (int i = 0; i < clip.count && poly.count > 0; ++i) {
         const Vector3 a = clip.p[i], b = clip.p[(i + 1) % clip.count];
         Vector3 inward = glm::cross(normal, b - a);
         if (glm::dot(inward, centre - a) < 0) inward = -inward;
-        std::vector<Vector3> kept;
-        const size_t n = poly.size();
+        Polygon kept;
+        const int n = poly.count;
         // A segment is clipped as an open chain, a polygon as a closed one.
-        const size_t edges = n == 2 ? 1 : n;
-        for (size_t k = 0; k < edges; ++k) {
-            const Vector3 p = poly[k], q = poly[(k + 1) % n];
+        const int edges = n == 2 ? 1 : n;
+        for (int k = 0; k < edges; ++k) {
+            const Vector3 p = poly.p[k], q = poly.p[(k + 1) % n];
             const float dp = glm::dot(p - a, inward), dq = glm::dot(q - a, inward);
-            if (dp >= 0) kept.push_back(p);
-            if ((dp >= 0) != (dq >= 0)) kept.push_back(p + (q - p) * (dp / (dp - dq)));
-            if (n == 2 && dq >= 0) kept.push_back(q);
+            if (dp >= 0) kept.Add(p);
+            if ((dp >= 0) != (dq >= 0)) kept.Add(p + (q - p) * (dp / (dp - dq)));
+            if (n == 2 && dq >= 0) kept.Add(q);
         }
-        poly.swap(kept);
+        poly = kept;
     }
-    return poly.empty() ? centre : Average(poly.data(), int(poly.size()));
+    return poly.count == 0 ? centre : Average(poly.p, poly.count);
 }
 
 /// Contact point of the touching features of the moving shape (a) and the still one (b).
@@ -207,73 +281,107 @@ Vector3 ContactPoint(const Feature& a, const Feature& b, const Vector3& normal) 
     return p - normal * glm::dot(p - b.p[0], normal);
 }
 
-using Polygon = std::vector<Vector3>;
-
 /// Keeps the part of a convex polygon with dot(normal, x) <= offset.
 void ClipBelow(Polygon& poly, const Vector3& normal, float offset) {
     Polygon kept;
-    const size_t n = poly.size();
-    for (size_t k = 0; k < n; ++k) {
-        const Vector3 p = poly[k], q = poly[(k + 1) % n];
+    for (int k = 0; k < poly.count; ++k) {
+        const Vector3& p = poly.p[k];
+        const Vector3& q = poly.p[(k + 1) % poly.count];
         const float dp = glm::dot(normal, p) - offset, dq = glm::dot(normal, q) - offset;
-        if (dp <= 0) kept.push_back(p);
-        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) kept.push_back(p + (q - p) * (dp / (dp - dq)));
+        if (dp <= 0) kept.Add(p);
+        if ((dp < 0 && dq > 0) || (dp > 0 && dq < 0)) kept.Add(p + (q - p) * (dp / (dp - dq)));
     }
-    poly.swap(kept);
+    poly = kept;
 }
 
 void ClipInside(Polygon& poly, const OrientedBox& box) {
-    for (int i = 0; i < 3 && !poly.empty(); ++i) {
+    for (int i = 0; i < 3 && poly.count > 0; ++i) {
         const float c = glm::dot(box.axes[i], box.center);
         ClipBelow(poly, box.axes[i], c + box.halfExtents[i]);
-        if (!poly.empty()) ClipBelow(poly, -box.axes[i], -c + box.halfExtents[i]);
+        if (poly.count > 0) ClipBelow(poly, -box.axes[i], -c + box.halfExtents[i]);
     }
 }
-
-std::vector<Polygon> Faces(const OrientedBox& box) {
-    std::vector<Polygon> faces;
-    for (int i = 0; i < 3; ++i) {
-        const Vector3 u = box.axes[(i + 1) % 3] * box.halfExtents[(i + 1) % 3];
-        const Vector3 v = box.axes[(i + 2) % 3] * box.halfExtents[(i + 2) % 3];
-        for (float side : {-1.0f, 1.0f}) {
-            const Vector3 c = box.center + box.axes[i] * (side * box.halfExtents[i]);
-            faces.push_back({c + u + v, c - u + v, c - u - v, c + u - v});
-        }
-    }
-    return faces;
-}
-
-std::vector<Polygon> Faces(const Triangle& t) { return {{t.a, t.b, t.c}}; }
 
 void ClipInside(Polygon& poly, const Triangle& t) {
     // A triangle is the slab of zero thickness around its plane, bounded by its edges.
     const Vector3 n = glm::cross(t.b - t.a, t.c - t.a);
     const Vector3 corners[3] = {t.a, t.b, t.c};
     ClipBelow(poly, n, glm::dot(n, t.a));
-    if (!poly.empty()) ClipBelow(poly, -n, -glm::dot(n, t.a));
-    for (int i = 0; i < 3 && !poly.empty(); ++i) {
+    if (poly.count > 0) ClipBelow(poly, -n, -glm::dot(n, t.a));
+    for (int i = 0; i < 3 && poly.count > 0; ++i) {
         const Vector3 a = corners[i], b = corners[(i + 1) % 3];
         const Vector3 out = glm::cross(b - a, n);  // points away from the third corner
         ClipBelow(poly, out, glm::dot(out, a));
     }
 }
 
-/// A point in both shapes: the mean of the corners of their common part, gathered by
-/// clipping each shape's faces by the other shape. The common part is convex and its boundary
-/// lies on those clipped faces, so the mean lies inside it.
+int FaceCount(const OrientedBox&) { return 6; }
+int FaceCount(const Triangle&) { return 1; }
+
+Polygon Face(const OrientedBox& box, int index) {
+    const int i = index / 2;
+    const float side = index % 2 == 0 ? -1.0f : 1.0f;
+    const Vector3 u = box.axes[(i + 1) % 3] * box.halfExtents[(i + 1) % 3];
+    const Vector3 v = box.axes[(i + 2) % 3] * box.halfExtents[(i + 2) % 3];
+    const Vector3 c = box.center + box.axes[i] * (side * box.halfExtents[i]);
+    Polygon face;
+    face.Add(c + u + v);
+    face.Add(c - u + v);
+    face.Add(c - u - v);
+    face.Add(c + u - v);
+    return face;
+}
+
+Polygon Face(const Triangle& t, int) {
+    Polygon face;
+    face.Add(t.a);
+    face.Add(t.b);
+    face.Add(t.c);
+    return face;
+}
+
+bool Contains(const OrientedBox& box, const Vector3& p, float slack = 0) {
+    const Vector3 d = p - box.center;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(glm::dot(d, box.axes[i])) > box.halfExtents[i] * (1 + slack) + slack) return false;
+    return true;
+}
+
+bool Holds(const OrientedBox& box, const Vector3& p) { return Contains(box, p); }
+bool Holds(const Triangle&, const Vector3&) { return false; }  // a flat shape holds no centre worth testing
+
+Vector3 Centre(const OrientedBox& box) { return box.center; }
+Vector3 Centre(const Triangle& t) { return (t.a + t.b + t.c) / 3.0f; }
+
+/// A point in both shapes. Usually one shape's centre lies in the other and serves, or a few
+/// alternating projections land in both (at once for boxes with the same axes). Otherwise it
+/// is the mean of the corners of their common part, gathered by clipping each shape's faces by
+/// the other shape: the common part is convex and its boundary lies on those clipped faces, so
+/// the mean lies inside it.
 template <class Target>
 Vector3 PointInOverlap(const OrientedBox& box, const Target& target) {
+    if (Holds(target, box.center)) return box.center;
+    if (Contains(box, Centre(target))) return Centre(target);
+    Vector3 p = box.center;
+    for (int round = 0; round < 3; ++round) {
+        p = target.ClosestPoint(p);
+        if (Contains(box, p, 1e-6f)) return p;
+        p = box.ClosestPoint(p);
+    }
     Vector3 sum(0);
     int count = 0;
-    auto gather = [&](std::vector<Polygon> faces, auto&& clipBy) {
-        for (Polygon& face : faces) {
-            clipBy(face);
-            for (const Vector3& p : face) sum += p;
-            count += int(face.size());
-        }
-    };
-    gather(Faces(box), [&](Polygon& f) { ClipInside(f, target); });
-    gather(Faces(target), [&](Polygon& f) { ClipInside(f, box); });
+    for (int f = 0; f < FaceCount(box); ++f) {
+        Polygon face = Face(box, f);
+        ClipInside(face, target);
+        for (int k = 0; k < face.count; ++k) sum += face.p[k];
+        count += face.count;
+    }
+    for (int f = 0; f < FaceCount(target); ++f) {
+        Polygon face = Face(target, f);
+        ClipInside(face, box);
+        for (int k = 0; k < face.count; ++k) sum += face.p[k];
+        count += face.count;
+    }
     // Rounding can leave nothing of a contact that is only touching; its nearest point will do.
     return count > 0 ? sum / float(count) : target.ClosestPoint(box.center);
 }
@@ -292,9 +400,10 @@ bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, con
     }
     OrientedBox moved = moving;
     moved.center += dir * s.enter;
+    const Vector3 normal = glm::normalize(s.normal);
     hit.distance = s.enter;
-    hit.normal = s.normal;
-    hit.point = ContactPoint(ExtremeFeature(moved, -s.normal), ExtremeFeature(target, s.normal), s.normal);
+    hit.normal = normal;
+    hit.point = ContactPoint(ExtremeFeature(moved, -normal), ExtremeFeature(target, normal), normal);
     return true;
 }
 
@@ -376,11 +485,5 @@ bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDist
 
 bool Overlaps(const OrientedBox& a, const OrientedBox& b) { return StaticOverlap(a, b); }
 bool Overlaps(const OrientedBox& a, const Triangle& b) { return StaticOverlap(a, b); }
-
-bool BoundsOverlap(const Bounds& a, const Bounds& b) {
-    const Vector3 d = glm::abs(a.center - b.center);
-    const Vector3 r = a.extents + b.extents;
-    return d.x <= r.x && d.y <= r.y && d.z <= r.z;
-}
 
 }  // namespace spool::physics

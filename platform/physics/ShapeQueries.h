@@ -31,6 +31,10 @@ bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDist
 bool Overlaps(const OrientedBox& a, const OrientedBox& b);
 bool Overlaps(const OrientedBox& a, const Triangle& b);
 /// Whether two world-aligned boxes share at least one point.
-bool BoundsOverlap(const Bounds& a, const Bounds& b);
+inline bool BoundsOverlap(const Bounds& a, const Bounds& b) {
+    const Vector3 d = glm::abs(a.center - b.center);
+    const Vector3 r = a.extents + b.extents;
+    return d.x <= r.x && d.y <= r.y && d.z <= r.z;
+}
 
 }  // namespace spool::physics

@@ -1,0 +1,161 @@
+// The two physics loads of a frame that matter: the box sweeps of one camera re-frame (264
+// casts of a 30 × 1 × 10 box against a level) and one physics step of trigger contacts.
+// Each has a baseline in the same run: the same loops doing only the bounds tests, so the
+// ratio shows what the exact shape tests cost on top of the cheapest possible filter.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/ShapeQueries.h"
+#include "platform/physics/TriggerContacts.h"
+
+using namespace spool;
+
+namespace {
+
+/// One sweep of the re-frame: start, step, limit, box half extents and cast direction.
+struct Sweep {
+    float start, step, limit;
+    bool alongX;
+    Vector3 halfExtents, direction;
+};
+
+const Sweep kSweeps[] = {
+    {-20, 0.5f, 10, true, {0.5f, 15, 5}, {1, 0, 0}},
+    {20, -0.5f, -10, true, {0.5f, 15, 5}, {-1, 0, 0}},
+    {30, -0.5f, -10, false, {15, 0.5f, 5}, {0, -1, 0}},
+    {-20, 0.5f, 10, false, {15, 0.5f, 5}, {0, 1, 0}},
+};
+
+/// Calls f(centre, halfExtents, direction) for each of the 264 casts.
+template <class F>
+int ForEachReframeCast(F&& f) {
+    int casts = 0;
+    for (const Sweep& s : kSweeps) {
+        for (float p = s.start; s.step > 0 ? p <= s.limit : p >= s.limit; p += s.step) {
+            const Vector3 centre = s.alongX ? Vector3(p, 0, 0) : Vector3(0, p, 0);
+            f(centre, s.halfExtents, s.direction);
+            ++casts;
+        }
+    }
+    return casts;
+}
+
+/// A level of strip-like colliders: hinge boxes and long parts, some turned, a board behind.
+void BuildLevel(int colliders, std::mt19937& rng) {
+    std::uniform_real_distribution<float> x(-6, 6), y(-8, 12), turn(0, 360), length(0.5f, 3);
+    GameObject::Create("Board")->AddComponent<BoxCollider>()->size = {14, 22, 0.2f};
+    for (int i = 1; i < colliders; ++i) {
+        GameObject* go = GameObject::Create("Part");
+        go->tag = i % 3 == 0 ? "PivotCollider" : "Untagged";
+        go->transform()->SetPosition({x(rng), y(rng), -0.2f});
+        go->transform()->SetEulerAngles({0, 0, i % 4 == 0 ? turn(rng) : 0});
+        auto* box = go->AddComponent<BoxCollider>();
+        box->size = {length(rng), 1.2f, 0.1f};
+    }
+}
+
+void BM_ReframeSweeps(benchmark::State& state) {
+    Runtime rt;
+    std::mt19937 rng(3);
+    BuildLevel(200, rng);
+    size_t hits = 0;
+    for (auto _ : state) {
+        ForEachReframeCast([&](const Vector3& c, const Vector3& h, const Vector3& d) {
+            hits += Physics::BoxCastAll(c, h, d, math::Identity(), 1.0f).size();
+        });
+    }
+    state.counters["casts"] = 264;
+    state.counters["hitsPerReframe"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_ReframeSweeps)->Unit(benchmark::kMicrosecond);
+
+void BM_ReframeSweepsBoundsOnly(benchmark::State& state) {
+    Runtime rt;
+    std::mt19937 rng(3);
+    BuildLevel(200, rng);
+    size_t hits = 0;
+    for (auto _ : state) {
+        ForEachReframeCast([&](const Vector3& c, const Vector3& h, const Vector3& d) {
+            Bounds swept(c, h * 2.0f);
+            Bounds end = swept;
+            end.center += d;
+            swept.Encapsulate(end);
+            for (Collider* col : PhysicsWorld::colliders())
+                if (col->isQueryable() && physics::BoundsOverlap(swept, col->bounds())) ++hits;
+        });
+    }
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_ReframeSweepsBoundsOnly)->Unit(benchmark::kMicrosecond);
+
+/// 40 trigger boxes (towers) and 400 other colliders over the same area, half of them moving
+/// a little every step so the cached world boxes are rebuilt as in play.
+struct TriggerScene {
+    std::vector<Transform*> moving;
+    explicit TriggerScene(std::mt19937& rng) {
+        std::uniform_real_distribution<float> x(-6, 6), y(-8, 12);
+        for (int i = 0; i < 40; ++i) {
+            GameObject* go = GameObject::Create("Tower");
+            go->transform()->SetPosition({x(rng), y(rng), 0});
+            auto* box = go->AddComponent<BoxCollider>();
+            box->size = {1.5f, 1.5f, 2};
+            box->isTrigger = true;
+        }
+        for (int i = 0; i < 400; ++i) {
+            GameObject* go = GameObject::Create("Hinge");
+            go->transform()->SetPosition({x(rng), y(rng), 0});
+            go->AddComponent<BoxCollider>()->size = {0.8f, 1.2f, 0.1f};
+            if (i % 2 == 0) moving.push_back(go->transform());
+        }
+    }
+    void Nudge(int frame) {
+        const float dx = (frame % 2 == 0 ? 1.0f : -1.0f) * 0.01f;
+        for (Transform* t : moving) t->Translate({dx, 0, 0}, Space::World);
+    }
+};
+
+void BM_TriggerStep(benchmark::State& state) {
+    Runtime rt;
+    std::mt19937 rng(5);
+    TriggerScene scene(rng);
+    int frame = 0;
+    for (auto _ : state) {
+        scene.Nudge(frame++);
+        TriggerContacts::Step();
+    }
+    state.counters["contacts"] = double(TriggerContacts::contactCount());
+}
+BENCHMARK(BM_TriggerStep)->Unit(benchmark::kMicrosecond);
+
+void BM_TriggerStepBoundsOnly(benchmark::State& state) {
+    Runtime rt;
+    std::mt19937 rng(5);
+    TriggerScene scene(rng);
+    int frame = 0;
+    size_t pairs = 0;
+    for (auto _ : state) {
+        scene.Nudge(frame++);
+        std::vector<Bounds> bounds;
+        std::vector<bool> trigger;
+        for (Collider* c : PhysicsWorld::colliders()) {
+            bounds.push_back(c->bounds());
+            trigger.push_back(c->isTrigger);
+        }
+        for (size_t i = 0; i < bounds.size(); ++i)
+            if (trigger[i])
+                for (size_t j = 0; j < bounds.size(); ++j)
+                    if (j != i && physics::BoundsOverlap(bounds[i], bounds[j])) ++pairs;
+    }
+    benchmark::DoNotOptimize(pairs);
+}
+BENCHMARK(BM_TriggerStepBoundsOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
