@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/serialize/PrefabLibrary.h"

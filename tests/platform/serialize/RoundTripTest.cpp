@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/serialize/SceneReader.h"
 #include "platform/serialize/SceneWriter.h"
 #include "platform/serialize/StateDump.h"
