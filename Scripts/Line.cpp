@@ -1,0 +1,97 @@
+#include "Scripts/Line.h"
+
+#include <charconv>
+
+#include "Scripts/LineCreator.h"
+#include "Scripts/Reel.h"
+#include "Scripts/RotatePivot.h"
+#include "mesh-deformation/Deformable.h"
+#include "platform/core/Transform.h"
+#include "platform/log/Log.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/serialize/FieldKind.h"
+#include "platform/serialize/Fields.h"
+
+namespace spool {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void Line::UpdateColor() {
+    std::vector<LineBase*> parts = GetComponentsInChildren<LineBase>();
+    std::erase(parts, static_cast<LineBase*>(this));
+    for (LineBase* part : parts) {
+        auto* renderer = part->GetComponent<MeshRenderer>();
+        LineCreator* creator = LineCreator::Instance();
+        if (!renderer || !creator) continue;
+        const LineMaterial* entry = creator->Entry(static_cast<int>(MyColor));
+        if (!entry) continue;
+        std::vector<std::shared_ptr<Material>> slots = renderer->sharedMaterials();
+        if (slots.size() < 2) slots.resize(2);
+        slots[0] = entry->Face;
+        slots[1] = entry->Back;
+        renderer->SetSharedMaterials(std::move(slots));
+    }
+    gameObject()->name = LineColorName(MyColor);
+}
+
+bool Line::FullCheckComplete() const { return RotatePivot::CheckLineWin(transform()); }
+
+Routine Line::Complete() {
+    if (peeled) co_return;
+    if (!FullCheckComplete()) co_return;
+    // Handing a flat strip to the completion sequence (or its queue) is the animation
+    // coordinator's part; it joins here when that coordinator exists.
+    co_return;
+}
+
+std::int64_t Line::DigitRunSum(std::string_view meshName) {
+    std::int64_t sum = 0;
+    for (size_t i = 0; i < meshName.size();) {
+        if (!IsDigit(meshName[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < meshName.size() && IsDigit(meshName[end])) ++end;
+        int value = 0;
+        const auto [ptr, error] = std::from_chars(meshName.data() + i, meshName.data() + end, value);
+        if (error == std::errc())
+            sum += value;
+        else
+            Log::Warning(Log::Format("Line: the digit run \"{0}\" in the mesh name \"{1}\" is too long; it counts 0",
+                                     std::string(meshName.substr(i, end - i)), std::string(meshName)));
+        i = end;
+    }
+    return sum;
+}
+
+float Line::PartMeshLength() const {
+    std::int64_t sum = 0;
+    for (Deformable* part : GetComponentsInChildren<Deformable>()) {
+        auto* filter = part->GetComponent<MeshFilter>();
+        if (filter && filter->sharedMesh()) sum += DigitRunSum(filter->sharedMesh()->name);
+    }
+    return static_cast<float>(sum);
+}
+
+void Line::describe(Fields& f) {
+    LineBase::describe(f);
+    f("levelCreator", levelCreator);
+    f("Root", Root);
+    f("fullLength", fullLength);
+    f("reverseAngle", reverseAngle);
+    f("peelOffCurve", peelOffCurve);
+    f("reel", reel);
+    f("LeftPlus", LeftPlus);
+    f("RightPlus", RightPlus);
+    f("hidableObjects", hidableObjects);
+    f("isHided", isHided);
+    f("peeled", peeled);
+}
+
+}  // namespace spool

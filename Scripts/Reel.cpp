@@ -1,0 +1,114 @@
+#include "Scripts/Reel.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/log/Log.h"
+#include "platform/serialize/FieldKind.h"
+#include "platform/serialize/Fields.h"
+
+namespace spool {
+
+namespace {
+
+MeshRenderer* RendererOn(GameObject* object) { return object ? object->GetComponent<MeshRenderer>() : nullptr; }
+
+}  // namespace
+
+void Reel::Start() {
+    startTailPos = {0.16f, 0.5f, 0.16f};
+    endTailPos = {1.54f, 0.5f, 1.24f};
+    if (GameObject* tail = Tail.get()) tail->transform()->SetLocalPosition(startTailPos);
+    FakeWindingMesh = fakeWinding ? RendererOn(fakeWinding->gameObject()) : nullptr;
+    ReelMesh = RendererOn(myReel.get());
+    tailMesh = RendererOn(Tail.get());
+}
+
+TwistDeformer* Reel::GetTwist() {
+    if (twists.empty()) {
+        Log::Warning("Reel.GetTwist: the twist pool is empty; fill Reel.twists in the scene");
+        return nullptr;
+    }
+    Ref<TwistDeformer> first = twists.front();
+    std::rotate(twists.begin(), twists.begin() + 1, twists.end());
+    DefaultTwist(first.get());
+    return first.get();
+}
+
+void Reel::DefaultTwist(TwistDeformer* twist) {
+    if (!twist) return;
+    twist->endAngle = 90;
+    twist->factor = 0;
+}
+
+void Reel::DefaultTwist() { DefaultTwist(Twist.get()); }
+
+void Reel::UpdateWindScale() {
+    if (!fakeWinding || !myReel) return;
+    fakeWinding->SetLocalScale(myReel->transform()->localScale() + Vector3(0.01f));
+}
+
+float Reel::Fullness() const {
+    if (!myReel) return 0;
+    return (myReel->transform()->localScale().y - 0.1f) / 0.9f;
+}
+
+void Reel::UpdateTailData() {
+    MeshRenderer* shell = FakeWindingMesh.get();
+    if (!shell || shell->sharedMaterials().empty()) {
+        Log::Warning("Reel.UpdateTailData: the winding shell has no renderer with a material");
+        return;
+    }
+    ChangeColor(tailMesh.get(), shell->materials()[0]->color, 2);
+    if (GameObject* tail = Tail.get())
+        tail->transform()->SetLocalPosition(startTailPos + (endTailPos - startTailPos) * math::Clamp01(Fullness()));
+}
+
+void Reel::ChangeWindColor(const Color& colour) { ChangeColor(FakeWindingMesh.get(), colour, 1); }
+
+void Reel::ChangeReelColor(const Color& colour) { ChangeColor(ReelMesh.get(), colour, 1); }
+
+void Reel::ChangeColor(MeshRenderer* meshRenderer, const Color& colour, int amount) {
+    if (!meshRenderer) return;
+    std::vector<std::shared_ptr<Material>> own = meshRenderer->materials();
+    const int count = std::min(amount, static_cast<int>(own.size()));
+    for (int i = 0; i < count; ++i)
+        if (own[i]) own[i]->color = colour;
+    meshRenderer->SetMaterials(std::move(own));
+}
+
+void Reel::CircleSetActive(bool active) {
+    if (GameObject* marker = CircleTarget.get()) marker->SetActive(active);
+}
+
+float Reel::NextWoundScale() const {
+    return (reelTargetScale - 0.1f) * increment * static_cast<float>(woundAmount + 1) + 0.1f;
+}
+
+void Reel::describe(Fields& f) {
+    f("fakeWindRotateCoef", fakeWindRotateCoef);
+    f("reelRotateInLevel", reelRotateInLevel);
+    f("reelRotateInPicture", reelRotateInPicture);
+    f("myReel", myReel);
+    f("twists", twists);
+    f("Tail", Tail);
+    f("reelTargetScale", reelTargetScale);
+    f("Twist", Twist);
+    f("CircleTarget", CircleTarget);
+    f("fakeWinding", fakeWinding);
+    f("increment", increment);
+    f("woundAmount", woundAmount);
+    f("completeAmount", completeAmount);
+    f("pictureParts", pictureParts);
+}
+
+std::string Reel::Validate() const {
+    if (twists.empty()) return "twists: must hold at least one twist deformer (one per strip in flight)";
+    for (size_t i = 0; i < twists.size(); ++i)
+        if (!twists[i]) return "twists[" + std::to_string(i) + "]: must name a twist deformer";
+    if (!myReel) return "myReel: must name the spool body";
+    return {};
+}
+
+}  // namespace spool

@@ -1,0 +1,90 @@
+#pragma once
+// The spool at the top of the scene that completed strips wind onto.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "mesh-deformation/TwistDeformer.h"
+#include "platform/core/Component.h"
+#include "platform/math/Geometry.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/serialize/IValidated.h"
+
+namespace spool {
+
+/// The single reel: how full it is, the pool of twist deformers for strips in flight, the
+/// colours of its body, shell and tail, the tail's place and the level marker.
+class Reel : public Component, public IValidated {
+public:
+    /// Turn rate of the winding shell while a strip rises into the spool, degrees per world unit.
+    float fakeWindRotateCoef = 3;
+    /// Spin rate of the body while a strip winds, degrees per second per scale unit.
+    float reelRotateInLevel = 600;
+    /// Spin rate of the body while the picture is painted, degrees per second.
+    float reelRotateInPicture = 500;
+    /// The spool body; its local x = y scale is the amount of tape (0.1 empty).
+    Ref<GameObject> myReel;
+    /// Twist deformers handed out in turn, one per strip in flight.
+    std::vector<Ref<TwistDeformer>> twists;
+    /// The loose tail of tape.
+    Ref<GameObject> Tail;
+    /// Body scale once every strip of the level is wound (1, or 1.5 in a challenge).
+    float reelTargetScale = 1;
+    /// The main twist deformer, added to every part of every strip at level build.
+    Ref<TwistDeformer> Twist;
+    /// The marker shown while a level is played.
+    Ref<GameObject> CircleTarget;
+    /// The winding shell round the body.
+    Ref<Transform> fakeWinding;
+    /// Renderer of the shell, found on the first frame.
+    Ref<MeshRenderer> FakeWindingMesh;
+    /// Renderer of the body, found on the first frame.
+    Ref<MeshRenderer> ReelMesh;
+    /// Fraction of the level's tape one strip adds: 1 / strips in the level.
+    float increment = 1;
+    /// Strips wound so far in this level.
+    std::int32_t woundAmount = 0;
+    /// Picture parts filled so far by the model fill.
+    std::int32_t completeAmount = 0;
+    /// Tail's local position with the spool empty (set on the first frame).
+    Vector3 startTailPos{0};
+    /// Tail's local position with the spool full (set on the first frame).
+    Vector3 endTailPos{0};
+    /// Renderer of the tail, found on the first frame.
+    Ref<MeshRenderer> tailMesh;
+    /// Picture parts for the model fill.
+    std::vector<Ref<GameObject>> pictureParts = std::vector<Ref<GameObject>>(1);
+
+    void Start() override;
+
+    /// The next twist of the pool (it moves to the pool's end), reset to end angle 90 and
+    /// factor 0; nullptr with a warning when the pool holds none.
+    TwistDeformer* GetTwist();
+    /// End angle 90 and factor 0 on `twist`.
+    static void DefaultTwist(TwistDeformer* twist);
+    /// End angle 90 and factor 0 on `Twist`.
+    void DefaultTwist();
+    /// The shell just covers the body: its scale is the body's plus 0.01.
+    void UpdateWindScale();
+    /// The tail takes the shell's colour and slides out with the fullness.
+    void UpdateTailData();
+    /// The shell's first material takes `colour`.
+    void ChangeWindColor(const Color& colour);
+    /// The body's first material takes `colour`.
+    void ChangeReelColor(const Color& colour);
+    /// The first `amount` own material instances of `meshRenderer` take `colour`.
+    static void ChangeColor(MeshRenderer* meshRenderer, const Color& colour, int amount);
+    /// Shows or hides the marker.
+    void CircleSetActive(bool active);
+
+    /// Body scale once one more strip is wound: (reelTargetScale − 0.1) · increment ·
+    /// (woundAmount + 1) + 0.1.
+    float NextWoundScale() const;
+    /// Fullness of the body, (local y scale − 0.1) / 0.9, not clamped; 0 without a body.
+    float Fullness() const;
+
+    void describe(Fields& f) override;
+    std::string Validate() const override;
+};
+
+}  // namespace spool

@@ -1,0 +1,109 @@
+#pragma once
+// A fold hinge of a strip: its lasting folded state, its start values and the queries that
+// decide whether it may move.
+#include <vector>
+
+#include "mesh-deformation/BendDeformer.h"
+#include "platform/core/Component.h"
+#include "platform/math/Math.h"
+
+namespace spool {
+
+class CurveTower;
+class Line;
+
+/// One fold hinge. Its object hangs below the bend deformer it moves (a root hinge hangs below
+/// a flat part and never moves); its first child is its touch collider, tagged "PivotCollider".
+/// Unfolding runs from a strip's tip towards its root: a hinge may move only while no hinge
+/// beyond it is folded.
+class RotatePivot : public Component {
+public:
+    /// A move asks the fold animation for its default shift of the folding part.
+    bool useDefault = true;
+    /// Shift handed to the fold animation when `useDefault` is false.
+    float newTransformShift = -1;
+    /// Whether the part beyond the hinge lies flipped over onto its neighbour.
+    bool Folded = true;
+    /// The bend this hinge animates; found lazily above the hinge.
+    Ref<BendDeformer> CompletedBend;
+    /// The curve towers whose configurations name this hinge (each tower adds itself).
+    std::vector<Ref<CurveTower>> CurveTowers;
+    /// Top bound of `Deformer` at set-up; −1 without a deformer. The end top of a re-fold.
+    float startTop = -1;
+    /// Local Euler z of the hinge at set-up, degrees; the target rotation of a re-fold.
+    float startAngle = 0;
+    /// Angle of `CompletedBend` just before the last unfold, degrees; the bend target of a re-fold.
+    float startBendAngle = 0;
+    /// The strip's object: nearest ancestor tagged "Line".
+    Ref<Transform> line;
+    /// The Line on `line`.
+    Ref<Line> lineComponent;
+    /// The parent hinge, found lazily and then kept.
+    Ref<RotatePivot> parentPivot;
+
+    // The state of one touch on this hinge (used by the touch handling).
+    /// The swipe may choose between this hinge and its parent hinge.
+    bool moveParent = false;
+    /// Touch position at the start of the touch, screen pixels, z = 0.
+    Vector3 startTouchPos{0};
+    /// This hinge's fold direction during a touch.
+    Vector3 myFoldVector{0};
+    /// The parent hinge's unfold direction during a touch.
+    Vector3 parentUnfoldVector{0};
+    /// Screen distance from the touch start to the hinge's bend, pixels.
+    float startDistanceToBend = 0;
+    /// A touch on this hinge is in progress and may still be swiped.
+    bool isTouchStarted = false;
+    /// The touch has been resolved.
+    bool isTouchEnded = true;
+    /// The move already started at touch down; swipes are ignored.
+    bool dontSwipe = false;
+    /// Copy of the instant-touch setting taken at each touch start.
+    bool instantTouch = false;
+    /// The hinge that moves when the touch ends.
+    Ref<RotatePivot> targetPivot;
+
+    /// Sets the hinge up at creation, unless the scene is the construction scene.
+    void Awake() override;
+    /// Sets the hinge up on its first frame in the construction scene.
+    void Start() override;
+    /// Finds the strip, the bend deformer on the parent and the start angle and top.
+    void Initialize();
+
+    /// The bend deformer on the hinge's parent object (set up by Initialize); may be nullptr.
+    BendDeformer* Deformer() const { return deformer_.get(); }
+    void SetDeformer(BendDeformer* bend) { deformer_ = bend; }
+    /// `CompletedBend` when set, else the nearest bend above the hinge (not stored).
+    BendDeformer* myBend() const;
+
+    /// The hinge's parent object carries a flat part, so the hinge never moves.
+    bool IsRootPivot() const;
+    /// The hinge may be unfolded now (read by the fold hint).
+    bool CanUnfold();
+    /// Some tower of `CurveTowers` holds this hinge below the top of its stack.
+    bool IsOnStackBottom() const;
+    /// Some active hinge in this hinge's subtree, other than itself, is folded.
+    bool HasFoldChild() const;
+    /// `line`, looked up when empty.
+    Transform* GetLine();
+
+    /// First ancestor of `t` (from its parent up) tagged "Line", or nullptr.
+    static Transform* FindLine(const Transform* t);
+    /// First ancestor of `t` (from its parent up) with a bend deformer, or nullptr.
+    static BendDeformer* FindParentBend(const Transform* t);
+    /// First ancestor of `t` (from its parent up) with a hinge, or nullptr.
+    static RotatePivot* FindParentPivot(const Transform* t);
+    /// First active hinge in the subtree of `t` (depth-first, `t` first) other than this one.
+    RotatePivot* FindChildPivot(const Transform* t) const;
+
+    /// The strip is active itself, every active hinge under it is unfolded and no tower holds
+    /// any of them (true also for a strip without hinges).
+    static bool CheckLineWin(const Transform* line);
+
+    void describe(Fields& f) override;
+
+private:
+    Ref<BendDeformer> deformer_;
+};
+
+}  // namespace spool
