@@ -25,11 +25,14 @@ public:
     /// The renderer of the hinge's fold mark on this object, found on the first frame.
     Ref<MeshRenderer> meshRenderer;
 
+    /// The bend angle in degrees, read and written as is.
     float Angle() const { return angle; }
     void SetAngle(float value) { angle = value; }
+    /// The upper bound along the axis frame's y.
     float Top() const { return top; }
     /// Stores the value, but never below `bottom`.
     void SetTop(float value) { top = std::max(value, bottom); }
+    /// The lower bound along the axis frame's y.
     float Bottom() const { return bottom; }
     /// Stores the value, but never above `top`.
     void SetBottom(float value) { bottom = std::min(value, top); }
@@ -37,6 +40,7 @@ public:
     Transform* Axis();
     void SetAxis(Transform* value) { axis = value; }
 
+    /// Finds the fold mark's renderer on this object.
     void Start() override;
     /// Switches the fold-mark renderer on or off, when there is one.
     void ToggleMesh(bool enable);

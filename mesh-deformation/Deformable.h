@@ -62,6 +62,7 @@ public:
     void AddDeformer(Deformer* deformer, bool active);
     /// Removes every element of the deformer, keeping the order of the rest.
     void RemoveDeformer(const Deformer* deformer);
+    /// Empties the element list.
     void ClearAllDeformers() { deformerElements.clear(); }
     /// Empties the list, then adds the one deformer.
     void SetOnlyDeformer(Deformer* deformer, bool active);

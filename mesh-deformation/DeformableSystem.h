@@ -18,7 +18,9 @@ class DeformWorkers;
 /// rendering) runs UpdateAll once per frame. Main thread only.
 class DeformableSystem : public EngineSystem {
 public:
+    /// Adds a deformable to the per-frame update (once; later calls do nothing).
     static void Register(Deformable* deformable);
+    /// Takes a deformable out of the per-frame update.
     static void Unregister(Deformable* deformable);
     /// Updates every registered deformable whose update mode is Auto, in registration order.
     static void UpdateAll();
@@ -34,6 +36,7 @@ public:
     /// threads costs more than a small scene's whole update, so this is set from measurements.
     static int parallelVertexThreshold;
 
+    /// The frame loop's deformation phase.
     void OnDeform(Runtime&) override { UpdateAll(); }
 
 private:
