@@ -1,5 +1,6 @@
 // The two physics loads of a frame that matter: the box sweeps of one camera re-frame (264
-// casts of a 30 × 1 × 10 box against a level) and one physics step of trigger contacts.
+// casts of a 30 × 1 × 10 box against a level of 200 colliders) and one physics step of
+// trigger contacts (40 triggers, 400 other colliders, half of them moving).
 // Each has a baseline in the same run: the same loops doing only the bounds tests, so the
 // ratio shows what the exact shape tests cost on top of the cheapest possible filter.
 #include <benchmark/benchmark.h>
@@ -134,6 +135,16 @@ void BM_TriggerStep(benchmark::State& state) {
     state.counters["contacts"] = double(TriggerContacts::contactCount());
 }
 BENCHMARK(BM_TriggerStep)->Unit(benchmark::kMicrosecond);
+
+// The contact pass alone, with nothing moving (world boxes stay cached).
+void BM_TriggerStepStill(benchmark::State& state) {
+    Runtime rt;
+    std::mt19937 rng(5);
+    TriggerScene scene(rng);
+    for (auto _ : state) TriggerContacts::Step();
+    state.counters["contacts"] = double(TriggerContacts::contactCount());
+}
+BENCHMARK(BM_TriggerStepStill)->Unit(benchmark::kMicrosecond);
 
 void BM_TriggerStepBoundsOnly(benchmark::State& state) {
     Runtime rt;

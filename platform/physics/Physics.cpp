@@ -69,7 +69,8 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
     end.center += dir * distance;
     swept.Encapsulate(end);
     for (Collider* c : PhysicsWorld::colliders()) {
-        if (!c->isQueryable() || !physics::BoundsOverlap(swept, c->bounds())) continue;
+        // The bounds test rejects most colliders and is the cheaper one, so it goes first.
+        if (!physics::BoundsOverlap(swept, c->bounds()) || !c->isQueryable()) continue;
         physics::ShapeHit s;
         if (c->SweepBox(box, dir, distance, s)) hits.push_back(ToHit(c, s));
     }

@@ -350,6 +350,21 @@ bool Contains(const OrientedBox& box, const Vector3& p, float slack = 0) {
 bool Holds(const OrientedBox& box, const Vector3& p) { return Contains(box, p); }
 bool Holds(const Triangle&, const Vector3&) { return false; }  // a flat shape holds no centre worth testing
 
+int Corners(const OrientedBox& box, Vector3* out) {
+    for (int k = 0; k < 8; ++k)
+        out[k] = box.center + box.axes[0] * (k & 1 ? box.halfExtents.x : -box.halfExtents.x) +
+                 box.axes[1] * (k & 2 ? box.halfExtents.y : -box.halfExtents.y) +
+                 box.axes[2] * (k & 4 ? box.halfExtents.z : -box.halfExtents.z);
+    return 8;
+}
+
+int Corners(const Triangle& t, Vector3* out) {
+    out[0] = t.a;
+    out[1] = t.b;
+    out[2] = t.c;
+    return 3;
+}
+
 Vector3 Centre(const OrientedBox& box) { return box.center; }
 Vector3 Centre(const Triangle& t) { return (t.a + t.b + t.c) / 3.0f; }
 
@@ -368,8 +383,18 @@ Vector3 PointInOverlap(const OrientedBox& box, const Target& target) {
         if (Contains(box, p, 1e-6f)) return p;
         p = box.ClosestPoint(p);
     }
+    // Corners of either shape inside the other are in the common part, and so is their mean.
     Vector3 sum(0);
     int count = 0;
+    Vector3 corners[8];
+    auto gather = [&](const Vector3& corner, bool inside) {
+        if (!inside) return;
+        sum += corner;
+        ++count;
+    };
+    for (int k = 0, n = Corners(target, corners); k < n; ++k) gather(corners[k], Contains(box, corners[k]));
+    for (int k = 0, n = Corners(box, corners); k < n; ++k) gather(corners[k], Holds(target, corners[k]));
+    if (count > 0) return sum / float(count);
     for (int f = 0; f < FaceCount(box); ++f) {
         Polygon face = Face(box, f);
         ClipInside(face, target);

@@ -28,25 +28,30 @@ Contact MakeContact(Collider* x, Collider* y) {
 }
 
 struct Candidate {
-    Collider* collider;
     Bounds bounds;
+    Collider* collider;
+    const GameObject* object;
+    bool trigger;
 };
 
 std::vector<Contact> FindContacts() {
     std::vector<Candidate> all;
-    for (Collider* c : PhysicsWorld::colliders())
-        if (c->isQueryable()) all.push_back({c, c->bounds()});
+    std::vector<size_t> triggers;
+    for (Collider* c : PhysicsWorld::colliders()) {
+        if (!c->isQueryable()) continue;
+        if (c->isTrigger) triggers.push_back(all.size());
+        all.push_back({c->bounds(), c, c->gameObject(), c->isTrigger});
+    }
     std::vector<Contact> found;
-    for (size_t i = 0; i < all.size(); ++i) {
-        if (!all[i].collider->isTrigger) continue;
+    for (size_t i : triggers) {
+        const Candidate& t = all[i];
         for (size_t j = 0; j < all.size(); ++j) {
+            // The bounds test first: it rejects nearly every pair and reads only this array.
+            if (j == i || !physics::BoundsOverlap(t.bounds, all[j].bounds)) continue;
+            const Candidate& o = all[j];
             // Two triggers form one pair; test it once, from the older one.
-            if (j == i || (all[j].collider->isTrigger && j < i)) continue;
-            Collider* t = all[i].collider;
-            Collider* o = all[j].collider;
-            if (t->gameObject() == o->gameObject()) continue;
-            if (!physics::BoundsOverlap(all[i].bounds, all[j].bounds) || !Collider::Touch(*t, *o)) continue;
-            found.push_back(MakeContact(t, o));
+            if ((o.trigger && j < i) || o.object == t.object) continue;
+            if (Collider::Touch(*t.collider, *o.collider)) found.push_back(MakeContact(t.collider, o.collider));
         }
     }
     std::sort(found.begin(), found.end());
