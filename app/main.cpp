@@ -1,15 +1,21 @@
-// The spool executable: play, sim, solve and edit share one binary.
+// The spool executable: play, sim and the content tools share one binary.
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include "app/demo/DemoCommand.h"
+#include "app/sim/SimCommand.h"
 
 namespace {
 
 int Usage(FILE* out) {
     std::fprintf(out,
                  "usage: spool <command> [options]\n"
-                 "  --version   print the version\n"
-                 "  play        the game in a window (not built yet)\n");
+                 "  play [--store PATH] [--fresh]   the game in a window\n"
+                 "  sim  [options] [SCRIPT]         the game headless, following a scenario script\n"
+                 "                                  (spool sim --help lists its options)\n"
+                 "  demo [--out DIR]                the self-playing demo, headless, frames to out/demo\n"
+                 "  --version                       print the version\n");
     return out == stderr ? 2 : 0;
 }
 
@@ -23,8 +29,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "--help" || cmd == "-h" || cmd == "help") return Usage(stdout);
+    if (cmd == "sim") return spool::sim::SimCommand(argc - 1, argv + 1);
+    if (cmd == "demo") return spool::DemoCommand(argc - 1, argv + 1);
     if (cmd == "play") {
-        std::printf("spool %s: the engine layer is being built; there is nothing to play yet.\n", SPOOL_VERSION);
+        std::printf("spool %s: the game is still being built; there is nothing to play yet.\n", SPOOL_VERSION);
         return 0;
     }
     std::fprintf(stderr, "spool: unknown command '%s'\n", cmd.c_str());

@@ -19,13 +19,18 @@ RunResult SimRunner::Run(const Script& script) {
 }
 
 bool SimRunner::Step(const std::optional<TouchEvent>& touch) {
-    if (frames_ >= maxFrames_) return false;
+    if (failure_.exitCode != kDone || frames_ >= maxFrames_) return false;
     host_.Step(touch);
     ++frames_;
+    if (std::string e = host_.ContentError(); !e.empty()) {
+        failure_ = {kBadContent, e};
+        return false;
+    }
     return true;
 }
 
 RunResult SimRunner::FrameLimit() const {
+    if (failure_.exitCode != kDone) return failure_;
     return {kTimedOut, AtLine(line_, "the frame limit of " + std::to_string(maxFrames_) + " frames was hit")};
 }
 

@@ -29,7 +29,7 @@ public:
 
 private:
     RunResult Execute(const Command& c);
-    /// Steps one frame; false once the frame limit is reached.
+    /// Steps one frame; false once the frame limit is reached or the content turned out bad.
     bool Step(const std::optional<TouchEvent>& touch = std::nullopt);
     RunResult StepFrames(long long n);
     RunResult Until(const Command& c);
@@ -43,6 +43,7 @@ private:
     long long maxFrames_;
     long long frames_ = 0;
     int line_ = 0;
+    RunResult failure_;  // why stepping stopped early (content error), if it did
 };
 
 /// "line N: " and the text, for messages about a command.

@@ -17,8 +17,10 @@ struct Registry {
 };
 
 Registry& registry() {
-    static Registry r;
-    return r;
+    // Never destroyed: objects owned by other statics (templates held by the asset library)
+    // may outlive every function-local static of this file.
+    static Registry* r = new Registry;
+    return *r;
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+#include "app/host/GameHost.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "Scripts/GameRegistry.h"
+#include "Scripts/GameStore.h"
+#include "app/host/PlatformComponents.h"
+#include "platform/audio/NullAudioOutput.h"
+#include "platform/audio/SoundLibrary.h"
+#include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
+#include "platform/core/Transform.h"
+#include "platform/render/RenderView.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/ScriptedTouchSource.h"
+#include "platform/log/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/NullRenderBackend.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/serialize/PrefabLibrary.h"
+#include "platform/serialize/SceneReader.h"
+#include "platform/services/AsyncPump.h"
+#include "platform/services/RandomRange.h"
+#include "platform/services/Services.h"
+#include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/storage/SqliteKeyValueStore.h"
+
+namespace spool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The frame is seen through the main camera; without one nothing is drawn.
+bool ViewFromMainCamera(RenderView& view) {
+    Camera* camera = Camera::main();
+    if (!camera) return false;
+    view.worldToCamera = camera->worldToCameraMatrix();
+    view.position = camera->transform()->position();
+    view.fieldOfView = camera->fieldOfView;
+    view.nearClip = camera->nearClipPlane;
+    view.farClip = camera->farClipPlane;
+    return true;
+}
+
+}  // namespace
+
+fs::path DefaultContentDir() {
+    if (const char* env = std::getenv("SPOOL_CONTENT_DIR"); env && *env) return env;
+#ifdef SPOOL_SOURCE_CONTENT_DIR
+    if (fs::exists(SPOOL_SOURCE_CONTENT_DIR)) return SPOOL_SOURCE_CONTENT_DIR;
+#endif
+    return "content";
+}
+
+GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+    if (options_.storePath)
+        store_ = SqliteKeyValueStore::Open(*options_.storePath);
+    else
+        store_ = std::make_unique<MemoryKeyValueStore>();
+}
+
+GameHost::~GameHost() {
+    Shutdown();
+    AssetLibrary::Global().Clear();
+    if (removeDataDir_ && !dataDir_.empty()) {
+        std::error_code ec;
+        fs::remove_all(dataDir_, ec);
+    }
+}
+
+void GameHost::InstallServices() {
+    if (options_.dataDir) {
+        dataDir_ = *options_.dataDir;
+    } else if (options_.storePath) {
+        // The device id and the event log live beside the save file.
+        dataDir_ = fs::absolute(*options_.storePath).parent_path();
+    } else if (dataDir_.empty()) {
+        // A run without a save file keeps nothing: its files go to a folder of its own.
+        std::string pattern = (fs::temp_directory_path() / "spool-run-XXXXXX").string();
+        if (mkdtemp(pattern.data())) dataDir_ = pattern;
+        removeDataDir_ = true;
+    }
+    Services::Start(dataDir_);
+    RandomRange::Seed(options_.seed);
+}
+
+std::string GameHost::LoadContent() {
+    AssetLibrary::Global().Clear();
+    SoundLibrary::Result sounds = SoundLibrary::LoadFolder(options_.contentDir / "sounds");
+    if (!sounds.errors.empty()) return sounds.errors.front();
+    return PrefabLibrary::LoadAll(options_.contentDir);
+}
+
+std::string GameHost::BuildScene(const std::string& name) {
+    fs::path file = fs::path(name).has_extension() ? fs::path(name)
+                                                   : options_.contentDir / "scenes" / (name + ".scene.json");
+    LoadResult result = SceneReader::ReadSceneFile(file);
+    if (!result.ok()) return result.error;
+    runtime_->activeScene().AddRoots(std::move(result.roots));
+    return "";
+}
+
+std::string GameHost::Boot() {
+    contentError_.clear();
+    Log::SetCaptureEnabled(true);
+    GameStore::Install(store_.get());
+    InstallServices();
+    Screen::SetSize(options_.width, options_.height);
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+    if (std::string e = LoadContent(); !e.empty()) return contentError_ = e;
+
+    runtime_ = std::make_unique<Runtime>();
+    runtime_->time().frameCount = carriedFrames_;
+    runtime_->time().time = carriedTime_;
+    touches_ = std::make_unique<ScriptedTouchSource>();
+    input_ = std::make_unique<InputSystem>(touches_.get());
+    runtime_->AddSystem(input_.get());
+    runtime_->AddSystem(&AsyncPump::Global());
+    Physics::Install(*runtime_);
+
+    if (!backend_) {
+        if (options_.gpu) {
+            GlRendererOptions gl;
+            gl.fontPath = (options_.contentDir / "fonts" / "DejaVuSans.ttf").string();
+            auto headless = HeadlessRenderer::Create(gl);
+            gpu_ = headless->hasGpu() ? headless.get() : nullptr;
+            backend_ = std::move(headless);
+        } else {
+            backend_ = std::make_unique<NullRenderBackend>();
+        }
+    }
+    render_ = std::make_unique<RenderSystem>(backend_.get());
+    render_->SetScreenSize(options_.width, options_.height);
+    render_->SetViewSource(ViewFromMainCamera);
+    runtime_->AddSystem(render_.get());
+    sounds_ = std::make_unique<NullAudioOutput>();
+    AudioOutput::Install(sounds_.get());
+
+    runtime_->SetSceneBuilder([this](const std::string& name, Scene&) {
+        if (std::string e = BuildScene(name); !e.empty() && contentError_.empty()) contentError_ = e;
+    });
+    runtime_->LoadScene(options_.scene);
+    return contentError_;
+}
+
+void GameHost::Step() {
+    if (runtime_) runtime_->Step(options_.frameTime);
+}
+
+void GameHost::SetTouchSource(TouchSource* source) {
+    if (input_) input_->SetSource(source ? source : touches_.get());
+}
+
+void GameHost::SetRenderBackend(RenderBackend* backend) {
+    if (render_) render_->SetBackend(backend ? backend : backend_.get());
+}
+
+void GameHost::Shutdown() {
+    if (runtime_) {
+        carriedFrames_ = runtime_->time().frameCount;
+        carriedTime_ = runtime_->time().time;
+    }
+    runtime_.reset();
+    AudioOutput::Install(nullptr);
+    sounds_.reset();
+    render_.reset();
+    input_.reset();
+    touches_.reset();
+    AsyncPump::Global().Clear();
+    // What a quit loses: every recorded call, pulse and sound, and the services' state.
+    Services::Reset();
+    Log::ClearCaptured();
+    GameStore::Install(nullptr);
+}
+
+std::string GameHost::Relaunch() {
+    Shutdown();
+    if (store_) store_->Save();
+    return Boot();
+}
+
+}  // namespace spool

@@ -1,0 +1,46 @@
+#include "app/sim/HeadlessSimHost.h"
+
+#include "app/host/StateDump.h"
+#include "platform/input/ScriptedTouchSource.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/serialize/Controls.h"
+
+namespace spool::sim {
+
+void HeadlessSimHost::Step(const std::optional<TouchEvent>& touch) {
+    if (touch) {
+        static const TouchPhase phases[] = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary,
+                                            TouchPhase::Ended, TouchPhase::Canceled};
+        game_.touches().Force(phases[static_cast<int>(touch->phase)], touch->position);
+    }
+    game_.Step();
+}
+
+nlohmann::json HeadlessSimHost::Dump() { return DumpState(game_); }
+
+std::optional<Vector2> HeadlessSimHost::PivotScreenPoint(int index) {
+    nlohmann::json dump = Dump();
+    const auto& pivots = dump["pivots"];
+    if (index < 0 || index >= static_cast<int>(pivots.size())) return std::nullopt;
+    const auto& screen = pivots[index]["screen"];
+    return Vector2(screen[0].get<float>(), screen[1].get<float>());
+}
+
+Vector2 HeadlessSimHost::ScreenSize() {
+    return {float(game_.options().width), float(game_.options().height)};
+}
+
+float HeadlessSimHost::FrameTime() { return game_.options().frameTime; }
+
+std::string HeadlessSimHost::Press(const std::string& name) { return Controls::InvokeByName(name); }
+
+std::string HeadlessSimHost::Relaunch() { return game_.Relaunch(); }
+
+std::string HeadlessSimHost::Screenshot(const std::string& path) {
+    if (!game_.gpu()) return "screenshot needs a renderer: run spool sim with --shots DIR (or --gpu)";
+    std::string error;
+    game_.render().CaptureFrame(path, error);
+    return error;
+}
+
+}  // namespace spool::sim
