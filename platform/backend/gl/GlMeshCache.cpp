@@ -27,6 +27,26 @@ void Create(GlMesh& entry) {
     glBindVertexArray(0);
 }
 
+// Compares each triangle's turning direction with its vertex normals. Scenes are
+// left-handed, so a triangle whose edge cross product points along its normals shows
+// clockwise from the side the normals face.
+int WindingOf(const Mesh& mesh, const std::vector<int>& indices) {
+    if (mesh.normals.size() != mesh.vertices.size()) return 0;
+    int agree = 0, disagree = 0;
+    const std::size_t n = mesh.vertices.size();
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::size_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        if (a >= n || b >= n || c >= n) continue;
+        const Vector3 cross = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+        const float d = glm::dot(cross, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]);
+        if (d > 0) ++agree;
+        else if (d < 0) ++disagree;
+    }
+    if (agree > 0 && disagree == 0) return 1;
+    if (disagree > 0 && agree == 0) return -1;
+    return 0;
+}
+
 }  // namespace
 
 GlMeshCache::~GlMeshCache() {
@@ -69,7 +89,9 @@ void GlMeshCache::Upload(GlMesh& entry, const Mesh& mesh) {
     indexScratch_.clear();
     entry.firstIndex.clear();
     entry.indexCount.clear();
+    entry.winding.clear();
     for (const std::vector<int>& sub : mesh.subMeshes) {
+        entry.winding.push_back(WindingOf(mesh, sub));
         entry.firstIndex.push_back(int(indexScratch_.size()));
         int kept = 0;
         // Indices beyond the vertex arrays would read outside the buffer; drop such triangles.

@@ -21,6 +21,10 @@ struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     std::vector<int> firstIndex;
     std::vector<int> indexCount;
+    /// Per sub-mesh: how its triangles face. +1: the winding agrees with the normals (seen
+    /// clockwise from the side the normals point to), -1: it disagrees throughout, 0: mixed or
+    /// no normals (drawn from both sides).
+    std::vector<int> winding;
     std::uint64_t lastUsedFrame = 0;
 };
 

@@ -161,10 +161,25 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
     program.SetInt("uShadowMap", kShadowUnit);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures_->Get(material.mainTexture, frameIndex_));
+    SetCulling(gpu.winding[draw.subMesh], draw.localToWorld);
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount[draw.subMesh], GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(std::size_t(gpu.firstIndex[draw.subMesh]) * 4));
     ++stats_.drawCalls;
+}
+
+void GlRenderer::SetCulling(int winding, const Matrix4x4& localToWorld) {
+    // Surfaces whose winding follows their normals show one side only: skipping the other
+    // side halves the triangles the rasteriser sets up (strip parts have a face and a back
+    // sub-mesh). A mirroring transform turns the winding round.
+    if (winding == 0) {
+        glDisable(GL_CULL_FACE);
+        return;
+    }
+    const bool mirrored = glm::determinant(glm::mat3(localToWorld)) < 0;
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace((winding > 0) != mirrored ? GL_CW : GL_CCW);
 }
 
 void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
@@ -181,6 +196,7 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
     glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
     for (const MeshDraw* draw : draws) DrawMesh(frame, *draw);
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
 }
 
 void GlRenderer::SetImmediateTexture(GLuint texture, bool textMode) {
@@ -287,7 +303,6 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Strip parts are seen from both sides; depth decides which side shows.
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     DrawMeshes(frame, false);

@@ -40,6 +40,8 @@ public:
 
     /// Copies the finished frame to the window's framebuffer (0), scaled to its size.
     void Present(int windowWidth, int windowHeight);
+    /// Waits until the GPU has finished every command given so far.
+    void Finish() { glFinish(); }
     const GlFrameStats& stats() const { return stats_; }
     /// Samples per pixel actually used.
     int samples() const { return samples_; }
@@ -51,6 +53,7 @@ private:
     void DrawShadowMap(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame, bool transparent);
     void DrawMesh(const RenderFrame& frame, const MeshDraw& draw);
+    void SetCulling(int winding, const Matrix4x4& localToWorld);
     void DrawSprites(const RenderFrame& frame);
     void DrawParticles(const RenderFrame& frame);
     void DrawLines(const RenderFrame& frame);

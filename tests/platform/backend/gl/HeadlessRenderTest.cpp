@@ -231,6 +231,25 @@ TEST_F(HeadlessRenderTest, SpritesParticlesAndDebugLinesDraw) {
     EXPECT_GT(line.r + line.g, 200) << "debug line";
 }
 
+TEST_F(HeadlessRenderTest, OneSidedSurfacesShowOnlyTheSideTheirNormalsFace) {
+    auto white = std::make_shared<Material>("Unlit", Color(1, 1, 1));
+    Object("Facing", QuadMesh(1, 1), white, {-2, 1, 0});
+    Object("Turned", QuadMesh(1, 1), white, {0, 1, 0})->transform()->SetRotation(math::Euler(0, 180, 0));
+    auto reversed = QuadMesh(1, 1);
+    reversed->SetTriangles({0, 1, 2, 0, 2, 3});  // wound the other way round, normals unchanged
+    Object("Reversed", reversed, white, {2, 1, 0});
+    Object("Mirrored", QuadMesh(1, 1), white, {-2, -1, 0})->transform()->SetLocalScale({-1, 1, 1});
+    auto mixed = QuadMesh(1, 1);
+    mixed->SetTriangles({0, 2, 1, 0, 2, 3});  // one triangle each way: drawn from both sides
+    Object("Mixed", mixed, white, {0, -1, 0})->transform()->SetRotation(math::Euler(0, 180, 0));
+    Render();
+    ExpectNear(At({-2, 1, 0}), {255, 255, 255}, 0, "facing the camera");
+    ExpectNear(At({0, 1, 0}), {0, 0, 0}, 0, "turned away: its back is not drawn");
+    ExpectNear(At({2, 1, 0}), {255, 255, 255}, 0, "reversed winding still faces its normals' way");
+    ExpectNear(At({-2, -1, 0}), {255, 255, 255}, 0, "mirrored by a negative scale");
+    ExpectNear(At({0.2f, -1.2f, 0}), {255, 255, 255}, 0, "mixed winding, seen from behind");
+}
+
 TEST(HeadlessFallbackTest, WithoutTheGpuTheNullPathRunsFramesAndCaptureFailsCleanly) {
     auto renderer = HeadlessRenderer::Create(Options(), false);
     EXPECT_FALSE(renderer->hasGpu());
