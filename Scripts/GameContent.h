@@ -1,0 +1,22 @@
+#pragma once
+// Loading of the game's own data assets: the shared curves and the template lists.
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Asset.h"
+
+namespace spool {
+
+/// Content loading order: sounds, LoadCurves, prefabs (PrefabLibrary::LoadAll), LoadTemplateLists,
+/// then the scene. Each step returns the first error (naming the file and the field) or empty.
+class GameContent {
+public:
+    /// Every `curves/<name>.curve.json` below `contentDir` as a CurveAsset named `<name>`.
+    static std::string LoadCurves(const std::filesystem::path& contentDir, AssetLibrary& library = AssetLibrary::Global());
+    /// `levels/LevelsConfig.json`, `levels/ChallengesConfig.json` and `pictures/PicturesConfig.json`;
+    /// the prefabs they name must be loaded first.
+    static std::string LoadTemplateLists(const std::filesystem::path& contentDir,
+                                         AssetLibrary& library = AssetLibrary::Global());
+};
+
+}  // namespace spool

@@ -1,0 +1,152 @@
+// The framing camera: the box from the sweeps, its margins and alignment, the fitted field of
+// view, the per-frame easing, and every hinge in view on phones, tablets and a desktop window.
+#include "FlowTestScene.h"
+#include "platform/physics/BoxCollider.h"
+
+namespace spool::flowtest {
+namespace {
+
+class CameraScaleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Screen::Reset();
+        auto* rig = GameObject::Create("Main Camera");
+        rig->tag = "MainCamera";
+        rig->transform()->SetPosition(Vector3(0, 0, -30));
+        camera = rig->AddComponent<Camera>();
+        camera->fieldOfView = 40;
+        framing = rig->AddComponent<CameraScale>();
+    }
+    void TearDown() override { Screen::Reset(); }
+    GameObject* Marker(const Vector3& at, const char* tag = "PivotCollider") {
+        auto* marker = GameObject::Create("Marker");
+        marker->tag = tag;
+        marker->transform()->SetPosition(at);
+        marker->AddComponent<BoxCollider>()->size = Vector3(0.2f);
+        markers.push_back(marker);
+        return marker;
+    }
+    void Frames(int n, float dt = 1.0f / 60) {
+        for (int i = 0; i < n; ++i) runtime.Step(dt);
+    }
+    Runtime runtime;
+    Camera* camera = nullptr;
+    CameraScale* framing = nullptr;
+    std::vector<GameObject*> markers;
+};
+
+TEST_F(CameraScaleTest, TheSweepsStopAtTheOuterTaggedCollidersAndTheBoxIsAligned) {
+    Marker(Vector3(2, 0, 0));
+    Marker(Vector3(4, 1, 0));
+    Marker(Vector3(-1.5f, 1, 0), "Untagged");  // met first by the left sweep, but not counted
+    std::vector<Vector3> points = framing->GetLevelPointsByCollider();
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_NEAR(points[0].x, 1.9f, 0.05f);  // left sweep meets the collider at x = 2 first
+    EXPECT_NEAR(points[1].x, 4.1f, 0.05f);  // right sweep meets the one at x = 4
+    CritPoints box = framing->GetCrits(points);
+    EXPECT_NEAR(box.Max.x, 4.1f, 0.05f);
+    EXPECT_FLOAT_EQ(box.Min.x, -box.Max.x);
+    EXPECT_EQ(framing->critPoints.Max, box.Max);
+}
+
+TEST_F(CameraScaleTest, MarginsWidenTheBoxAndAlignmentKeepsTheLargerHalf) {
+    framing->emptyFields = {1, 2, 4};  // top, bottom, Sides
+    CritPoints box = framing->GetCrits({Vector3(-5, 0, 0), Vector3(1, 3, 0)});
+    EXPECT_FLOAT_EQ(box.Min.x, -7);
+    EXPECT_FLOAT_EQ(box.Max.x, 7);
+    EXPECT_FLOAT_EQ(box.Min.y, -2);
+    EXPECT_FLOAT_EQ(box.Max.y, 4);
+    framing->emptyFields = {};
+    box = framing->GetCrits({Vector3(-3, 0, 0), Vector3(3, 1, 0)});  // a tie keeps Min = -Max
+    EXPECT_FLOAT_EQ(box.Min.x, -3);
+    framing->align = false;
+    box = framing->GetCrits({Vector3(-1, 0, 0), Vector3(3, 1, 0)});
+    EXPECT_FLOAT_EQ(box.Min.x, -1);
+}
+
+TEST_F(CameraScaleTest, NoPointsGiveAZeroBoxAndKeepTheStoredOne) {
+    framing->GetCrits({Vector3(-2, -1, 0), Vector3(2, 1, 0)});
+    CritPoints box = framing->GetCrits({});
+    EXPECT_EQ(box.Min, Vector2(0));
+    EXPECT_EQ(box.Max, Vector2(0));
+    EXPECT_FLOAT_EQ(framing->critPoints.Max.x, 2);
+}
+
+TEST_F(CameraScaleTest, ReelToTheTopGrowsOnlyTheBottomOfAWideBox) {
+    framing->reelToTheTop = true;
+    Screen::SetSize(1000, 2000);  // aspect 0.5
+    CritPoints box = framing->GetCrits({Vector3(-4, 0, 0), Vector3(4, 10, 0)});  // 8 wide: wants 16 high
+    EXPECT_FLOAT_EQ(box.Max.y, 10);
+    EXPECT_FLOAT_EQ(box.Min.y, -6);
+    box = framing->GetCrits({Vector3(-1, 0, 0), Vector3(1, 10, 0)});  // already taller than the screen
+    EXPECT_FLOAT_EQ(box.Min.y, 0);
+}
+
+TEST(CameraScaleFit, TheWiderOrTallerSideOfTheBoxDecides) {
+    struct Case {
+        float dx, dy, width, height, aspect, expected;
+    };
+    const Case cases[] = {
+        {500, 200, 1000, 2000, 0.5f, 30},   // wider than the screen: width rule
+        {200, 1000, 1000, 2000, 0.5f, 30},  // taller: height rule
+        {500, 1000, 1000, 1000, 0.5f, 60},  // exactly the screen's shape: height rule
+        {0, 0, 1000, 2000, 0.5f, 60},       // no size on screen: keep the current view
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(CameraScale::FitFieldOfView(60, c.dx, c.dy, c.width, c.height, c.aspect), c.expected)
+            << c.dx << "x" << c.dy;
+}
+
+TEST_F(CameraScaleTest, ALongFramePutsTheRigOnTargetAndOvershootsTheFieldOfView) {
+    framing->targetPos = Vector3(3, 4, -30);
+    framing->targetFOV = 50;
+    framing->FOVSpeed = 6;
+    Frames(1, 0.25f);  // 0.25 s x moveSpeed 10 clamps to 1; 0.25 s x FOVSpeed 6 = 1.5
+    EXPECT_NEAR(glm::distance(framing->transform()->position(), Vector3(3, 4, -30)), 0, 1e-5);
+    EXPECT_NEAR(camera->fieldOfView, 55, 1e-4);
+    CameraScale::AdjustOff();
+    framing->targetFOV = 20;
+    Frames(3);
+    EXPECT_NEAR(camera->fieldOfView, 55, 1e-4);
+}
+
+TEST_F(CameraScaleTest, WithReframingOffNothingChangesUntilSetCameraToLevel) {
+    Marker(Vector3(3, 2, 0));
+    CameraScale::SetCameraToReel();
+    framing->UpdateLevelData();
+    EXPECT_TRUE(framing->levelPoints.empty());
+    CameraScale::SetCameraToLevel();
+    EXPECT_EQ(framing->levelPoints.size(), 4u);
+    EXPECT_TRUE(framing->updateData);
+    EXPECT_TRUE(framing->moveCamera);
+}
+
+TEST_F(CameraScaleTest, GetCuttedDropsDepth) { EXPECT_EQ(CameraScale::GetCutted(Vector3(1, 2, 3)), Vector3(1, 2, 0)); }
+
+TEST_F(CameraScaleTest, EveryHingeIsInViewOnEveryScreenShape) {
+    const Vector3 hinges[] = {{-6, -4, 0}, {5, 9, 0}, {0, -9, 0}, {7, 2, 0}, {-2, 6, 0}};
+    for (const Vector3& at : hinges) Marker(at);
+    framing->emptyFields = {1, 1, 2};
+    struct Shape {
+        int width, height;
+    };
+    const Shape shapes[] = {{1080, 1920}, {1080, 2520}, {1536, 2048}, {1920, 1080}};
+    for (const Shape& shape : shapes) {
+        Screen::SetSize(shape.width, shape.height);
+        // As in play: a re-frame when the level arrives, then one at each of a few folds.
+        for (int reframe = 0; reframe < 4; ++reframe) {
+            CameraScale::SetCameraToLevel();
+            Frames(120);
+        }
+        for (const Vector3& at : hinges) {
+            Vector3 screen = camera->WorldToScreenPoint(at);
+            EXPECT_GT(screen.x, 0) << shape.width << "x" << shape.height;
+            EXPECT_LT(screen.x, float(shape.width)) << shape.width << "x" << shape.height;
+            EXPECT_GT(screen.y, 0) << shape.width << "x" << shape.height;
+            EXPECT_LT(screen.y, float(shape.height)) << shape.width << "x" << shape.height;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace spool::flowtest
