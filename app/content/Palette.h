@@ -1,0 +1,26 @@
+#pragma once
+// The strip colour palette: face and back materials of every strip colour.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Scripts/LineColors.h"
+#include "platform/core/Asset.h"
+
+namespace spool {
+
+/// Loads content/palette/palette.json, a list of {"name", "face", "back"} in LineColor order,
+/// and registers the materials "<Colour>Face" and "<Colour>Back" (and "FoldMark") as assets.
+class Palette {
+public:
+    /// Registers the palette's materials; returns an error naming the file and the field, or
+    /// empty when every colour loaded. On an error nothing is registered.
+    static std::string Load(const std::filesystem::path& file, AssetLibrary& library = AssetLibrary::Global());
+    /// The palette entries, in LineColor order, from `library` (empty slots for missing ones).
+    static std::vector<LineMaterial> Materials(const AssetLibrary& library = AssetLibrary::Global());
+    /// "<Colour>Face" / "<Colour>Back".
+    static std::string FaceName(LineColor color);
+    static std::string BackName(LineColor color);
+};
+
+}  // namespace spool

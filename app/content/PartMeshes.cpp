@@ -1,0 +1,84 @@
+#include "app/content/PartMeshes.h"
+
+#include <cmath>
+
+namespace spool {
+
+namespace {
+
+/// A grid of `cellsU` × `cellsV` quads spanning `u` and `v` from `origin`, appended to `mesh`
+/// with its triangles in `subMesh`. Its face points along v × u (u × v points inwards).
+void AddGrid(Mesh& mesh, int subMesh, Vector3 origin, Vector3 u, Vector3 v, int cellsU, int cellsV) {
+    const int first = mesh.vertexCount();
+    const Vector3 normal = math::Normalized(glm::cross(v, u));
+    for (int i = 0; i <= cellsU; ++i) {
+        for (int j = 0; j <= cellsV; ++j) {
+            const float s = static_cast<float>(i) / static_cast<float>(cellsU);
+            const float t = static_cast<float>(j) / static_cast<float>(cellsV);
+            mesh.vertices.push_back(origin + u * s + v * t);
+            mesh.normals.push_back(normal);
+            mesh.uv.push_back({s, t});
+        }
+    }
+    auto at = [&](int i, int j) { return first + i * (cellsV + 1) + j; };
+    auto& triangles = mesh.subMeshes[static_cast<size_t>(subMesh)];
+    for (int i = 0; i < cellsU; ++i) {
+        for (int j = 0; j < cellsV; ++j) {
+            triangles.insert(triangles.end(), {at(i, j), at(i, j + 1), at(i + 1, j)});
+            triangles.insert(triangles.end(), {at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
+        }
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> PartMeshes::Make(int length) {
+    if (length < kMinLength || length > kMaxLength) return nullptr;
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = NameOf(length);
+    mesh->subMeshes.resize(2);
+    const float L = static_cast<float>(length);
+    const float T = kThickness;
+    const int along = static_cast<int>(std::lround(L / kStepAlong));
+    const int across = static_cast<int>(std::lround(1.0f / kStepAcross));
+    // Face towards the camera (−z), back on the board (z = 0).
+    AddGrid(*mesh, 0, {0, -0.5f, -T}, {L, 0, 0}, {0, 1, 0}, along, across);
+    AddGrid(*mesh, 1, {0, -0.5f, 0}, {0, 1, 0}, {L, 0, 0}, across, along);
+    // Side walls, with the back's material.
+    AddGrid(*mesh, 1, {0, 0.5f, -T}, {L, 0, 0}, {0, 0, T}, along, 1);
+    AddGrid(*mesh, 1, {0, -0.5f, -T}, {0, 0, T}, {L, 0, 0}, 1, along);
+    AddGrid(*mesh, 1, {L, -0.5f, -T}, {0, 0, T}, {0, 1, 0}, 1, across);
+    AddGrid(*mesh, 1, {0, -0.5f, -T}, {0, 1, 0}, {0, 0, T}, across, 1);
+    mesh->RecalculateBounds();
+    mesh->MarkChanged();
+    return mesh;
+}
+
+std::string PartMeshes::NameOf(int length) { return "Part" + std::to_string(length); }
+
+int PartMeshes::LengthOf(const std::string& name) {
+    for (int length = kMinLength; length <= kMaxLength; ++length)
+        if (name == NameOf(length)) return length;
+    return 0;
+}
+
+void PartMeshes::Register(AssetLibrary& library) {
+    for (int length = kMinLength; length <= kMaxLength; ++length) library.Add(Make(length));
+    library.Add(MakeFoldMark());
+}
+
+std::shared_ptr<Mesh> PartMeshes::MakeFoldMark() {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "FoldMark";
+    mesh->subMeshes.resize(1);
+    // In the bend frame: x across the crease, y towards the camera, z along the crease. The
+    // mark floats 0.03 above the face so that it is never hidden in it.
+    AddGrid(*mesh, 0, {-0.02f, 0.055f, -0.5f}, {0.04f, 0, 0}, {0, 0, 1}, 1, 10);
+    mesh->RecalculateBounds();
+    mesh->MarkChanged();
+    return mesh;
+}
+
+void RegisterPartMeshes() { PartMeshes::Register(AssetLibrary::Global()); }
+
+}  // namespace spool

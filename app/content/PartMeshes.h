@@ -1,0 +1,40 @@
+#pragma once
+// The meshes of strip parts, generated from their length.
+#include <memory>
+#include <string>
+
+#include "platform/core/Asset.h"
+#include "platform/render/Mesh.h"
+
+namespace spool {
+
+/// Flat strip-part meshes "Part<L>": x from 0 to L, y from −0.5 to 0.5, z from −0.05 (the face,
+/// towards the camera) to 0 (the back, on the board). Sub-mesh 0 is the face, sub-mesh 1 the
+/// back with the side walls. The name's only digits are the length, which the game reads.
+class PartMeshes {
+public:
+    /// Shortest and longest part the game ships.
+    static constexpr int kMinLength = 1;
+    static constexpr int kMaxLength = 12;
+    /// Grid spacing along the strip (keeps a moving bend smooth) and across it.
+    static constexpr float kStepAlong = 0.05f;
+    static constexpr float kStepAcross = 0.1f;
+    /// Thickness of a part.
+    static constexpr float kThickness = 0.05f;
+
+    /// A new mesh of a part `length` units long (1 to 12), or nullptr for another length.
+    static std::shared_ptr<Mesh> Make(int length);
+    /// "Part<length>".
+    static std::string NameOf(int length);
+    /// The length a part mesh name gives, or 0 when it is not "Part<L>" with L from 1 to 12.
+    static int LengthOf(const std::string& name);
+    /// Adds the meshes of every length to `library` (replacing earlier ones of the same name).
+    static void Register(AssetLibrary& library = AssetLibrary::Global());
+    /// The fold-mark mesh: a thin quad along the bend frame's z, just above the face.
+    static std::shared_ptr<Mesh> MakeFoldMark();
+};
+
+/// Registers the part meshes (and the fold mark) in the global asset library at content load.
+void RegisterPartMeshes();
+
+}  // namespace spool

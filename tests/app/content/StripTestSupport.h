@@ -1,0 +1,72 @@
+#pragma once
+// Built strips in a scene, and the world positions of their deformed parts.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Scripts/LineBase.h"
+#include "Scripts/RotatePivot.h"
+#include "app/content/PartMeshes.h"
+#include "app/content/StripBuilder.h"
+#include "mesh-deformation/BendDeformer.h"
+#include "mesh-deformation/Deformable.h"
+#include "mesh-deformation/DeformableSystem.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Mesh.h"
+
+namespace spool::testing {
+
+class StripTest : public ::testing::Test {
+protected:
+    void SetUp() override { PartMeshes::Register(); }
+
+    /// Builds the strip and adds it to the scene (hinges set themselves up there).
+    GameObject* Place(const StripSpec& spec) {
+        StripBuild built = StripBuilder::Build(spec);
+        EXPECT_TRUE(built.ok()) << built.error;
+        return rt.activeScene().AddRoot(std::move(built.strip));
+    }
+    /// Parts (LineBase objects with a deformable) of a strip, in subtree order.
+    static std::vector<Deformable*> Parts(GameObject* strip) { return strip->GetComponentsInChildren<Deformable>(); }
+    /// Hinges that move (all but the root hinge), in subtree order.
+    static std::vector<RotatePivot*> MovingHinges(GameObject* strip) {
+        std::vector<RotatePivot*> out;
+        for (RotatePivot* hinge : strip->GetComponentsInChildren<RotatePivot>())
+            if (!hinge->IsRootPivot()) out.push_back(hinge);
+        return out;
+    }
+    /// World positions of a part's drawn (deformed) vertices after one deformation pass.
+    static std::vector<Vector3> DeformedWorld(Deformable* part) {
+        DeformableSystem::UpdateAll();
+        std::vector<Vector3> out;
+        for (const Vector3& v : part->GetMesh()->vertices) out.push_back(part->transform()->TransformPoint(v));
+        return out;
+    }
+    /// World positions of a part's undeformed vertices (the flat layout).
+    static std::vector<Vector3> FlatWorld(Deformable* part) {
+        std::vector<Vector3> out;
+        for (const Vector3& v : part->GetOriginalMesh()->vertices) out.push_back(part->transform()->TransformPoint(v));
+        return out;
+    }
+    /// Sets a hinge and its bend to folded (180) or flat (0) at once.
+    static void SetFolded(RotatePivot* hinge, bool folded) {
+        hinge->Deformer()->angle = folded ? 180.0f : 0.0f;
+        hinge->transform()->SetLocalEulerAngles({0, 0, folded ? 180.0f : 0.0f});
+        hinge->Folded = folded;
+    }
+
+    Runtime rt;
+};
+
+/// Two-fold-per-side and turned-crease shapes used by several tests.
+inline StripSpec Spec(int root, std::vector<FoldSpec> right, std::vector<FoldSpec> left = {}) {
+    StripSpec spec;
+    spec.rootLength = root;
+    spec.right = std::move(right);
+    spec.left = std::move(left);
+    return spec;
+}
+
+}  // namespace spool::testing
