@@ -9,8 +9,15 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
+
+void Camera::describe(Fields& f) {
+    f("fieldOfView", fieldOfView);
+    f("nearClipPlane", nearClipPlane);
+    f("farClipPlane", farClipPlane);
+}
 
 float Camera::aspect() const {
     if (aspect_ > 0) return aspect_;

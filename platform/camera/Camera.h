@@ -17,6 +17,9 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
 
+    /// fieldOfView, nearClipPlane, farClipPlane.
+    void describe(Fields& fields) override;
+
     /// Width / height: the screen's unless set with SetAspect.
     float aspect() const;
     /// Fixes the aspect ratio (a value that is not positive is refused); ResetAspect follows

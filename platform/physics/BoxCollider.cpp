@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/Transform.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
@@ -17,6 +18,12 @@ const OrientedBox& BoxCollider::World() const {
         worldBounds_ = world_.WorldBounds();
     }
     return world_;
+}
+
+void BoxCollider::describe(Fields& f) {
+    Collider::describe(f);
+    f("center", center);
+    f("size", size);
 }
 
 bool BoxCollider::Raycast(const Ray& ray, float maxDistance, physics::ShapeHit& hit) const {

@@ -12,6 +12,8 @@ public:
     Vector3 center{0};
     Vector3 size{1};
 
+    /// isTrigger, center, size.
+    void describe(Fields& fields) override;
     Bounds bounds() const override {
         World();
         return worldBounds_;

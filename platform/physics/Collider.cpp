@@ -5,6 +5,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastHit.h"
 #include "platform/physics/TriggerContacts.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
@@ -28,6 +29,8 @@ bool Collider::Touch(const Collider& a, const Collider& b) {
     if (const OrientedBox* box = b.worldBox()) return a.OverlapsBox(*box);
     return false;
 }
+
+void Collider::describe(Fields& f) { f("isTrigger", isTrigger); }
 
 void Collider::OnEnable() { listening_ = true; }
 

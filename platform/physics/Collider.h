@@ -40,6 +40,8 @@ public:
     /// Whether the two shapes share a point (two mesh colliders never touch).
     static bool Touch(const Collider& a, const Collider& b);
 
+    /// Lists isTrigger; shapes add their own fields.
+    void describe(Fields& fields) override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Transform.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
@@ -44,6 +45,11 @@ void MeshCollider::Rebuild(const Matrix4x4& m) const {
             triangles_.push_back(t);
         }
     }
+}
+
+void MeshCollider::describe(Fields& f) {
+    Collider::describe(f);
+    f("sharedMesh", sharedMesh);
 }
 
 Bounds MeshCollider::bounds() const {

@@ -17,6 +17,8 @@ class MeshCollider final : public Collider {
 public:
     std::shared_ptr<Mesh> sharedMesh;
 
+    /// isTrigger, sharedMesh (by asset name).
+    void describe(Fields& fields) override;
     /// Bounds of the world triangles; zero-size at the object's position without a mesh.
     Bounds bounds() const override;
     /// The mesh's triangles in world space (empty without a mesh).

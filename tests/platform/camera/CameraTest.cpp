@@ -148,3 +148,15 @@ TEST_F(CameraTest, MainIsTheFirstActiveEnabledCameraTaggedMainCamera) {
     DestroyImmediate(second->gameObject());
     EXPECT_EQ(Camera::main(), nullptr);
 }
+
+#include "platform/serialize/FieldCollector.h"
+
+TEST_F(CameraTest, TheCameraDescribesItsLensFields) {
+    Camera* cam = MakeCamera({0, 0, 0}, {0, 0, 0}, 60);
+    std::vector<FieldCollector::Entry> entries;
+    FieldCollector collector(entries);
+    cam->describe(collector);
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.emplace_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"fieldOfView", "nearClipPlane", "farClipPlane"}));
+}

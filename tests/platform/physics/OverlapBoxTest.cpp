@@ -50,3 +50,25 @@ TEST_F(PhysicsTest, OverlapBoxListsCollidersInCreationOrderAndFollowsMovedObject
     c->size = Vector3(0.1f);  // and a change of size
     EXPECT_EQ(Physics::OverlapBox({0, 0, 0}, {2, 0.4f, 1}), (std::vector<Collider*>{a, b}));
 }
+
+#include "platform/serialize/FieldCollector.h"
+
+namespace {
+
+std::vector<std::string> FieldNames(Component& c) {
+    std::vector<FieldCollector::Entry> entries;
+    FieldCollector collector(entries);
+    c.describe(collector);
+    std::vector<std::string> names;
+    for (const auto& e : entries) names.emplace_back(e.name);
+    return names;
+}
+
+}  // namespace
+
+TEST_F(PhysicsTest, CollidersDescribeTheFieldsSceneFilesSet) {
+    BoxCollider* box = AddBox("box", {});
+    MeshCollider* mesh = AddMesh("mesh", Quad(), {});
+    EXPECT_EQ(FieldNames(*box), (std::vector<std::string>{"isTrigger", "center", "size"}));
+    EXPECT_EQ(FieldNames(*mesh), (std::vector<std::string>{"isTrigger", "sharedMesh"}));
+}
