@@ -1,4 +1,5 @@
 #include "mesh-deformation/BendDeformer.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
@@ -40,6 +41,18 @@ void BendDeformer::BuildStep(const Transform& meshObject, DeformStep& step) cons
     step.bend = {angle, factor, mode, top, bottom};
     const Transform* frame = axis ? axis.get() : transform();
     SetFrames(meshObject, *frame, step);
+}
+
+void BendDeformer::describe(Fields& f) {
+    Deformer::describe(f);
+    f("isShaking", isShaking);
+    f("angle", angle);
+    f("factor", factor);
+    f("mode", mode);
+    f("top", top);
+    f("bottom", bottom);
+    f("axis", axis);
+    f("meshRenderer", meshRenderer);
 }
 
 }  // namespace spool

@@ -9,6 +9,8 @@ namespace spool {
 /// The bend of one hinge. The fold animation drives `angle`, `top` and the axis position.
 class BendDeformer : public Deformer {
 public:
+    /// The serialised fields, in declaration order.
+    void describe(Fields& f) override;
     /// True while the fold-hint wiggle animates this bend.
     bool isShaking = false;
     /// Bend angle in degrees.

@@ -1,4 +1,6 @@
 #include "mesh-deformation/CurveDisplaceDeformer.h"
+#include "platform/serialize/Fields.h"
+#include "platform/serialize/CurveValues.h"
 
 namespace spool {
 
@@ -29,6 +31,14 @@ void CurveDisplaceDeformer::BuildStep(const Transform& meshObject, DeformStep& s
     step.curve.offset = offset;
     const Transform* frame = axis ? axis.get() : transform();
     SetFrames(meshObject, *frame, step);
+}
+
+void CurveDisplaceDeformer::describe(Fields& f) {
+    Deformer::describe(f);
+    f("factor", factor);
+    f("offset", offset);
+    f("curve", curve);
+    f("axis", axis);
 }
 
 }  // namespace spool

@@ -13,6 +13,8 @@ namespace spool {
 /// y' = y + factor · C(z + offset), C being the curve sampled at k/32, k = 0 … 31.
 class CurveDisplaceDeformer : public Deformer {
 public:
+    /// The serialised fields, in declaration order.
+    void describe(Fields& f) override;
     float factor = 1;
     float offset = 0;
     /// The displacement along the axis frame's z (time 0 to 1); a curve without keys does nothing.

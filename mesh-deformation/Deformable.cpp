@@ -1,4 +1,5 @@
 #include "mesh-deformation/Deformable.h"
+#include "platform/serialize/Fields.h"
 
 #include <typeinfo>
 
@@ -149,6 +150,15 @@ std::shared_ptr<Mesh> Deformable::GetCurrentMesh() const {
 Component* Deformable::GetRenderer() const {
     DeformTarget* t = target();
     return t ? t->renderer() : nullptr;
+}
+
+void Deformable::describe(Fields& f) {
+    f("assignOriginalMeshOnDisable", assignOriginalMeshOnDisable);
+    f("updateMode", updateMode);
+    f("cullingMode", cullingMode);
+    f("normalsRecalculation", normalsRecalculation);
+    f("boundsRecalculation", boundsRecalculation);
+    f("deformerElements", deformerElements);
 }
 
 }  // namespace spool

@@ -10,6 +10,7 @@
 #include "mesh-deformation/DeformationData.h"
 #include "mesh-deformation/DeformerElement.h"
 #include "platform/core/Component.h"
+#include "platform/serialize/EnumName.h"
 
 namespace spool {
 
@@ -24,11 +25,35 @@ enum class NormalsRecalculation { Auto = 0, None = 1 };
 /// Whether bounds are recomputed after the deformers ran (`Auto` and `OnceAtTheEnd` do).
 enum class BoundsRecalculation { Auto = 0, Never = 1, OnceAtTheEnd = 2, Custom = 3 };
 
+inline std::span<const EnumName<UpdateMode>> EnumNames(UpdateMode) {
+    static constexpr EnumName<UpdateMode> names[] = {{UpdateMode::Auto, "Auto"}, {UpdateMode::Pause, "Pause"},
+                                                     {UpdateMode::Stop, "Stop"}, {UpdateMode::Custom, "Custom"}};
+    return names;
+}
+inline std::span<const EnumName<CullingMode>> EnumNames(CullingMode) {
+    static constexpr EnumName<CullingMode> names[] = {{CullingMode::AlwaysUpdate, "AlwaysUpdate"},
+                                                      {CullingMode::DontUpdate, "DontUpdate"}};
+    return names;
+}
+inline std::span<const EnumName<NormalsRecalculation>> EnumNames(NormalsRecalculation) {
+    static constexpr EnumName<NormalsRecalculation> names[] = {{NormalsRecalculation::Auto, "Auto"},
+                                                               {NormalsRecalculation::None, "None"}};
+    return names;
+}
+inline std::span<const EnumName<BoundsRecalculation>> EnumNames(BoundsRecalculation) {
+    static constexpr EnumName<BoundsRecalculation> names[] = {
+        {BoundsRecalculation::Auto, "Auto"}, {BoundsRecalculation::Never, "Never"},
+        {BoundsRecalculation::OnceAtTheEnd, "OnceAtTheEnd"}, {BoundsRecalculation::Custom, "Custom"}};
+    return names;
+}
+
 /// A deformed mesh. It draws into the MeshFilter (and MeshRenderer) on its own object, or into
 /// a component there that is a DeformTarget; the list of deformer elements is touched only on
 /// the main thread between updates.
 class Deformable : public Component {
 public:
+    /// The serialised fields, in declaration order.
+    void describe(Fields& f) override;
     /// When switched off, the object shows its undeformed source mesh again.
     bool assignOriginalMeshOnDisable = true;
     UpdateMode updateMode = UpdateMode::Auto;

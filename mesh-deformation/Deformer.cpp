@@ -1,4 +1,5 @@
 #include "mesh-deformation/Deformer.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
@@ -6,5 +7,7 @@ void Deformer::SetFrames(const Transform& meshObject, const Transform& axis, Def
     step.meshToAxis = axis.worldToLocalMatrix() * meshObject.localToWorldMatrix();
     step.axisToMesh = meshObject.worldToLocalMatrix() * axis.localToWorldMatrix();
 }
+
+void Deformer::describe(Fields& f) { f("update", update); }
 
 }  // namespace spool

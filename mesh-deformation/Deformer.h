@@ -12,6 +12,8 @@ namespace spool {
 /// on the main thread once per update; `update` off silences it everywhere.
 class Deformer : public Component {
 public:
+    /// The serialised fields, in declaration order.
+    void describe(Fields& f) override;
     /// When false the deformer acts on no mesh.
     bool update = true;
 

@@ -8,6 +8,12 @@ namespace spool {
 struct DeformerElement {
     Ref<Deformer> component;
     bool active = true;
+
+    template <class F>
+    void describe(F& f) {
+        f("component", component);
+        f("active", active);
+    }
 };
 
 }  // namespace spool

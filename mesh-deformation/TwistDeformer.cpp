@@ -1,4 +1,5 @@
 #include "mesh-deformation/TwistDeformer.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
@@ -7,6 +8,19 @@ void TwistDeformer::BuildStep(const Transform& meshObject, DeformStep& step) con
     step.twist = {startAngle, endAngle, offset, factor, mode, smooth, top, bottom};
     const Transform* frame = axis ? axis.get() : transform();
     SetFrames(meshObject, *frame, step);
+}
+
+void TwistDeformer::describe(Fields& f) {
+    Deformer::describe(f);
+    f("startAngle", startAngle);
+    f("endAngle", endAngle);
+    f("offset", offset);
+    f("factor", factor);
+    f("mode", mode);
+    f("smooth", smooth);
+    f("top", top);
+    f("bottom", bottom);
+    f("axis", axis);
 }
 
 }  // namespace spool

@@ -9,6 +9,8 @@ namespace spool {
 /// A twist about the axis frame's z axis, clockwise as seen from +z. Angles in degrees.
 class TwistDeformer : public Deformer {
 public:
+    /// The serialised fields, in declaration order.
+    void describe(Fields& f) override;
     /// Twist at the bottom bound.
     float startAngle = 0;
     /// Twist at the top bound.
