@@ -33,7 +33,7 @@ void Frame(benchmark::State& state, bool withRoutines) {
     }
     rt.Step(1.0f / 60);
     for (auto _ : state) rt.Step(1.0f / 60);
-    state.counters["per_component_ns"] =
+    state.counters["per_component"] =
         benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);
     benchmark::DoNotOptimize(counter);
