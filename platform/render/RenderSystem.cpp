@@ -6,12 +6,13 @@
 #include "platform/core/Time.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/FrameCollector.h"
+#include "platform/render/MainCameraView.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/PngWriter.h"
 
 namespace spool {
 
-RenderSystem::RenderSystem(RenderBackend* backend) : backend_(backend) {
+RenderSystem::RenderSystem(RenderBackend* backend) : backend_(backend), viewSource_(&MainCameraView) {
     frame_.width = 540;
     frame_.height = 960;
 }
@@ -29,7 +30,7 @@ void RenderSystem::SimulateParticles(Runtime& runtime) {
 }
 
 void RenderSystem::RenderNow(Runtime& runtime) {
-    if (viewSource_ && !viewSource_(frame_.view)) {
+    if (!viewSource_ || !viewSource_(frame_.view)) {
         frame_.Clear();
     } else {
         FrameCollector::Collect(runtime, frame_);

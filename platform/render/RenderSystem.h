@@ -18,6 +18,7 @@ namespace spool {
 class RenderSystem : public EngineSystem {
 public:
     /// Fills the view of a frame; false when there is no camera (nothing is collected then).
+    /// The main camera's view unless set otherwise.
     using ViewSource = std::function<bool(RenderView& view)>;
 
     explicit RenderSystem(RenderBackend* backend);

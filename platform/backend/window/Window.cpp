@@ -6,6 +6,7 @@
 #include <GLFW/glfw3.h>
 
 #include "platform/backend/gl/GlRenderer.h"
+#include "platform/camera/Screen.h"
 #include "platform/core/Runtime.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
@@ -112,6 +113,7 @@ void Window::OnKey(GLFWwindow* window, int key, int, int action, int) {
 
 void Window::FeedTouch(Runtime& runtime) {
     const std::optional<PointerEvent> touch = mouse_.NextFrame();
+    touchSource_.SetFrameTouch(std::nullopt);
     if (!touch) return;
     if (touch->phase == PointerPhase::Began)
         touchOnUi_ = ui_.Press(runtime, touch->position, fbWidth_, fbHeight_);
@@ -119,13 +121,17 @@ void Window::FeedTouch(Runtime& runtime) {
         if (touch->phase == PointerPhase::Ended) ui_.Release(runtime, touch->position, fbWidth_, fbHeight_);
         return;  // the button's tap is not a touch on the board
     }
-    if (sink_) sink_(*touch);
+    touchSource_.SetFrameTouch(touch);
 }
 
 void Window::RunFrame(Runtime& runtime, RenderSystem& renderSystem) {
     glfwPollEvents();
     glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
-    renderSystem.SetScreenSize(fbWidth_, fbHeight_);
+    // A minimised window has no pixels; keep the last size until it comes back.
+    if (fbWidth_ > 0 && fbHeight_ > 0) {
+        renderSystem.SetScreenSize(fbWidth_, fbHeight_);
+        Screen::SetSize(fbWidth_, fbHeight_);
+    }
     FeedTouch(runtime);
     const double now = glfwGetTime();
     const float dt = float(std::clamp(now - lastTime_, 0.0, 0.1));

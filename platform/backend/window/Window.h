@@ -1,10 +1,10 @@
 #pragma once
 // The desktop window: a GL ES 3.0 context, the frame loop, the mouse as the first touch.
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/backend/window/MouseTouch.h"
+#include "platform/backend/window/WindowTouchSource.h"
 #include "platform/backend/window/WindowOptions.h"
 #include "platform/ui/UiPointer.h"
 
@@ -19,12 +19,10 @@ class Runtime;
 /// A window with its own GL ES 3.0 context (the native context API first, EGL as the
 /// fallback), no multisampling and no depth buffer of its own: frames are drawn by the
 /// GlRenderer into its framebuffer and copied to the window. High-DPI aware (frames have the
-/// framebuffer's pixel size); Escape closes it. Taps that begin on a UI button go to the
-/// button; every other touch goes to the touch sink.
+/// framebuffer's pixel size, and the Screen follows it); Escape closes it. Taps that begin on
+/// a UI button go to the button; every other touch reaches the game through touchSource().
 class Window {
 public:
-    using TouchSink = std::function<void(const PointerEvent&)>;
-
     /// Opens the window; nullptr with `error` when there is no display or no ES 3.0 context.
     static std::unique_ptr<Window> Open(const WindowOptions& options, std::string& error);
     ~Window();
@@ -34,7 +32,8 @@ public:
     /// Shows "<game> — <level>" in the title bar (just the game's name for an empty level).
     void SetLevelName(const std::string& level);
     const std::string& title() const { return title_; }
-    void SetTouchSink(TouchSink sink) { sink_ = std::move(sink); }
+    /// The mouse as the first touch, for the input system.
+    TouchSource& touchSource() { return touchSource_; }
     bool shouldClose() const;
     void RequestClose();
 
@@ -60,7 +59,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::string gameName_;
     std::string title_;
-    TouchSink sink_;
+    WindowTouchSource touchSource_;
     MouseTouch mouse_;
     UiPointer ui_;
     bool touchOnUi_ = false;

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "platform/camera/Camera.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/FrameCollector.h"
 #include "platform/render/Light.h"
@@ -201,4 +202,24 @@ TEST_F(RenderComponentsTest, WithoutACameraNothingIsCollectedAndCapturingWithout
     std::string error;
     EXPECT_FALSE(system.CaptureFrame("/tmp/none.png", error));
     EXPECT_NE(error.find("/tmp/none.png"), std::string::npos);
+}
+
+TEST_F(RenderComponentsTest, ByDefaultTheMainCameraDecidesWhatIsVisible) {
+    NullRenderBackend null;
+    RenderSystem system(&null);
+    MeshRenderer* ahead = Renderer("Ahead", {0, 0, 5});
+    MeshRenderer* behind = Renderer("Behind", {0, 0, -5});
+    system.RenderNow(rt);
+    EXPECT_TRUE(system.lastFrame().meshes.empty());  // no main camera yet
+    GameObject* eye = GameObject::Create("Camera");
+    eye->tag = "MainCamera";
+    eye->AddComponent<Camera>()->fieldOfView = 40;
+    system.RenderNow(rt);
+    EXPECT_TRUE(ahead->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    EXPECT_FLOAT_EQ(system.lastFrame().view.fieldOfView, 40);
+    eye->transform()->SetRotation(math::Euler(0, 180, 0));  // turn round
+    system.RenderNow(rt);
+    EXPECT_FALSE(ahead->isVisible());
+    EXPECT_TRUE(behind->isVisible());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/backend/window/MouseTouch.h"
+#include "platform/backend/window/WindowTouchSource.h"
 
 using namespace spool;
 
@@ -43,4 +44,19 @@ TEST(MouseTouchTest, AClickInsideOneFrameStillBeginsAndEndsAndRepeatsAreIgnored)
     mouse.Press({5, 5});
     mouse.Press({5, 5});
     EXPECT_EQ(Phases(mouse, 3), "B S S");
+}
+
+TEST(MouseTouchTest, TheTouchSourceReportsTheBoardTouchAndTheReleasePosition) {
+    WindowTouchSource source;
+    EXPECT_FALSE(source.Sample().down);
+    source.SetFrameTouch(PointerEvent{PointerPhase::Began, {3, 4}});
+    TouchSample began = source.Sample();
+    EXPECT_TRUE(began.down);
+    EXPECT_EQ(began.position, Vector2(3, 4));
+    source.SetFrameTouch(PointerEvent{PointerPhase::Ended, {7, 8}});
+    TouchSample ended = source.Sample();
+    EXPECT_FALSE(ended.down);
+    EXPECT_EQ(ended.position, Vector2(7, 8));
+    source.SetFrameTouch(std::nullopt);  // e.g. a press that belongs to a button
+    EXPECT_FALSE(source.Sample().down);
 }
