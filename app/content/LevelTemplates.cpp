@@ -1,0 +1,133 @@
+#include "app/content/LevelTemplates.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "Scripts/GameRegistry.h"
+#include "Scripts/MainLevel.h"
+#include "app/content/Palette.h"
+#include "app/content/PartMeshes.h"
+#include "app/host/PlatformComponents.h"
+#include "platform/core/Transform.h"
+#include "platform/serialize/SceneWriter.h"
+
+namespace spool {
+
+namespace {
+
+StripSpec Strip(LineColor color, int root, std::vector<FoldSpec> right, std::vector<FoldSpec> left, float x, float y) {
+    StripSpec spec;
+    spec.color = color;
+    spec.rootLength = root;
+    spec.right = std::move(right);
+    spec.left = std::move(left);
+    spec.position = {x, y, 0};
+    return spec;
+}
+
+std::filesystem::path DefaultContentDir() {
+#ifdef SPOOL_SOURCE_CONTENT_DIR
+    return SPOOL_SOURCE_CONTENT_DIR;
+#else
+    return "content";
+#endif
+}
+
+}  // namespace
+
+std::vector<LevelTemplateSpec> LevelTemplates::Catalogue() {
+    using C = LineColor;
+    return {
+        // A gentle start: one strip, one fold.
+        {"Level01", false, {{{Strip(C::Red, 3, {{2}}, {}, -1.5f, 0)}, 10}}},
+        // Two inner levels: folds on both sides, then two folds on one side.
+        {"Level02",
+         false,
+         {{{Strip(C::Blue, 4, {{2}}, {{2}}, -2, 2.5f), Strip(C::Yellow, 3, {{3}}, {}, -1.5f, -2.5f)}, 10},
+          {{Strip(C::Green, 4, {{2}, {2}}, {}, -2, 0)}, 10}}},
+        // A turned crease folds into an L; three strips side by side.
+        {"Level03",
+         false,
+         {{{Strip(C::Purple, 4, {{3, -45}}, {}, -3, 3), Strip(C::Orange, 3, {}, {{2}, {1}}, 0, -1),
+            Strip(C::Cyan, 2, {{1}}, {{1}}, -1, -5)},
+           10}}},
+        // Challenges: one move to spare per inner level.
+        {"Challenge01",
+         true,
+         {{{Strip(C::Pink, 3, {{2}}, {{2}}, -1.5f, 1.5f), Strip(C::DeepBlue, 4, {{3}}, {}, -2, -1.5f)}, 4}}},
+        {"Challenge02",
+         true,
+         {{{Strip(C::Tomato, 4, {{2}, {2}}, {}, -2, 0)}, 3},
+          {{Strip(C::LimeGreen, 3, {{2, -30}}, {}, -1.5f, 2), Strip(C::DeepSeaGreenBlue, 3, {{2}}, {{1}}, -1, -2.5f)},
+           4}}},
+    };
+}
+
+std::unique_ptr<GameObject> LevelTemplates::Build(const LevelTemplateSpec& spec, std::string& error) {
+    auto root = GameObject::CreateDetached(spec.name);
+    auto* level = root->AddComponent<MainLevel>();
+    level->challenge = spec.challenge;
+    level->Levels.clear();
+    for (size_t i = 0; i < spec.innerLevels.size(); ++i) {
+        const InnerLevelSpec& inner = spec.innerLevels[i];
+        GameObject* innerRoot = root->AddChild(GameObject::CreateDetached("Level " + std::to_string(i + 1)));
+        for (size_t s = 0; s < inner.strips.size(); ++s) {
+            StripBuild strip = StripBuilder::Build(inner.strips[s]);
+            if (!strip.ok()) {
+                error = spec.name + ": innerLevels[" + std::to_string(i) + "].strips[" + std::to_string(s) +
+                        "]." + strip.error;
+                return nullptr;
+            }
+            innerRoot->AddChild(std::move(strip.strip));
+        }
+        level->Levels.push_back({innerRoot, inner.moves});
+    }
+    if (std::string e = level->Validate(); !e.empty()) {
+        error = spec.name + ": " + e;
+        return nullptr;
+    }
+    return root;
+}
+
+std::string LevelTemplates::RegisterAssets(const std::filesystem::path& contentDir) {
+    RegisterPartMeshes();
+    return Palette::Load(contentDir / "palette" / "palette.json");
+}
+
+std::string LevelTemplates::WriteAll(const std::filesystem::path& folder) {
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+    for (const LevelTemplateSpec& spec : Catalogue()) {
+        std::string error;
+        std::unique_ptr<GameObject> root = Build(spec, error);
+        if (!root) return error;
+        SaveResult saved = SceneWriter::WritePrefab(*root);
+        if (!saved.ok()) return spec.name + ": " + saved.error;
+        if (std::string e = SceneWriter::WriteFile(saved.json, folder / (spec.name + ".prefab.json")); !e.empty())
+            return e;
+    }
+    return {};
+}
+
+int BuildLevelsCommand(int argc, char** argv) {
+    std::filesystem::path contentDir = DefaultContentDir();
+    for (int i = 2; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc) {
+            contentDir = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: spool build-levels [--content DIR]\n");
+            return 2;
+        }
+    }
+    std::string error = LevelTemplates::RegisterAssets(contentDir);
+    if (error.empty()) error = LevelTemplates::WriteAll(contentDir / "levels");
+    if (!error.empty()) {
+        std::fprintf(stderr, "spool build-levels: %s\n", error.c_str());
+        return 1;
+    }
+    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue())
+        std::printf("%s\n", (contentDir / "levels" / (spec.name + ".prefab.json")).string().c_str());
+    return 0;
+}
+
+}  // namespace spool

@@ -1,0 +1,50 @@
+#pragma once
+// The shipped level templates: their strips, inner levels and moves, built into object trees
+// and written as prefab files.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/content/StripBuilder.h"
+#include "platform/core/GameObject.h"
+
+namespace spool {
+
+/// One inner level: its strips (in the inner level's space) and the moves it allows.
+struct InnerLevelSpec {
+    std::vector<StripSpec> strips;
+    int moves = 10;
+};
+
+/// One level template: its prefab name, whether it is a challenge and its inner levels.
+struct LevelTemplateSpec {
+    std::string name;
+    bool challenge = false;
+    std::vector<InnerLevelSpec> innerLevels;
+};
+
+/// The level templates the game ships and how they become prefab files. Strips of a template
+/// lie inside a 12 × 20 board centred on the template's root.
+class LevelTemplates {
+public:
+    /// Half extents of the board the strips lie on, world units.
+    static constexpr float kBoardHalfWidth = 6;
+    static constexpr float kBoardHalfHeight = 10;
+
+    /// Every shipped template: regular levels first, then challenges.
+    static std::vector<LevelTemplateSpec> Catalogue();
+    /// The detached template tree (root with MainLevel, inner levels, strips), or nullptr with
+    /// `error` naming the template and the strip.
+    static std::unique_ptr<GameObject> Build(const LevelTemplateSpec& spec, std::string& error);
+    /// Writes `<name>.prefab.json` of every template into `folder`; returns the first error.
+    static std::string WriteAll(const std::filesystem::path& folder);
+    /// Registers the assets the templates name (part meshes, fold mark, palette materials),
+    /// from the palette file below `contentDir`; returns an error naming the file.
+    static std::string RegisterAssets(const std::filesystem::path& contentDir);
+};
+
+/// `spool build-levels [--content DIR]`: regenerates the level templates into DIR/levels.
+int BuildLevelsCommand(int argc, char** argv);
+
+}  // namespace spool

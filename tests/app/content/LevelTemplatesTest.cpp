@@ -1,0 +1,165 @@
+// The shipped level templates: the committed files are what the generator writes, they load
+// and validate, and every strip is whole and lies on the board.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Scripts/GameRegistry.h"
+#include "Scripts/Line.h"
+#include "Scripts/MainLevel.h"
+#include "Scripts/RotatePivot.h"
+#include "app/content/LevelTemplates.h"
+#include "app/host/PlatformComponents.h"
+#include "mesh-deformation/CurveDisplaceDeformer.h"
+#include "mesh-deformation/DeformableSystem.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/serialize/SceneReader.h"
+
+namespace spool {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ContentDir() { return fs::path(SPOOL_SOURCE_DIR) / "content"; }
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+float FlatLength(const StripSpec& spec) {
+    float sum = static_cast<float>(spec.rootLength);
+    for (const auto* side : {&spec.right, &spec.left})
+        for (const FoldSpec& fold : *side) sum += static_cast<float>(fold.length);
+    return sum;
+}
+
+bool OnBoard(const Vector3& p) {
+    return std::abs(p.x) <= LevelTemplates::kBoardHalfWidth + 1e-4f &&
+           std::abs(p.y) <= LevelTemplates::kBoardHalfHeight + 1e-4f;
+}
+
+class LevelTemplatesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterPlatformComponents();
+        RegisterGameComponents();
+        ASSERT_EQ(LevelTemplates::RegisterAssets(ContentDir()), "");
+    }
+    static LoadResult Load(const std::string& name) {
+        return SceneReader::ReadPrefabFile(ContentDir() / "levels" / (name + ".prefab.json"));
+    }
+};
+
+TEST_F(LevelTemplatesTest, RegeneratingTheTemplatesGivesTheCommittedFiles) {
+    const fs::path out = fs::path(::testing::TempDir()) / "spool-levels";
+    fs::create_directories(out);
+    ASSERT_EQ(LevelTemplates::WriteAll(out), "");
+    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+        const std::string file = spec.name + ".prefab.json";
+        EXPECT_TRUE(ReadFile(out / file) == ReadFile(ContentDir() / "levels" / file))
+            << file << " differs from what the generator writes (" << (out / file).string()
+            << "); run `spool build-levels` and commit the result";
+    }
+}
+
+TEST_F(LevelTemplatesTest, TheCatalogueHoldsAGentleStartTwoInnerLevelsAndWinnableChallenges) {
+    const auto catalogue = LevelTemplates::Catalogue();
+    int regular = 0, challenges = 0;
+    bool twoInner = false;
+    for (const auto& spec : catalogue) {
+        (spec.challenge ? challenges : regular)++;
+        twoInner = twoInner || spec.innerLevels.size() >= 2;
+    }
+    EXPECT_GE(regular, 3);
+    EXPECT_GE(challenges, 2);
+    EXPECT_TRUE(twoInner);
+    const auto& first = catalogue.front();
+    ASSERT_EQ(first.innerLevels.size(), 1u);
+    ASSERT_EQ(first.innerLevels[0].strips.size(), 1u);
+    EXPECT_EQ(first.innerLevels[0].strips[0].right.size() + first.innerLevels[0].strips[0].left.size(), 1u);
+    // Every unfold costs a move: a challenge is winnable when its moves cover its folds.
+    for (const auto& spec : catalogue) {
+        for (const auto& inner : spec.innerLevels) {
+            size_t folds = 0;
+            for (const auto& strip : inner.strips) folds += strip.right.size() + strip.left.size();
+            EXPECT_GE(static_cast<size_t>(inner.moves), folds) << spec.name;
+        }
+    }
+}
+
+TEST_F(LevelTemplatesTest, EveryTemplateLoadsAndValidates) {
+    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+        LoadResult loaded = Load(spec.name);
+        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        ASSERT_EQ(loaded.roots.size(), 1u);
+        auto* level = loaded.roots[0]->GetComponent<MainLevel>();
+        ASSERT_NE(level, nullptr) << spec.name;
+        EXPECT_EQ(level->challenge, spec.challenge) << spec.name;
+        ASSERT_EQ(level->Levels.size(), spec.innerLevels.size()) << spec.name;
+        for (size_t i = 0; i < level->Levels.size(); ++i) EXPECT_EQ(level->Levels[i].moves, spec.innerLevels[i].moves);
+    }
+}
+
+TEST_F(LevelTemplatesTest, EveryStripIsWholeAndLiesFlatOnTheBoard) {
+    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+        LoadResult loaded = Load(spec.name);
+        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        auto* level = loaded.roots[0]->GetComponent<MainLevel>();
+        for (size_t i = 0; i < spec.innerLevels.size(); ++i) {
+            const auto lines = level->Levels[i].level->GetComponentsInChildren<Line>(true);
+            ASSERT_EQ(lines.size(), spec.innerLevels[i].strips.size()) << spec.name;
+            for (size_t s = 0; s < lines.size(); ++s) {
+                const Line* line = lines[s];
+                const std::string where = spec.name + " " + line->gameObject()->name;
+                EXPECT_EQ(line->GetComponentsInChildren<CurveDisplaceDeformer>(true).size(), 1u) << where;
+                EXPECT_FLOAT_EQ(line->PartMeshLength(), FlatLength(spec.innerLevels[i].strips[s])) << where;
+                for (Deformable* part : line->GetComponentsInChildren<Deformable>(true)) {
+                    const auto mesh = part->GetComponent<MeshFilter>()->sharedMesh();
+                    ASSERT_NE(mesh, nullptr) << where;
+                    for (const Vector3& v : mesh->vertices) {
+                        const Vector3 p = part->transform()->TransformPoint(v);
+                        ASSERT_TRUE(OnBoard(p)) << where << " " << part->gameObject()->name;
+                        ASSERT_GE(p.z, -0.1f) << where;
+                        ASSERT_LE(p.z, 1e-4f) << where;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(LevelTemplatesTest, FoldedStripsStayOnTheBoardAndAboveIt) {
+    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+        Runtime rt;
+        std::string error;
+        auto root = LevelTemplates::Build(spec, error);
+        ASSERT_NE(root, nullptr) << error;
+        GameObject* level = rt.activeScene().AddRoot(std::move(root));
+        DeformableSystem::UpdateAll();
+        for (Deformable* part : level->GetComponentsInChildren<Deformable>()) {
+            for (const Vector3& v : part->GetMesh()->vertices) {
+                const Vector3 p = part->transform()->TransformPoint(v);
+                ASSERT_TRUE(OnBoard(p)) << spec.name << " " << part->gameObject()->name;
+                ASSERT_LE(p.z, 1e-4f) << spec.name << ": nothing sinks into the board";
+                ASSERT_GE(p.z, -0.25f) << spec.name << ": two folds stack at most three layers";
+            }
+        }
+    }
+}
+
+TEST_F(LevelTemplatesTest, ABadStripNamesTheTemplateAndTheStrip) {
+    LevelTemplateSpec spec{"Broken", false, {{{StripSpec{}}, 5}}};
+    spec.innerLevels[0].strips[0].right = {{0}};
+    std::string error;
+    EXPECT_EQ(LevelTemplates::Build(spec, error), nullptr);
+    EXPECT_EQ(error, "Broken: innerLevels[0].strips[0].right[0].length: a part is 1 to 12 units long, got 0");
+}
+
+}  // namespace
+}  // namespace spool
