@@ -22,6 +22,30 @@ std::vector<std::u32string> SplitLines(const std::u32string& text) {
     return lines;
 }
 
+std::uint32_t ReadU32(const std::vector<unsigned char>& d, std::size_t at) {
+    return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 | d[at + 3];
+}
+
+// The font decoder trusts the file's table directory; check that it describes a TrueType
+// font whose tables lie inside the file before handing the bytes over.
+bool HasSoundTableDirectory(const std::vector<unsigned char>& d) {
+    if (d.size() < 12) return false;
+    const std::uint32_t version = ReadU32(d, 0);
+    if (version != 0x00010000u && version != 0x74727565u /* true */) return false;
+    const std::size_t tables = std::size_t(d[4]) << 8 | d[5];
+    if (tables == 0 || 12 + 16 * tables > d.size()) return false;
+    int required = 0;
+    for (std::size_t t = 0; t < tables; ++t) {
+        const std::size_t entry = 12 + 16 * t;
+        const std::uint64_t offset = ReadU32(d, entry + 8), length = ReadU32(d, entry + 12);
+        if (offset + length > d.size()) return false;
+        const std::string tag(reinterpret_cast<const char*>(&d[entry]), 4);
+        for (const char* needed : {"cmap", "head", "hhea", "hmtx", "loca", "glyf"})
+            if (tag == needed) ++required;
+    }
+    return required == 6;
+}
+
 int Column(TextAnchor a) { return int(a) % 3; }  // 0 left, 1 centre, 2 right
 int Row(TextAnchor a) { return int(a) / 3; }     // 0 upper, 1 middle, 2 lower
 
@@ -31,7 +55,7 @@ bool FontAtlas::Load(const std::string& path, float bakedPixelHeight, std::strin
     std::ifstream file(path, std::ios::binary);
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     stbtt_fontinfo info;
-    if (data.empty() || !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+    if (!HasSoundTableDirectory(data) || !stbtt_InitFont(&info, data.data(), 0)) {
         error = path + ": not a readable TrueType font";
         return false;
     }
