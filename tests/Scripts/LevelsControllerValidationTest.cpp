@@ -1,0 +1,136 @@
+// Content checks of the progression controller and of the template lists it reads.
+#include <filesystem>
+#include <fstream>
+
+#include "FlowTestScene.h"
+#include "Scripts/GameContent.h"
+#include "platform/curves/CurveAsset.h"
+#include <unistd.h>
+
+namespace spool::flowtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LevelsControllerValidationTest : public FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        MakeContent();
+        auto* object = GameObject::Create("Controller");
+        object->SetActive(false);  // checked as loaded, before it starts
+        controller = object->AddComponent<LevelsController>();
+        controller->levelsConfig = levelsConfig;
+        controller->ChallengesConfig = challengesConfig;
+        controller->picturesConfig = picturesConfig;
+        controller->Paper = GameObject::Create("Paper")->transform();
+    }
+    LevelsController* controller = nullptr;
+};
+
+TEST_F(LevelsControllerValidationTest, SoundContentPasses) { EXPECT_EQ(controller->Validate(), ""); }
+
+TEST_F(LevelsControllerValidationTest, BrokenSettingsNameTheirField) {
+    struct Case {
+        void (*breakIt)(LevelsController&);
+        const char* error;
+    };
+    const Case cases[] = {
+        {[](LevelsController& c) { c.challengeEveryN = 0; }, "challengeEveryN: must be at least 1, got 0"},
+        {[](LevelsController& c) { c.repeatLastLevels = 11; },
+         "repeatLastLevels: must lie between 1 and the 10 levels, got 11"},
+        {[](LevelsController& c) { c.repeatLastChallenges = 0; },
+         "repeatLastChallenges: must lie between 1 and the 2 challenges, got 0"},
+        {[](LevelsController& c) { c.levelsConfig = nullptr; }, "levelsConfig: no level list is set"},
+        {[](LevelsController& c) { c.ChallengesConfig->Levels.clear(); },
+         "ChallengesConfig: must list at least one challenge when challengeEveryN is above 1"},
+        {[](LevelsController& c) { c.Paper.Reset(); }, "Paper: the backing sheet of the picture is not set"},
+    };
+    for (const Case& c : cases) {
+        auto saved = std::make_shared<LevelsConfig>(*challengesConfig);
+        c.breakIt(*controller);
+        EXPECT_EQ(controller->Validate(), c.error);
+        // Restore for the next case.
+        controller->challengeEveryN = 5;
+        controller->repeatLastLevels = 2;
+        controller->repeatLastChallenges = 2;
+        controller->levelsConfig = levelsConfig;
+        challengesConfig->Levels = saved->Levels;
+        controller->Paper = GameObject::Create("Paper")->transform();
+    }
+}
+
+TEST_F(LevelsControllerValidationTest, APeriodOfOneNeedsNoChallenges) {
+    controller->challengeEveryN = 1;
+    controller->ChallengesConfig = nullptr;
+    EXPECT_EQ(controller->Validate(), "");
+}
+
+TEST_F(LevelsControllerValidationTest, ATemplateWithoutMainLevelIsNamed) {
+    levelsConfig->Levels[3] = std::make_shared<Prefab>("Bare", GameObject::CreateDetached("Bare"));
+    EXPECT_EQ(controller->Validate(), "levelsConfig.Levels[3]: the template has no MainLevel at its root");
+}
+
+class TemplateListFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() / ("spool-lists-" + std::to_string(::getpid()));
+        fs::create_directories(folder / "levels");
+        fs::create_directories(folder / "pictures");
+        library.Add(MakeLevelTemplate("Level01", 1, 1, 3));
+        library.Add(MakePictureTemplate("Picture01", 3));
+        Write("levels/LevelsConfig.json", R"({"Levels": ["Level01"]})");
+        Write("levels/ChallengesConfig.json", R"({"Levels": ["Level01"]})");
+        Write("pictures/PicturesConfig.json", R"({"Pictures": ["Picture01"]})");
+    }
+    void TearDown() override { fs::remove_all(folder); }
+    void Write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
+    Runtime runtime;
+    fs::path folder;
+    AssetLibrary library;
+};
+
+TEST_F(TemplateListFileTest, ListsBecomeAssetsNamedAfterTheirFiles) {
+    ASSERT_EQ(GameContent::LoadTemplateLists(folder, library), "");
+    auto levels = library.Find<LevelsConfig>("LevelsConfig");
+    ASSERT_TRUE(levels);
+    ASSERT_EQ(levels->Levels.size(), 1u);
+    EXPECT_EQ(levels->Levels[0]->name, "Level01");
+    EXPECT_TRUE(library.Find<LevelsConfig>("ChallengesConfig"));
+    EXPECT_TRUE(library.Find<PicturesConfig>("PicturesConfig"));
+}
+
+TEST_F(TemplateListFileTest, BadListsNameTheFileAndTheEntry) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"Levels": ["Level01", "Level09"]})", "Levels[1]: no prefab named \"Level09\""},
+        {R"({"Levels": [3]})", "Levels[0]: expected a prefab name, got 3"},
+        {R"({"Level": []})", "Levels: expected an array of prefab names"},
+        {R"({"Levels": []})", "Levels: must list at least one template"},
+        {R"({"Levels": [)", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        Write("levels/LevelsConfig.json", c.text);
+        const std::string error = GameContent::LoadTemplateLists(folder, library);
+        EXPECT_NE(error.find("LevelsConfig.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+TEST_F(TemplateListFileTest, ABadCurveFileIsNamed) {
+    fs::create_directories(folder / "curves");
+    std::ofstream(folder / "curves" / "ease.curve.json") << R"({"keys": [[1, 0, 0, 0], [0, 1, 0, 0]]})";
+    const std::string error = GameContent::LoadCurves(folder, library);
+    EXPECT_NE(error.find("ease.curve.json"), std::string::npos) << error;
+    std::ofstream(folder / "curves" / "ease.curve.json") << R"({"keys": [[0, 0, 0, 0], [1, 1, 0, 0]]})";
+    EXPECT_EQ(GameContent::LoadCurves(folder, library), "");
+    auto curve = library.Find<CurveAsset>("ease");
+    ASSERT_TRUE(curve);
+    EXPECT_NEAR(curve->curve.Evaluate(1), 1, 1e-6);
+}
+
+}  // namespace
+}  // namespace spool::flowtest
