@@ -26,21 +26,27 @@ float Camera::aspect() const {
 
 void Camera::SetAspect(float aspect) {
     if (!(aspect > 0) || !std::isfinite(aspect)) {
-        Log::Warning(Log::Format("Camera.SetAspect: {0} is not an aspect ratio; it must be a positive width / height",
-                                 aspect));
+        Log::Warning(Log::Format(
+            "Camera.SetAspect: {0} is not an aspect ratio; it must be a positive width / height", aspect));
         return;
     }
     aspect_ = aspect;
 }
 
-int Camera::pixelWidth() const { return Screen::width(); }
-int Camera::pixelHeight() const { return Screen::height(); }
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
 
 Matrix4x4 Camera::cameraToWorldMatrix() const {
     return math::TRS(transform()->position(), transform()->rotation(), Vector3(1));
 }
 
-Matrix4x4 Camera::worldToCameraMatrix() const { return glm::inverse(cameraToWorldMatrix()); }
+Matrix4x4 Camera::worldToCameraMatrix() const {
+    return glm::inverse(cameraToWorldMatrix());
+}
 
 Matrix4x4 Camera::projectionMatrix() const {
     // GL's eye space looks along −z; ours along +z.

@@ -20,18 +20,24 @@ ScreenSize& Size() {
 
 }  // namespace
 
-int Screen::width() { return Size().width; }
-int Screen::height() { return Size().height; }
+int Screen::width() {
+    return Size().width;
+}
+int Screen::height() {
+    return Size().height;
+}
 
 void Screen::SetSize(int width, int height) {
     if (width <= 0 || height <= 0) {
-        Log::Warning(Log::Format("Screen::SetSize: {0} x {1} is not a screen size; keeping {2} x {3}", width, height,
-                                 Size().width, Size().height));
+        Log::Warning(Log::Format("Screen::SetSize: {0} x {1} is not a screen size; keeping {2} x {3}", width,
+                                 height, Size().width, Size().height));
         return;
     }
     Size() = {width, height};
 }
 
-void Screen::Reset() { Size() = {}; }
+void Screen::Reset() {
+    Size() = {};
+}
 
 }  // namespace spool

@@ -27,9 +27,12 @@ float Wrapped(WrapMode mode, float offset, float span) {
 
 const char* ToString(WrapMode mode) {
     switch (mode) {
-        case WrapMode::Clamp: return "Clamp";
-        case WrapMode::Loop: return "Loop";
-        case WrapMode::PingPong: return "PingPong";
+        case WrapMode::Clamp:
+            return "Clamp";
+        case WrapMode::Loop:
+            return "Loop";
+        case WrapMode::PingPong:
+            return "PingPong";
     }
     return "Clamp";
 }

@@ -81,9 +81,11 @@ void ToJson(json& out, const AnimationCurve& curve) {
 
 std::string FromJson(const json& in, AnimationCurve& curve) {
     if (!in.is_object()) return "expected a curve object {\"keys\": [...]}, got " + Shown(in);
-    if (!in.contains("keys")) return "keys: missing; a curve needs a list of [time, value, inTangent, outTangent]";
+    if (!in.contains("keys"))
+        return "keys: missing; a curve needs a list of [time, value, inTangent, outTangent]";
     const json& keys = in["keys"];
-    if (!keys.is_array()) return "keys: expected a list of [time, value, inTangent, outTangent], got " + Shown(keys);
+    if (!keys.is_array())
+        return "keys: expected a list of [time, value, inTangent, outTangent], got " + Shown(keys);
     AnimationCurve read;
     for (size_t i = 0; i < keys.size(); ++i) {
         const std::string where = "keys[" + std::to_string(i) + "]";

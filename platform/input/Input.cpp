@@ -17,12 +17,15 @@ FrameTouches& State() {
 
 }  // namespace
 
-int Input::touchCount() { return State().present ? 1 : 0; }
+int Input::touchCount() {
+    return State().present ? 1 : 0;
+}
 
 Touch Input::GetTouch(int index) {
     if (index >= 0 && index < touchCount()) return State().touch;
-    Log::Error(Log::Format("Input.GetTouch({0}): there are {1} touches this frame; check Input.touchCount first",
-                           index, touchCount()));
+    Log::Error(
+        Log::Format("Input.GetTouch({0}): there are {1} touches this frame; check Input.touchCount first",
+                    index, touchCount()));
     Touch none;
     none.fingerId = -1;
     none.phase = TouchPhase::Ended;

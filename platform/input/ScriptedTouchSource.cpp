@@ -7,7 +7,8 @@ ScriptedTouchSource::Step ScriptedTouchSource::Tail() const {
     for (const Step& q : queue_) {
         if (q.keep) continue;
         s.position = q.position;
-        s.down = q.phase ? (*q.phase != TouchPhase::Ended && *q.phase != TouchPhase::Canceled) : q.down && !q.cancel;
+        s.down = q.phase ? (*q.phase != TouchPhase::Ended && *q.phase != TouchPhase::Canceled)
+                         : q.down && !q.cancel;
     }
     return s;
 }
@@ -20,7 +21,9 @@ void ScriptedTouchSource::Hold(int frames) {
     }
 }
 
-void ScriptedTouchSource::Release() { Queue(Pointer(false, Tail().position)); }
+void ScriptedTouchSource::Release() {
+    Queue(Pointer(false, Tail().position));
+}
 
 void ScriptedTouchSource::Cancel() {
     Step s = Pointer(false, Tail().position);

@@ -35,6 +35,8 @@ bool BoxCollider::SweepBox(const OrientedBox& box, const Vector3& direction, flo
     return physics::SweepBox(box, direction, maxDistance, World(), hit);
 }
 
-bool BoxCollider::OverlapsBox(const OrientedBox& box) const { return physics::Overlaps(box, World()); }
+bool BoxCollider::OverlapsBox(const OrientedBox& box) const {
+    return physics::Overlaps(box, World());
+}
 
 }  // namespace spool

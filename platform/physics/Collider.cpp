@@ -9,7 +9,9 @@
 
 namespace spool {
 
-Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Transform* RaycastHit::transform() const {
+    return collider ? collider->transform() : nullptr;
+}
 
 Collider::Collider() : creationIndex_(PhysicsWorld::Register(this)) {}
 
@@ -30,12 +32,18 @@ bool Collider::Touch(const Collider& a, const Collider& b) {
     return false;
 }
 
-void Collider::describe(Fields& f) { f("isTrigger", isTrigger); }
+void Collider::describe(Fields& f) {
+    f("isTrigger", isTrigger);
+}
 
-void Collider::OnEnable() { listening_ = true; }
+void Collider::OnEnable() {
+    listening_ = true;
+}
 
 // Disabling and deactivating end contacts at the next physics step, where the exit is seen.
-void Collider::OnDisable() { listening_ = false; }
+void Collider::OnDisable() {
+    listening_ = false;
+}
 
 void Collider::OnDestroy() {
     // The collider is about to go: its overlaps end now, while it can still be named.

@@ -10,8 +10,9 @@ namespace spool {
 const std::vector<Triangle>& MeshCollider::WorldTriangles() const {
     const Matrix4x4& m = transform()->localToWorldMatrix();
     const Mesh* mesh = sharedMesh.get();
-    const bool same = cacheValid_ && m == cachedMatrix_ && mesh == cachedMesh_ &&
-                      (!mesh || (mesh->version == cachedVersion_ && mesh->vertices.size() == cachedVertexCount_));
+    const bool same =
+        cacheValid_ && m == cachedMatrix_ && mesh == cachedMesh_ &&
+        (!mesh || (mesh->version == cachedVersion_ && mesh->vertices.size() == cachedVertexCount_));
     if (!same) Rebuild(m);
     return triangles_;
 }
@@ -34,7 +35,8 @@ void MeshCollider::Rebuild(const Matrix4x4& m) const {
         for (size_t i = 0; i + 2 < list.size(); i += 3) {
             const int a = list[i], b = list[i + 1], c = list[i + 2];
             if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-            Triangle t{math::MultiplyPoint(m, v[a]), math::MultiplyPoint(m, v[b]), math::MultiplyPoint(m, v[c])};
+            Triangle t{math::MultiplyPoint(m, v[a]), math::MultiplyPoint(m, v[b]),
+                       math::MultiplyPoint(m, v[c])};
             if (first) {
                 bounds_ = Bounds(t.a, Vector3(0));
                 first = false;

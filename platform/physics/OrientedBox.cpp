@@ -2,7 +2,8 @@
 
 namespace spool {
 
-OrientedBox OrientedBox::FromPose(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation) {
+OrientedBox OrientedBox::FromPose(const Vector3& center, const Vector3& halfExtents,
+                                  const Quaternion& orientation) {
     OrientedBox box;
     box.center = center;
     box.halfExtents = glm::abs(halfExtents);
@@ -53,7 +54,8 @@ Vector3 OrientedBox::ClosestPoint(const Vector3& p) const {
 }
 
 float OrientedBox::ProjectedRadius(const Vector3& axis) const {
-    return std::fabs(glm::dot(axes[0], axis)) * halfExtents.x + std::fabs(glm::dot(axes[1], axis)) * halfExtents.y +
+    return std::fabs(glm::dot(axes[0], axis)) * halfExtents.x +
+           std::fabs(glm::dot(axes[1], axis)) * halfExtents.y +
            std::fabs(glm::dot(axes[2], axis)) * halfExtents.z;
 }
 
@@ -73,7 +75,8 @@ Vector3 Triangle::ClosestPoint(const Vector3& p) const {
     const float vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
     const float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     const float denom = va + vb + vc;
     if (denom == 0) return a;  // a degenerate triangle
     const float v = vb / denom, w = vc / denom;

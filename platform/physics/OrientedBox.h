@@ -11,9 +11,11 @@ struct OrientedBox {
     Vector3 halfExtents{0};
 
     /// A box with the axes of `orientation`.
-    static OrientedBox FromPose(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation);
+    static OrientedBox FromPose(const Vector3& center, const Vector3& halfExtents,
+                                const Quaternion& orientation);
     /// The box of local centre and size under `localToWorld`; exact without skew.
-    static OrientedBox FromMatrix(const Matrix4x4& localToWorld, const Vector3& localCenter, const Vector3& size);
+    static OrientedBox FromMatrix(const Matrix4x4& localToWorld, const Vector3& localCenter,
+                                  const Vector3& size);
 
     /// The world-aligned box around it.
     Bounds WorldBounds() const;

@@ -15,7 +15,9 @@ namespace {
 // Casts longer than this are treated as unbounded; it keeps swept bounds finite.
 constexpr float kLongestCast = 1e18f;
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 void SortByDistance(std::vector<RaycastHit>& hits) {
     // Stable: the collider list is in creation order, so ties keep it.
@@ -23,7 +25,9 @@ void SortByDistance(std::vector<RaycastHit>& hits) {
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
 }
 
-RaycastHit ToHit(Collider* c, const physics::ShapeHit& s) { return {c, s.point, s.normal, s.distance}; }
+RaycastHit ToHit(Collider* c, const physics::ShapeHit& s) {
+    return {c, s.point, s.normal, s.distance};
+}
 
 PhysicsSystem& TheSystem() {
     static PhysicsSystem system;
@@ -59,7 +63,8 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
                                             const Vector3& direction, const Quaternion& orientation,
                                             float maxDistance) {
     std::vector<RaycastHit> hits;
-    if (!(maxDistance >= 0) || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(direction)) return hits;
+    if (!(maxDistance >= 0) || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(direction))
+        return hits;
     const Vector3 dir = math::Normalized(direction);
     if (dir == math::kZero) return hits;
     const float distance = std::min(maxDistance, kLongestCast);
@@ -90,8 +95,12 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
     return found;
 }
 
-void Physics::Install(Runtime& runtime) { runtime.AddSystem(&TheSystem()); }
+void Physics::Install(Runtime& runtime) {
+    runtime.AddSystem(&TheSystem());
+}
 
-void Physics::Uninstall(Runtime& runtime) { runtime.RemoveSystem(&TheSystem()); }
+void Physics::Uninstall(Runtime& runtime) {
+    runtime.RemoveSystem(&TheSystem());
+}
 
 }  // namespace spool

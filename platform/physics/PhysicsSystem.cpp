@@ -4,6 +4,8 @@
 
 namespace spool {
 
-void PhysicsSystem::OnPhysicsStep(Runtime&, float) { TriggerContacts::Step(); }
+void PhysicsSystem::OnPhysicsStep(Runtime&, float) {
+    TriggerContacts::Step();
+}
 
 }  // namespace spool

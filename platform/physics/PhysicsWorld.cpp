@@ -30,6 +30,8 @@ void PhysicsWorld::Unregister(Collider* collider) {
     if (it != list.rend()) list.erase(std::next(it).base());
 }
 
-const std::vector<Collider*>& PhysicsWorld::colliders() { return TheRegistry().colliders; }
+const std::vector<Collider*>& PhysicsWorld::colliders() {
+    return TheRegistry().colliders;
+}
 
 }  // namespace spool

@@ -95,7 +95,8 @@ void TestAllAxes(AxisSweep& s, const OrientedBox& a, const OrientedBox& b, const
             absR[i][j] = std::fabs(R[i][j]);
         }
     const Vector3 gapWorld = b.center - a.center;
-    const Vector3 t(glm::dot(gapWorld, a.axes[0]), glm::dot(gapWorld, a.axes[1]), glm::dot(gapWorld, a.axes[2]));
+    const Vector3 t(glm::dot(gapWorld, a.axes[0]), glm::dot(gapWorld, a.axes[1]),
+                    glm::dot(gapWorld, a.axes[2]));
     const Vector3 v(glm::dot(dir, a.axes[0]), glm::dot(dir, a.axes[1]), glm::dot(dir, a.axes[2]));
     const Vector3& ha = a.halfExtents;
     const Vector3& hb = b.halfExtents;
@@ -315,8 +316,12 @@ void ClipInside(Polygon& poly, const Triangle& t) {
     }
 }
 
-int FaceCount(const OrientedBox&) { return 6; }
-int FaceCount(const Triangle&) { return 1; }
+int FaceCount(const OrientedBox&) {
+    return 6;
+}
+int FaceCount(const Triangle&) {
+    return 1;
+}
 
 Polygon Face(const OrientedBox& box, int index) {
     const int i = index / 2;
@@ -347,8 +352,12 @@ bool Contains(const OrientedBox& box, const Vector3& p, float slack = 0) {
     return true;
 }
 
-bool Holds(const OrientedBox& box, const Vector3& p) { return Contains(box, p); }
-bool Holds(const Triangle&, const Vector3&) { return false; }  // a flat shape holds no centre worth testing
+bool Holds(const OrientedBox& box, const Vector3& p) {
+    return Contains(box, p);
+}
+bool Holds(const Triangle&, const Vector3&) {
+    return false;
+}  // a flat shape holds no centre worth testing
 
 int Corners(const OrientedBox& box, Vector3* out) {
     for (int k = 0; k < 8; ++k)
@@ -365,8 +374,12 @@ int Corners(const Triangle& t, Vector3* out) {
     return 3;
 }
 
-Vector3 Centre(const OrientedBox& box) { return box.center; }
-Vector3 Centre(const Triangle& t) { return (t.a + t.b + t.c) / 3.0f; }
+Vector3 Centre(const OrientedBox& box) {
+    return box.center;
+}
+Vector3 Centre(const Triangle& t) {
+    return (t.a + t.b + t.c) / 3.0f;
+}
 
 /// A point in both shapes. Usually one shape's centre lies in the other and serves, or a few
 /// alternating projections land in both (at once for boxes with the same axes). Otherwise it
@@ -412,7 +425,8 @@ Vector3 PointInOverlap(const OrientedBox& box, const Target& target) {
 }
 
 template <class Target>
-bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, const Target& target, ShapeHit& hit) {
+bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, const Target& target,
+           ShapeHit& hit) {
     if (!(maxDistance >= 0)) return false;
     AxisSweep s;
     TestAllAxes(s, moving, target, dir);
@@ -498,8 +512,8 @@ bool RayTriangle(const Ray& ray, float maxDistance, const Triangle& t, ShapeHit&
     return true;
 }
 
-bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const OrientedBox& target,
-              ShapeHit& hit) {
+bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance,
+              const OrientedBox& target, ShapeHit& hit) {
     return Sweep(moving, direction, maxDistance, target, hit);
 }
 
@@ -508,7 +522,11 @@ bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDist
     return Sweep(moving, direction, maxDistance, target, hit);
 }
 
-bool Overlaps(const OrientedBox& a, const OrientedBox& b) { return StaticOverlap(a, b); }
-bool Overlaps(const OrientedBox& a, const Triangle& b) { return StaticOverlap(a, b); }
+bool Overlaps(const OrientedBox& a, const OrientedBox& b) {
+    return StaticOverlap(a, b);
+}
+bool Overlaps(const OrientedBox& a, const Triangle& b) {
+    return StaticOverlap(a, b);
+}
 
 }  // namespace spool::physics

@@ -12,9 +12,9 @@ namespace spool::physics {
 
 /// Where a ray or a swept box first meets a shape.
 struct ShapeHit {
-    float distance = 0;    ///< along the (unit) direction, 0 when already overlapping
-    Vector3 point{0};      ///< contact point on the shape
-    Vector3 normal{0};     ///< unit surface normal facing the caster; −direction when overlapping at the start
+    float distance = 0;  ///< along the (unit) direction, 0 when already overlapping
+    Vector3 point{0};    ///< contact point on the shape
+    Vector3 normal{0};  ///< unit surface normal facing the caster; −direction when overlapping at the start
 };
 
 /// Ray against a box. A ray starting inside reports distance 0 at its origin.
@@ -23,8 +23,8 @@ bool RayBox(const Ray& ray, float maxDistance, const OrientedBox& box, ShapeHit&
 bool RayTriangle(const Ray& ray, float maxDistance, const Triangle& triangle, ShapeHit& hit);
 /// Box `moving` swept along the unit vector `direction` up to `maxDistance` against `target`.
 /// Already overlapping at the start: distance 0, a point inside the overlap, normal −direction.
-bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const OrientedBox& target,
-              ShapeHit& hit);
+bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance,
+              const OrientedBox& target, ShapeHit& hit);
 bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const Triangle& target,
               ShapeHit& hit);
 /// Whether two boxes share at least one point.

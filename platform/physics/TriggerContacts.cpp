@@ -51,7 +51,8 @@ std::vector<Contact> FindContacts() {
             const Candidate& o = all[j];
             // Two triggers form one pair; test it once, from the older one.
             if ((o.trigger && j < i) || o.object == t.object) continue;
-            if (Collider::Touch(*t.collider, *o.collider)) found.push_back(MakeContact(t.collider, o.collider));
+            if (Collider::Touch(*t.collider, *o.collider))
+                found.push_back(MakeContact(t.collider, o.collider));
         }
     }
     std::sort(found.begin(), found.end());
@@ -86,8 +87,10 @@ void NotifyPair(const Contact& contact, bool enter) {
 void TriggerContacts::Step() {
     std::vector<Contact> now = FindContacts();
     std::vector<Contact> ended, began;
-    std::set_difference(Current().begin(), Current().end(), now.begin(), now.end(), std::back_inserter(ended));
-    std::set_difference(now.begin(), now.end(), Current().begin(), Current().end(), std::back_inserter(began));
+    std::set_difference(Current().begin(), Current().end(), now.begin(), now.end(),
+                        std::back_inserter(ended));
+    std::set_difference(now.begin(), now.end(), Current().begin(), Current().end(),
+                        std::back_inserter(began));
     // The new state is in place before anyone is told, so the calls may query or change it.
     Current() = std::move(now);
     for (const Contact& c : ended) NotifyPair(c, false);
@@ -122,7 +125,9 @@ void TriggerContacts::Forget(const Collider* collider) {
                list.end());
 }
 
-std::size_t TriggerContacts::contactCount() { return Current().size(); }
+std::size_t TriggerContacts::contactCount() {
+    return Current().size();
+}
 
 bool TriggerContacts::InContact(const Collider& a, const Collider& b) {
     const std::uint64_t lo = std::min(a.creationIndex(), b.creationIndex());

@@ -13,15 +13,16 @@ using namespace spool;
 namespace {
 
 void ExpectNear(const Vector3& a, const Vector3& b, float tol) {
-    EXPECT_LE(glm::length(a - b), tol) << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y
-                                       << ", " << b.z << ")";
+    EXPECT_LE(glm::length(a - b), tol)
+        << "(" << a.x << ", " << a.y << ", " << a.z << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 class CameraTest : public ::testing::Test {
 protected:
     void TearDown() override { Screen::Reset(); }
 
-    Camera* MakeCamera(const Vector3& position, const Vector3& euler, float fov, const char* tag = "MainCamera") {
+    Camera* MakeCamera(const Vector3& position, const Vector3& euler, float fov,
+                       const char* tag = "MainCamera") {
         GameObject* go = GameObject::Create("Camera");
         go->tag = tag;
         go->transform()->SetPosition(position);
@@ -60,7 +61,8 @@ TEST_F(CameraTest, WorldAndScreenPointsRoundTripAtSeveralAspectsAndFieldsOfView)
         for (const Vector3& s : screenPoints) {
             const Vector3 world = cam->ScreenToWorldPoint(s);
             // z is the distance along the camera's forward axis.
-            EXPECT_NEAR(glm::dot(world - cam->transform()->position(), cam->transform()->forward()), s.z, 1e-3f);
+            EXPECT_NEAR(glm::dot(world - cam->transform()->position(), cam->transform()->forward()), s.z,
+                        1e-3f);
             // Float rounding of world coordinates far from the origin costs a hundredth of a pixel
             // with the narrowest view.
             ExpectNear(cam->WorldToScreenPoint(world), s, 2e-2f);

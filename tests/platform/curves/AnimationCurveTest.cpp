@@ -13,7 +13,9 @@ namespace {
 const float kInf = std::numeric_limits<float>::infinity();
 
 // 0 → 1 → 0.5 over [0, 2], with slopes that make every Hermite term count.
-AnimationCurve Bump() { return AnimationCurve({{0, 0, 0, 2}, {1, 1, 0.5f, -1}, {2, 0.5f, 0, 0}}); }
+AnimationCurve Bump() {
+    return AnimationCurve({{0, 0, 0, 2}, {1, 1, 0.5f, -1}, {2, 0.5f, 0, 0}});
+}
 
 struct At {
     float t;
@@ -30,8 +32,10 @@ TEST(AnimationCurve, PassesThroughItsKeysAndFollowsTheHermiteCubicBetweenThem) {
     };
     // Between keys 1 and 2: h00·1 + h10·(−1) + h01·0.5 (end slope 0) at s = 0.5.
     const float s = 0.5f;
-    const float second = (2 * s * s * s - 3 * s * s + 1) - (s * s * s - 2 * s * s + s) + (-2 * s * s * s + 3 * s * s) * 0.5f;
-    const At cases[] = {{0, 0}, {1, 1}, {2, 0.5f}, {0.25f, first(0.25f)}, {0.5f, first(0.5f)}, {1.5f, second}};
+    const float second =
+        (2 * s * s * s - 3 * s * s + 1) - (s * s * s - 2 * s * s + s) + (-2 * s * s * s + 3 * s * s) * 0.5f;
+    const At cases[] = {{0, 0},        {1, 1}, {2, 0.5f}, {0.25f, first(0.25f)}, {0.5f, first(0.5f)},
+                        {1.5f, second}};
     for (const At& c : cases) EXPECT_NEAR(curve.Evaluate(c.t), c.value, 1e-6f) << "t = " << c.t;
 }
 
@@ -47,7 +51,8 @@ TEST(AnimationCurve, PresetsAreLinearEaseInOutAndConstant) {
     const AnimationCurve flat = AnimationCurve::Constant(0, 1, 7);
     for (float t : {0.0f, 0.3f, 1.0f, 1.7f, 2.0f}) EXPECT_NEAR(linear.Evaluate(t), 1 + 2 * t, 1e-5f) << t;
     // Smoothstep: 3t² − 2t³, flat at both ends.
-    for (float t : {0.0f, 0.1f, 0.5f, 0.9f, 1.0f}) EXPECT_NEAR(ease.Evaluate(t), 3 * t * t - 2 * t * t * t, 1e-6f);
+    for (float t : {0.0f, 0.1f, 0.5f, 0.9f, 1.0f})
+        EXPECT_NEAR(ease.Evaluate(t), 3 * t * t - 2 * t * t * t, 1e-6f);
     EXPECT_NEAR(ease.Evaluate(0.001f), 0, 1e-5f);
     EXPECT_EQ(flat.Evaluate(0.4f), 7);
     // A preset over no time at all is one key of the end value.
@@ -63,11 +68,16 @@ TEST(AnimationCurve, WrapModesContinueTheCurveBeforeAndAfterItsKeys) {
     };
     // Keys from t = 1 to t = 3 (span 2).
     const Case cases[] = {
-        {WrapMode::Clamp, WrapMode::Clamp, -5, 1},    {WrapMode::Clamp, WrapMode::Clamp, 9, 3},
-        {WrapMode::Loop, WrapMode::Loop, 0.5f, 2.5f}, {WrapMode::Loop, WrapMode::Loop, 3.5f, 1.5f},
-        {WrapMode::Loop, WrapMode::Loop, 7.25f, 1.25f}, {WrapMode::PingPong, WrapMode::PingPong, 3.5f, 2.5f},
-        {WrapMode::PingPong, WrapMode::PingPong, 5.5f, 1.5f}, {WrapMode::PingPong, WrapMode::PingPong, 0.5f, 1.5f},
-        {WrapMode::PingPong, WrapMode::PingPong, -1.5f, 2.5f}, {WrapMode::Loop, WrapMode::Clamp, 4, 3},
+        {WrapMode::Clamp, WrapMode::Clamp, -5, 1},
+        {WrapMode::Clamp, WrapMode::Clamp, 9, 3},
+        {WrapMode::Loop, WrapMode::Loop, 0.5f, 2.5f},
+        {WrapMode::Loop, WrapMode::Loop, 3.5f, 1.5f},
+        {WrapMode::Loop, WrapMode::Loop, 7.25f, 1.25f},
+        {WrapMode::PingPong, WrapMode::PingPong, 3.5f, 2.5f},
+        {WrapMode::PingPong, WrapMode::PingPong, 5.5f, 1.5f},
+        {WrapMode::PingPong, WrapMode::PingPong, 0.5f, 1.5f},
+        {WrapMode::PingPong, WrapMode::PingPong, -1.5f, 2.5f},
+        {WrapMode::Loop, WrapMode::Clamp, 4, 3},
         {WrapMode::Clamp, WrapMode::PingPong, 0, 1},
     };
     AnimationCurve curve({{1, 0, 0, 1}, {2, 3, -1, 2}, {3, 1, 0, 0}});

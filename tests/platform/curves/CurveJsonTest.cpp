@@ -34,7 +34,8 @@ TEST(CurveJson, WrapModesAreOptionalAndTheOldClampNamesReadAsClamp) {
     curve.preWrapMode = WrapMode::Loop;
     ASSERT_EQ(FromJson(json::parse(R"({"keys": [[0, 0, 0, 0]]})"), curve), "");
     EXPECT_EQ(curve.preWrapMode, WrapMode::Clamp);
-    ASSERT_EQ(FromJson(json::parse(R"({"keys": [], "preWrapMode": "ClampForever", "postWrapMode": "Once"})"), curve),
+    ASSERT_EQ(FromJson(json::parse(R"({"keys": [], "preWrapMode": "ClampForever", "postWrapMode": "Once"})"),
+                       curve),
               "");
     EXPECT_EQ(curve.postWrapMode, WrapMode::Clamp);
     EXPECT_EQ(curve.length(), 0);
@@ -47,12 +48,15 @@ TEST(CurveJson, BadCurvesAreRefusedWithTheFieldNamedAndTheCurveLeftAlone) {
     };
     const Case cases[] = {
         {R"([1, 2])", "expected a curve object {\"keys\": [...]}, got [1,2]"},
-        {R"({"preWrapMode": "Loop"})", "keys: missing; a curve needs a list of [time, value, inTangent, outTangent]"},
+        {R"({"preWrapMode": "Loop"})",
+         "keys: missing; a curve needs a list of [time, value, inTangent, outTangent]"},
         {R"({"keys": 3})", "keys: expected a list of [time, value, inTangent, outTangent], got 3"},
-        {R"({"keys": [[0, 0, 0, 0], [1, 2, 3]]})", "keys[1]: expected [time, value, inTangent, outTangent], got [1,2,3]"},
+        {R"({"keys": [[0, 0, 0, 0], [1, 2, 3]]})",
+         "keys[1]: expected [time, value, inTangent, outTangent], got [1,2,3]"},
         {R"({"keys": [[0, "a", 0, 0]]})", "keys[0][1]: expected a number, got \"a\""},
         {R"({"keys": [["Infinity", 0, 0, 0]]})", "keys[0][0]: expected a number, got \"Infinity\""},
-        {R"({"keys": [[0, 0, "up", 0]]})", "keys[0][2]: expected a number or \"Infinity\"/\"-Infinity\", got \"up\""},
+        {R"({"keys": [[0, 0, "up", 0]]})",
+         "keys[0][2]: expected a number or \"Infinity\"/\"-Infinity\", got \"up\""},
         {R"({"keys": [[0, 1e39, 0, 0]]})", "keys[0][1]: 1e+39 is out of the range of a float"},
         {R"({"keys": [[1, 0, 0, 0], [0.5, 0, 0, 0]]})",
          "keys[1][0]: time 0.5 comes before the previous key's 1; keys must be in time order"},

@@ -31,8 +31,12 @@ TouchSample Pointer(bool down, float x, float y) {
     s.position = {x, y};
     return s;
 }
-TouchSample Down(float x, float y) { return Pointer(true, x, y); }
-TouchSample Up(float x, float y) { return Pointer(false, x, y); }
+TouchSample Down(float x, float y) {
+    return Pointer(true, x, y);
+}
+TouchSample Up(float x, float y) {
+    return Pointer(false, x, y);
+}
 TouchSample Cancelled() {
     TouchSample s;
     s.cancelled = true;
@@ -60,7 +64,8 @@ TEST(TouchTracker, PhasesFollowThePointerFrameByFrame) {
          {Down(10, 20), Down(10, 20), Down(15, 18), Down(15, 18), Up(16, 18)},
          {"Began 10,20 d 0,0", "Stationary 10,20 d 0,0", "Moved 15,18 d 5,-2", "Stationary 15,18 d 0,0",
           "Ended 16,18 d 1,0"}},
-        {"cancel sends no release", {Down(1, 1), Cancelled(), Up(1, 1), Down(2, 2)},
+        {"cancel sends no release",
+         {Down(1, 1), Cancelled(), Up(1, 1), Down(2, 2)},
          {"Began 1,1 d 0,0", "Canceled 1,1 d 0,0", "-", "Began 2,2 d 0,0"}},
         {"cancel while up is nothing", {Cancelled()}, {"-"}},
         {"forced phases are reported as given",
@@ -86,9 +91,7 @@ namespace {
 class TouchReader : public Component {
 public:
     std::vector<std::string> seen;
-    void Update() override {
-        seen.push_back(Input::touchCount() == 0 ? "-" : Describe(Input::GetTouch(0)));
-    }
+    void Update() override { seen.push_back(Input::touchCount() == 0 ? "-" : Describe(Input::GetTouch(0))); }
 };
 
 class InputFrames : public ::testing::Test {
@@ -119,8 +122,9 @@ TEST_F(InputFrames, AScriptedTouchReachesTheGameInTheFrameItIsPlayed) {
     script.MoveTo({110, 190});
     script.Release();
     Frames(6);  // the queue runs dry after four frames: the finger stays up
-    EXPECT_EQ(reader->seen, (std::vector<std::string>{"Began 100,200 d 0,0", "Stationary 100,200 d 0,0",
-                                                      "Moved 110,190 d 10,-10", "Ended 110,190 d 0,0", "-", "-"}));
+    EXPECT_EQ(reader->seen,
+              (std::vector<std::string>{"Began 100,200 d 0,0", "Stationary 100,200 d 0,0",
+                                        "Moved 110,190 d 10,-10", "Ended 110,190 d 0,0", "-", "-"}));
 }
 
 TEST_F(InputFrames, AFingerLeftDownStaysDownWhenTheScriptEnds) {

@@ -25,6 +25,7 @@ struct CastCase {
     Vector3 normal;
 };
 
+// clang-format off
 const CastCase kCastCases[] = {
     {"face to face", {}, {0, 0, -5}, Vector3(0.5f), {}, {0, 0, 1}, 10, true, 4, {0, 0, -0.5f}, {0, 0, -1}},
     {"scaled target", {{0, 0, 0}, {}, {2, 2, 2}}, {0, 0, -5}, Vector3(0.5f), {}, {0, 0, 1}, 10, true, 3.5f, {0, 0, -1},
@@ -50,6 +51,7 @@ const CastCase kCastCases[] = {
     {"starting inside reports the box centre", {}, {0.2f, 0, 0}, Vector3(0.25f), {}, {1, 0, 0}, 10, true, 0,
      {0.2f, 0, 0}, {-1, 0, 0}},
 };
+// clang-format on
 
 }  // namespace
 
@@ -57,7 +59,8 @@ TEST_F(PhysicsTest, BoxCastsMeetRotatedAndScaledBoxesAtTheExactTimeOfImpact) {
     for (const CastCase& c : kCastCases) {
         SCOPED_TRACE(c.name);
         BoxCollider* target = AddBox(c.name, c.target);
-        auto hits = Physics::BoxCastAll(c.center, c.halfExtents, c.direction, math::Euler(c.castEuler), c.maxDistance);
+        auto hits = Physics::BoxCastAll(c.center, c.halfExtents, c.direction, math::Euler(c.castEuler),
+                                        c.maxDistance);
         ASSERT_EQ(hits.size(), c.hits ? 1u : 0u);
         if (c.hits) {
             EXPECT_EQ(hits[0].collider, target);
@@ -119,7 +122,8 @@ float ProjectionGap(const A& a, const B& b) {
 }
 
 /// The first moment the moving box touches the target, by fine sampling and bisection.
-float SampledImpact(const OrientedBox& moving, const Vector3& dir, float maxDistance, const OrientedBox& target) {
+float SampledImpact(const OrientedBox& moving, const Vector3& dir, float maxDistance,
+                    const OrientedBox& target) {
     auto at = [&](float t) {
         OrientedBox m = moving;
         m.center += dir * t;
@@ -164,7 +168,8 @@ TEST(BoxSweepReference, SweptBoxesHitWhenSamplingFirstFindsThemTouching) {
     int hitsSeen = 0;
     for (int i = 0; i < 300; ++i) {
         const OrientedBox moving = RandomBox(rng, 3), target = RandomBox(rng, 1);
-        const Vector3 dir = math::Normalized(target.center - moving.center + Vector3(unit(rng), unit(rng), unit(rng)));
+        const Vector3 dir =
+            math::Normalized(target.center - moving.center + Vector3(unit(rng), unit(rng), unit(rng)));
         const float maxDistance = 6;
         const float expected = SampledImpact(moving, dir, maxDistance, target);
         physics::ShapeHit hit;
@@ -181,11 +186,11 @@ TEST(BoxSweepReference, SweptBoxesHitWhenSamplingFirstFindsThemTouching) {
         moved.center += dir * hit.distance;
         EXPECT_LE(glm::length(target.ClosestPoint(hit.point) - hit.point), 2e-3f);
         EXPECT_LE(glm::length(moved.ClosestPoint(hit.point) - hit.point), 2e-3f)
-            << "n " << Show(hit.normal) << " p " << Show(hit.point) << " dir " << Show(dir) << " t " << hit.distance
-            << "\nA c " << Show(moved.center) << " h " << Show(moved.halfExtents) << " ax " << Show(moved.axes[0])
-            << Show(moved.axes[1]) << Show(moved.axes[2]) << "\nB c " << Show(target.center) << " h "
-            << Show(target.halfExtents) << " ax " << Show(target.axes[0]) << Show(target.axes[1])
-            << Show(target.axes[2]);
+            << "n " << Show(hit.normal) << " p " << Show(hit.point) << " dir " << Show(dir) << " t "
+            << hit.distance << "\nA c " << Show(moved.center) << " h " << Show(moved.halfExtents) << " ax "
+            << Show(moved.axes[0]) << Show(moved.axes[1]) << Show(moved.axes[2]) << "\nB c "
+            << Show(target.center) << " h " << Show(target.halfExtents) << " ax " << Show(target.axes[0])
+            << Show(target.axes[1]) << Show(target.axes[2]);
     }
     EXPECT_GT(hitsSeen, 100);
 }

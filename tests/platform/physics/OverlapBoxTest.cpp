@@ -24,8 +24,12 @@ const OverlapCase kOverlapCases[] = {
     {"turned box reaching a corner", {}, {0.8f, 0.8f, 0}, Vector3(0.5f), {0, 0, 45}, true},
     {"scaled target reaches out", {{0, 0, 0}, {}, {5, 1, 1}}, {2.4f, 0, 0}, Vector3(0.1f), {}, true},
     {"scaled and turned target", {{0, 0, 0}, {0, 0, 90}, {5, 1, 1}}, {2.4f, 0, 0}, Vector3(0.1f), {}, false},
-    {"scaled and turned target along its length", {{0, 0, 0}, {0, 0, 90}, {5, 1, 1}}, {0, 2.4f, 0}, Vector3(0.1f),
-     {}, true},
+    {"scaled and turned target along its length",
+     {{0, 0, 0}, {0, 0, 90}, {5, 1, 1}},
+     {0, 2.4f, 0},
+     Vector3(0.1f),
+     {},
+     true},
 };
 
 }  // namespace

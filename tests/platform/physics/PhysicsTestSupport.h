@@ -27,10 +27,10 @@ inline std::string Show(const Vector3& v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
-#define EXPECT_VEC_NEAR(a, b, tol)                                                           \
-    do {                                                                                     \
-        const ::spool::Vector3 va_ = (a), vb_ = (b);                                         \
-        EXPECT_LE(glm::length(va_ - vb_), (tol)) << Show(va_) << " vs " << Show(vb_);        \
+#define EXPECT_VEC_NEAR(a, b, tol)                                                    \
+    do {                                                                              \
+        const ::spool::Vector3 va_ = (a), vb_ = (b);                                  \
+        EXPECT_LE(glm::length(va_ - vb_), (tol)) << Show(va_) << " vs " << Show(vb_); \
     } while (0)
 
 class PhysicsTest : public ::testing::Test {

@@ -21,6 +21,7 @@ struct RayCase {
 const float kRoot2 = std::sqrt(2.0f);
 
 // Boxes seen from in front (−z) unless the case says otherwise.
+// clang-format off
 const RayCase kRayCases[] = {
     {"unit box head on", {{0, 0, 0}}, Ray({0, 0, -5}, {0, 0, 1}), 100, true, 4.5f, {0, 0, -0.5f}, {0, 0, -1}},
     {"scaled box", {{0, 0, 0}, {0, 0, 0}, {2, 4, 6}}, Ray({0, 0, -5}, {0, 0, 1}), 100, true, 2, {0, 0, -3}, {0, 0, -1}},
@@ -43,6 +44,7 @@ const RayCase kRayCases[] = {
      3 - 0.5f / std::cos(30 * math::kDeg2Rad), {0, 0, 3 - 0.5f / std::cos(30 * math::kDeg2Rad)},
      {0, std::sin(30 * math::kDeg2Rad), -std::cos(30 * math::kDeg2Rad)}},
 };
+// clang-format on
 
 }  // namespace
 
