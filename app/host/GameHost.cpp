@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "Scripts/GameContent.h"
 #include "Scripts/GameRegistry.h"
+#include "app/content/Palette.h"
+#include "app/content/PartMeshes.h"
 #include "Scripts/GameStore.h"
 #include "app/host/PlatformComponents.h"
 #include "platform/audio/NullAudioOutput.h"
@@ -56,7 +59,8 @@ fs::path DefaultContentDir() {
     return "content";
 }
 
-GameHost::GameHost(HostOptions options) : options_(std::move(options)) {
+GameHost::GameHost(HostOptions options)
+    : options_(std::move(options)), sounds_(std::make_unique<NullAudioOutput>()) {
     if (options_.storePath)
         store_ = SqliteKeyValueStore::Open(*options_.storePath);
     else
@@ -89,10 +93,16 @@ void GameHost::InstallServices() {
 }
 
 std::string GameHost::LoadContent() {
+    // Sounds, generated meshes and curves first: prefabs name them; the template lists name
+    // the prefabs; the scene names all of them.
     AssetLibrary::Global().Clear();
     SoundLibrary::Result sounds = SoundLibrary::LoadFolder(options_.contentDir / "sounds");
     if (!sounds.errors.empty()) return sounds.errors.front();
-    return PrefabLibrary::LoadAll(options_.contentDir);
+    RegisterPartMeshes();
+    if (std::string e = Palette::Load(options_.contentDir / "palette" / "palette.json"); !e.empty()) return e;
+    if (std::string e = GameContent::LoadCurves(options_.contentDir); !e.empty()) return e;
+    if (std::string e = PrefabLibrary::LoadAll(options_.contentDir); !e.empty()) return e;
+    return GameContent::LoadTemplateLists(options_.contentDir);
 }
 
 std::string GameHost::BuildScene(const std::string& name) {
@@ -138,7 +148,6 @@ std::string GameHost::Boot() {
     render_->SetScreenSize(options_.width, options_.height);
     render_->SetViewSource(ViewFromMainCamera);
     runtime_->AddSystem(render_.get());
-    sounds_ = std::make_unique<NullAudioOutput>();
     AudioOutput::Install(sounds_.get());
 
     runtime_->SetSceneBuilder([this](const std::string& name, Scene&) {
@@ -167,7 +176,7 @@ void GameHost::Shutdown() {
     }
     runtime_.reset();
     AudioOutput::Install(nullptr);
-    sounds_.reset();
+    sounds_->Clear();
     render_.reset();
     input_.reset();
     touches_.reset();

@@ -1,12 +1,164 @@
+// The game's sections of the state dump, read from the live game objects.
+#include <cmath>
+
+#include "Scripts/Anim.h"
+#include "Scripts/LevelsController.h"
+#include "Scripts/Line.h"
+#include "Scripts/MainLevel.h"
+#include "Scripts/Picture.h"
+#include "Scripts/Reel.h"
+#include "Scripts/RotatePivot.h"
 #include "app/host/StateDump.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
 
 namespace spool {
+namespace {
 
-void DumpGameState(nlohmann::json& dump) {
-    for (const char* section : {"levels", "level", "anim", "reel", "picture", "ui"})
-        if (!dump.contains(section)) dump[section] = nlohmann::json::object();
-    for (const char* section : {"pivots", "lines"})
-        if (!dump.contains(section)) dump[section] = nlohmann::json::array();
+using DumpJson = nlohmann::json;
+
+template <class E>
+DumpJson EnumText(E value) {
+    for (const auto& n : EnumNames(value))
+        if (n.value == value) return std::string(n.name);
+    return static_cast<int>(value);
+}
+
+bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+
+std::string TextOf(const Ref<Text>& t) { return t ? t->text : std::string(); }
+
+DumpJson LevelsSection(const LevelsController& lc) {
+    return {{"levelCounter", lc.levelCounter},       {"levelNum", lc.levelNum},
+            {"challengeNum", lc.challengeNum},       {"challengeCounter", lc.challengeCounter},
+            {"completedChallengeID", lc.completedChallengeID}, {"isChallenge", lc.isChallenge},
+            {"IsGameStarted", lc.IsGameStarted},     {"FillPicture", lc.FillPicture},
+            {"foldsAmount", lc.foldsAmount},         {"picID", lc.picID},
+            {"dontIncreaseLevel", lc.dontIncreaseLevel}};
+}
+
+DumpJson LevelSection(const LevelsController& lc) {
+    MainLevel* level = lc.level.get();
+    if (!level) return DumpJson::object();
+    DumpJson inner = DumpJson::array();
+    for (const InnerLevel& il : level->InnerLevels)
+        inner.push_back({{"lines", il.Lines.size()}, {"destroyed", il.DestroyedLines}, {"moves", il.moves}});
+    return {{"template", lc.currentLevel ? lc.currentLevel->name : std::string()},
+            {"challenge", level->challenge},
+            {"LevelsID", level->LevelsID},
+            {"currentMoves", level->currentMoves},
+            {"IsGroupCompleted", MainLevel::IsGroupCompleted},
+            {"inner", inner}};
+}
+
+/// Where a finger touches the hinge: the centre of its touch collider, else the hinge itself.
+Vector3 TouchPoint(const RotatePivot& pivot) {
+    for (BoxCollider* box : pivot.gameObject()->GetComponentsInChildren<BoxCollider>())
+        if (box->gameObject()->CompareTag("PivotCollider")) return box->transform()->TransformPoint(box->center);
+    return pivot.transform()->position();
+}
+
+DumpJson PivotsSection(const LevelsController& lc) {
+    DumpJson out = DumpJson::array();
+    Camera* camera = Camera::main();
+    int index = 0;
+    for (const Ref<RotatePivot>& ref : lc.levelPivots) {
+        RotatePivot* pivot = ref.get();
+        if (!pivot) {
+            ++index;
+            continue;
+        }
+        Vector3 screen = camera ? camera->WorldToScreenPoint(TouchPoint(*pivot)) : Vector3(0);
+        out.push_back({{"index", index++},
+                       {"path", pivot->transform()->Path()},
+                       {"Folded", pivot->Folded},
+                       {"screen", {std::round(screen.x * 100) / 100, std::round(screen.y * 100) / 100}},
+                       {"canUnfold", pivot->CanUnfold()}});
+    }
+    return out;
+}
+
+DumpJson LinesSection(const LevelsController& lc) {
+    DumpJson out = DumpJson::array();
+    for (const Ref<Line>& ref : lc.lines) {
+        Line* line = ref.get();
+        if (!line) continue;
+        out.push_back({{"path", line->transform()->Path()},
+                       {"color", EnumText(line->MyColor)},
+                       {"peeled", line->peeled},
+                       {"active", line->gameObject()->activeInHierarchy()},
+                       {"fullLength", line->fullLength}});
+    }
+    return out;
+}
+
+DumpJson AnimSection() {
+    DumpJson out = {{"isAnimated", Anim::isAnimated},
+                {"isFolding", Anim::isFolding},
+                {"isCompleting", Anim::isCompleting},
+                {"isCompletingQueue", Anim::isCompletingQueue},
+                {"coroutine", static_cast<bool>(Anim::coroutine)}};
+    Anim* anim = Anim::instance.get();
+    out["LinesToComplete"] = anim ? anim->LinesToComplete : 0;
+    out["queue"] = 0;
+    return out;
+}
+
+DumpJson ReelSection(const LevelsController& lc) {
+    Reel* reel = lc.Reel.get();
+    if (!reel) return DumpJson::object();
+    float scale = reel->myReel ? reel->myReel->transform()->localScale().x : 0.0f;
+    return {{"scale", scale},
+            {"reelTargetScale", reel->reelTargetScale},
+            {"woundAmount", reel->woundAmount},
+            {"increment", reel->increment}};
+}
+
+DumpJson PictureSection(const LevelsController& lc) {
+    DumpJson out = {{"picID", lc.picID}};
+    if (Picture* pic = lc.currentPic.get()) {
+        out["FillStage"] = pic->FillStage;
+        out["GroupsAmount"] = pic->GroupsAmount;
+    }
+    out["progress"] = lc.progressBar ? lc.progressBar->value() : 0.0f;
+    out["percent"] = TextOf(lc.progressPercents);
+    return out;
+}
+
+DumpJson UiSection(const LevelsController& lc) {
+    Anim* anim = Anim::instance.get();
+    return {{"levelCounterText", TextOf(lc.levelCounterText)},
+            {"movesCounterText", TextOf(lc.MovesCounterText)},
+            {"movesVisible", lc.MovesCounterText && lc.MovesCounterText->gameObject()->activeInHierarchy()},
+            {"winScreen", Shown(lc.winScreen)},
+            {"loseScreen", Shown(lc.loseScreen)},
+            {"challengeScreen", Shown(lc.challengeScreen)},
+            {"newPicButton", anim ? Shown(anim->newPicButton) : false},
+            {"tutorialHand", Shown(lc.tutorial)}};
+}
+
+}  // namespace
+
+void DumpGameState(DumpJson& dump) {
+    LevelsController* lc = LevelsController::instance.get();
+    dump["anim"] = AnimSection();
+    if (!lc) {
+        for (const char* section : {"levels", "level", "reel", "picture", "ui"}) dump[section] = DumpJson::object();
+        dump["pivots"] = DumpJson::array();
+        dump["lines"] = DumpJson::array();
+        return;
+    }
+    dump["levels"] = LevelsSection(*lc);
+    dump["level"] = LevelSection(*lc);
+    dump["pivots"] = PivotsSection(*lc);
+    dump["lines"] = LinesSection(*lc);
+    dump["reel"] = ReelSection(*lc);
+    dump["picture"] = PictureSection(*lc);
+    dump["ui"] = UiSection(*lc);
 }
 
 }  // namespace spool
