@@ -20,14 +20,20 @@ void DebugLines::SetEnabled(bool on) {
     if (!on) State().lines.clear();
 }
 
-bool DebugLines::enabled() { return State().enabled; }
+bool DebugLines::enabled() {
+    return State().enabled;
+}
 
 void DebugLines::AddLine(const Vector3& from, const Vector3& to, const Color& color) {
     if (State().enabled) State().lines.push_back({from, to, color});
 }
 
-const std::vector<DebugLine>& DebugLines::lines() { return State().lines; }
+const std::vector<DebugLine>& DebugLines::lines() {
+    return State().lines;
+}
 
-void DebugLines::Clear() { State().lines.clear(); }
+void DebugLines::Clear() {
+    State().lines.clear();
+}
 
 }  // namespace spool

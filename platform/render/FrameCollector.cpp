@@ -32,7 +32,8 @@ void CollectMesh(MeshRenderer& renderer, RenderFrame& frame) {
     for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
         const Material* material = materials[std::min<std::size_t>(sub, materials.size() - 1)].get();
         if (!material || mesh->subMeshes[sub].empty()) continue;
-        frame.meshes.push_back({mesh, sub, material, model, renderer.castShadows(), renderer.receiveShadows, depth});
+        frame.meshes.push_back(
+            {mesh, sub, material, model, renderer.castShadows(), renderer.receiveShadows, depth});
     }
 }
 
@@ -54,7 +55,6 @@ void CollectParticles(const ParticleSystem& system, RenderFrame& frame) {
 
 }  // namespace
 
-
 void FrameCollector::Collect(Runtime& runtime, RenderFrame& frame) {
     frame.Clear();
     for (GameObject* root : runtime.RootObjects()) {
@@ -66,10 +66,14 @@ void FrameCollector::Collect(Runtime& runtime, RenderFrame& frame) {
                     if (auto* r = dynamic_cast<MeshRenderer*>(c)) r->SetVisible(false);
                     continue;
                 }
-                if (auto* r = dynamic_cast<MeshRenderer*>(c)) CollectMesh(*r, frame);
-                else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) CollectSprite(*s, frame);
-                else if (auto* l = dynamic_cast<Light*>(c)) CollectLight(*l, frame);
-                else if (auto* p = dynamic_cast<ParticleSystem*>(c)) CollectParticles(*p, frame);
+                if (auto* r = dynamic_cast<MeshRenderer*>(c))
+                    CollectMesh(*r, frame);
+                else if (auto* s = dynamic_cast<SpriteRenderer*>(c))
+                    CollectSprite(*s, frame);
+                else if (auto* l = dynamic_cast<Light*>(c))
+                    CollectLight(*l, frame);
+                else if (auto* p = dynamic_cast<ParticleSystem*>(c))
+                    CollectParticles(*p, frame);
             }
         });
     }

@@ -5,7 +5,9 @@
 
 namespace spool {
 
-Vector3 Light::direction() const { return transform()->forward(); }
+Vector3 Light::direction() const {
+    return transform()->forward();
+}
 
 void Light::describe(Fields& f) {
     f("color", color);

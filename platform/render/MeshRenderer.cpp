@@ -16,8 +16,10 @@ std::shared_ptr<Material> MeshRenderer::sharedMaterial() const {
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> material) {
-    if (materials_.empty()) materials_.push_back(std::move(material));
-    else materials_[0] = std::move(material);
+    if (materials_.empty())
+        materials_.push_back(std::move(material));
+    else
+        materials_[0] = std::move(material);
 }
 
 bool MeshRenderer::IsOwnInstance(const Material* material) const {
@@ -49,7 +51,9 @@ std::shared_ptr<Material> MeshRenderer::material() {
     return materials_[0];
 }
 
-void MeshRenderer::SetMaterial(std::shared_ptr<Material> material) { SetSharedMaterial(std::move(material)); }
+void MeshRenderer::SetMaterial(std::shared_ptr<Material> material) {
+    SetSharedMaterial(std::move(material));
+}
 
 Mesh* MeshRenderer::drawnMesh() const {
     auto* filter = GetComponent<MeshFilter>();

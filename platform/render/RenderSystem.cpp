@@ -22,7 +22,9 @@ void RenderSystem::SetScreenSize(int width, int height) {
     frame_.height = std::max(height, 1);
 }
 
-void RenderSystem::RemoveOverlaySource(OverlaySource* source) { std::erase(overlays_, source); }
+void RenderSystem::RemoveOverlaySource(OverlaySource* source) {
+    std::erase(overlays_, source);
+}
 
 void RenderSystem::SimulateParticles(Runtime& runtime) {
     const float dt = runtime.time().deltaTime;
@@ -35,7 +37,8 @@ void RenderSystem::RenderNow(Runtime& runtime) {
     } else {
         FrameCollector::Collect(runtime, frame_);
     }
-    for (OverlaySource* source : overlays_) source->BuildOverlay(runtime, frame_.width, frame_.height, frame_.overlay);
+    for (OverlaySource* source : overlays_)
+        source->BuildOverlay(runtime, frame_.width, frame_.height, frame_.overlay);
     if (!backend_ || !backend_->BeginFrame(frame_.width, frame_.height)) return;
     backend_->Draw(frame_);
     backend_->EndFrame();
@@ -47,7 +50,9 @@ void RenderSystem::OnRender(Runtime& runtime) {
     RenderNow(runtime);
 }
 
-void RenderSystem::OnFrameEnd(Runtime&) { DebugLines::Clear(); }
+void RenderSystem::OnFrameEnd(Runtime&) {
+    DebugLines::Clear();
+}
 
 bool RenderSystem::CaptureFrame(const std::string& path, std::string& error) {
     FramePixels pixels;

@@ -7,10 +7,13 @@ namespace spool {
 Matrix4x4 RenderView::Projection(float aspect) const {
     // The camera looks along +z; GL's eye space looks along -z.
     const Matrix4x4 flipZ = glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1));
-    return glm::perspective(fieldOfView * math::kDeg2Rad, aspect > 0 ? aspect : 1.0f, nearClip, farClip) * flipZ;
+    return glm::perspective(fieldOfView * math::kDeg2Rad, aspect > 0 ? aspect : 1.0f, nearClip, farClip) *
+           flipZ;
 }
 
-Matrix4x4 RenderView::ViewProjection(float aspect) const { return Projection(aspect) * worldToCamera; }
+Matrix4x4 RenderView::ViewProjection(float aspect) const {
+    return Projection(aspect) * worldToCamera;
+}
 
 bool RenderView::Sees(const Bounds& b, float aspect) const {
     const Matrix4x4 m = glm::transpose(ViewProjection(aspect));

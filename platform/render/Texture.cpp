@@ -9,7 +9,9 @@
 namespace spool {
 namespace {
 
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+std::uint8_t ToByte(float v) {
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 }  // namespace
 
@@ -30,8 +32,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path, std::string& 
     stbi_set_flip_vertically_on_load(1);
     std::uint8_t* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
-        error = path + ": not a readable PNG image (" + (stbi_failure_reason() ? stbi_failure_reason() : "unknown") +
-                ")";
+        error = path + ": not a readable PNG image (" +
+                (stbi_failure_reason() ? stbi_failure_reason() : "unknown") + ")";
         return nullptr;
     }
     auto texture = std::make_shared<Texture>();

@@ -26,9 +26,15 @@ void ApplyValue(GameObject& target, AnimatedProperty property, const Vector4& v)
         case AnimatedProperty::SizeDelta:
             if (auto* r = target.GetComponent<RectTransform>()) r->sizeDelta = Vector2(v);
             break;
-        case AnimatedProperty::LocalPosition: t->SetLocalPosition(Vector3(v)); break;
-        case AnimatedProperty::LocalScale: t->SetLocalScale(Vector3(v)); break;
-        case AnimatedProperty::LocalEulerAngles: t->SetLocalEulerAngles(Vector3(v)); break;
+        case AnimatedProperty::LocalPosition:
+            t->SetLocalPosition(Vector3(v));
+            break;
+        case AnimatedProperty::LocalScale:
+            t->SetLocalScale(Vector3(v));
+            break;
+        case AnimatedProperty::LocalEulerAngles:
+            t->SetLocalEulerAngles(Vector3(v));
+            break;
         case AnimatedProperty::Color:
             if (auto* g = target.GetComponent<Graphic>()) g->color = Color(v.x, v.y, v.z, v.w);
             break;
@@ -63,7 +69,8 @@ void AnimationClip::Apply(GameObject& root, float time) const {
     const float end = length();
     if (loop && end > 0) time = std::fmod(std::max(time, 0.0f), end);
     for (const AnimationTrack& track : tracks)
-        if (GameObject* target = FindTarget(root, track.path)) ApplyValue(*target, track.property, track.Evaluate(time));
+        if (GameObject* target = FindTarget(root, track.path))
+            ApplyValue(*target, track.property, track.Evaluate(time));
 }
 
 }  // namespace spool

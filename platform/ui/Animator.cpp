@@ -71,7 +71,8 @@ void Animator::ApplyPose() {
 
 void Animator::Advance(float deltaTime) {
     if (current_.empty()) {
-        const std::string& first = defaultState.empty() && !states.empty() ? states.front().name : defaultState;
+        const std::string& first =
+            defaultState.empty() && !states.empty() ? states.front().name : defaultState;
         if (!FindState(first)) return;
         Enter(first);
     } else {
@@ -86,7 +87,9 @@ void Animator::Advance(float deltaTime) {
     if (current_ != before) ApplyPose();
 }
 
-void Animator::Update() { Advance(Time::deltaTime()); }
+void Animator::Update() {
+    Advance(Time::deltaTime());
+}
 
 void Animator::describe(Fields& f) {
     f("states", states);

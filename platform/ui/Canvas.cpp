@@ -18,7 +18,8 @@ float Canvas::ScaleFactor(int screenWidth, int screenHeight) const {
 
 UiSpace Canvas::Space(int screenWidth, int screenHeight) const {
     const float factor = ScaleFactor(screenWidth, screenHeight);
-    return {Vector2(0, 0), Vector2(factor, factor), Vector2(float(screenWidth), float(screenHeight)) / factor};
+    return {Vector2(0, 0), Vector2(factor, factor),
+            Vector2(float(screenWidth), float(screenHeight)) / factor};
 }
 
 void Canvas::describe(Fields& f) {

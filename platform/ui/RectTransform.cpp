@@ -13,7 +13,8 @@ UiSpace RectTransform::LayOut(const UiSpace& parent) const {
     const Vector2 size = (anchorHigh - anchorLow) + sizeDelta;
     const Vector3 offset = transform()->localPosition();
     const Vector3 scale = transform()->localScale();
-    const Vector2 pivotLocal = anchorLow + (anchorHigh - anchorLow) * pivot + anchoredPosition + Vector2(offset);
+    const Vector2 pivotLocal =
+        anchorLow + (anchorHigh - anchorLow) * pivot + anchoredPosition + Vector2(offset);
     UiSpace space;
     space.scale = parent.scale * Vector2(scale);
     space.size = size;
@@ -45,7 +46,9 @@ Vector2 RectTransform::RectSize(int screenWidth, int screenHeight) const {
     return Space(screenWidth, screenHeight).size;
 }
 
-Canvas* RectTransform::canvas() const { return GetComponentInParent<Canvas>(true); }
+Canvas* RectTransform::canvas() const {
+    return GetComponentInParent<Canvas>(true);
+}
 
 void RectTransform::describe(Fields& f) {
     f("anchorMin", anchorMin);

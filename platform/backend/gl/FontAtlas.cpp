@@ -16,14 +16,17 @@ constexpr char32_t kLast = 255;
 std::vector<std::u32string> SplitLines(const std::u32string& text) {
     std::vector<std::u32string> lines(1);
     for (char32_t c : text) {
-        if (c == U'\n') lines.emplace_back();
-        else lines.back().push_back(c);
+        if (c == U'\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(c);
     }
     return lines;
 }
 
 std::uint32_t ReadU32(const std::vector<unsigned char>& d, std::size_t at) {
-    return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 | d[at + 3];
+    return std::uint32_t(d[at]) << 24 | std::uint32_t(d[at + 1]) << 16 | std::uint32_t(d[at + 2]) << 8 |
+           d[at + 3];
 }
 
 // The font decoder trusts the file's table directory; check that it describes a TrueType
@@ -46,8 +49,12 @@ bool HasSoundTableDirectory(const std::vector<unsigned char>& d) {
     return required == 6;
 }
 
-int Column(TextAnchor a) { return int(a) % 3; }  // 0 left, 1 centre, 2 right
-int Row(TextAnchor a) { return int(a) / 3; }     // 0 upper, 1 middle, 2 lower
+int Column(TextAnchor a) {
+    return int(a) % 3;
+}  // 0 left, 1 centre, 2 right
+int Row(TextAnchor a) {
+    return int(a) / 3;
+}  // 0 upper, 1 middle, 2 lower
 
 }  // namespace
 
@@ -71,7 +78,8 @@ bool FontAtlas::Load(const std::string& path, float bakedPixelHeight, std::strin
     stbtt_pack_context pack;
     stbtt_PackBegin(&pack, topDown.data(), width_, height_, 0, 1, nullptr);
     stbtt_PackSetOversampling(&pack, 2, 2);
-    const bool ok = stbtt_PackFontRange(&pack, data.data(), 0, baked_, kFirst, int(packed.size()), packed.data());
+    const bool ok =
+        stbtt_PackFontRange(&pack, data.data(), 0, baked_, kFirst, int(packed.size()), packed.data());
     stbtt_PackEnd(&pack);
     if (!ok) {
         error = path + ": glyphs do not fit the font atlas";
@@ -79,11 +87,12 @@ bool FontAtlas::Load(const std::string& path, float bakedPixelHeight, std::strin
     }
     coverage_.resize(topDown.size());
     for (int y = 0; y < height_; ++y)
-        std::copy_n(&topDown[std::size_t(y) * width_], width_, &coverage_[std::size_t(height_ - 1 - y) * width_]);
+        std::copy_n(&topDown[std::size_t(y) * width_], width_,
+                    &coverage_[std::size_t(height_ - 1 - y) * width_]);
     glyphs_.clear();
     for (const stbtt_packedchar& p : packed)
-        glyphs_.push_back({float(p.x0), float(p.y0), float(p.x1), float(p.y1), p.xoff, p.yoff, p.xoff2, p.yoff2,
-                           p.xadvance});
+        glyphs_.push_back({float(p.x0), float(p.y0), float(p.x1), float(p.y1), p.xoff, p.yoff, p.xoff2,
+                           p.yoff2, p.xadvance});
     return true;
 }
 
@@ -120,7 +129,8 @@ void FontAtlas::Layout(const std::string& text, const Vector4& rect, float pixel
             const Glyph& g = Find(c);
             if (g.x1 > g.x0) {
                 GlyphQuad q;
-                q.screen = {pen + g.xoff * k, baseline - g.yoff2 * k, pen + g.xoff2 * k, baseline - g.yoff * k};
+                q.screen = {pen + g.xoff * k, baseline - g.yoff2 * k, pen + g.xoff2 * k,
+                            baseline - g.yoff * k};
                 // Atlas rows are stored bottom-up: v = 1 - (y from the top) / height.
                 q.uv = {g.x0 / width_, 1.0f - g.y1 / height_, g.x1 / width_, 1.0f - g.y0 / height_};
                 out.push_back(q);

@@ -41,7 +41,7 @@ public:
 
 private:
     struct Glyph {
-        float x0, y0, x1, y1;     // atlas pixel box, y down from the top row
+        float x0, y0, x1, y1;            // atlas pixel box, y down from the top row
         float xoff, yoff, xoff2, yoff2;  // box relative to the pen, y down
         float advance;
     };

@@ -2,7 +2,9 @@
 
 namespace spool {
 
-GlFramebuffer::~GlFramebuffer() { Release(); }
+GlFramebuffer::~GlFramebuffer() {
+    Release();
+}
 
 void GlFramebuffer::Release() {
     if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
@@ -56,6 +58,8 @@ void GlFramebuffer::Resolve() const {
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void GlFramebuffer::BindResolvedForReading() const { glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_); }
+void GlFramebuffer::BindResolvedForReading() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+}
 
 }  // namespace spool

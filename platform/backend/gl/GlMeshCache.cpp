@@ -37,10 +37,13 @@ int WindingOf(const Mesh& mesh, const std::vector<int>& indices) {
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
         const std::size_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
         if (a >= n || b >= n || c >= n) continue;
-        const Vector3 cross = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+        const Vector3 cross =
+            glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
         const float d = glm::dot(cross, mesh.normals[a] + mesh.normals[b] + mesh.normals[c]);
-        if (d > 0) ++agree;
-        else if (d < 0) ++disagree;
+        if (d > 0)
+            ++agree;
+        else if (d < 0)
+            ++disagree;
     }
     if (agree > 0 && disagree == 0) return 1;
     if (disagree > 0 && agree == 0) return -1;
@@ -78,11 +81,13 @@ void GlMeshCache::Upload(GlMesh& entry, const Mesh& mesh) {
         const Vector3& p = mesh.vertices[i];
         const Vector3 nrm = hasNormals ? mesh.normals[i] : Vector3(0, 0, -1);
         const Vector2 uv = hasUv ? mesh.uv[i] : Vector2(0);
-        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x, v[7] = uv.y;
+        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x,
+        v[7] = uv.y;
     }
     glBindBuffer(GL_ARRAY_BUFFER, entry.vbo);
     // A fresh store each upload: the driver hands out new memory instead of waiting.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
+                 GL_STREAM_DRAW);
     uploadedBytes += scratch_.size() * sizeof(float);
     entry.vertexCapacity = n;
 

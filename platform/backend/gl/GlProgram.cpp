@@ -39,7 +39,8 @@ bool GlProgram::Build(const std::string& name, const char* vertexSource, const c
         error = "shader " + name + " (vertex): " + log;
         return false;
     }
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, header + "precision highp sampler2DShadow;\n" + fragmentSource, log);
+    GLuint fs =
+        Compile(GL_FRAGMENT_SHADER, header + "precision highp sampler2DShadow;\n" + fragmentSource, log);
     if (!fs) {
         glDeleteShader(vs);
         error = "shader " + name + " (fragment): " + log;

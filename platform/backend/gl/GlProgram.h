@@ -25,8 +25,12 @@ public:
     /// Location of a uniform (-1 when the program has none of that name).
     GLint Uniform(const char* name);
 
-    void Set(const char* name, const Matrix4x4& m) { glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, &m[0][0]); }
-    void Set(const char* name, const glm::mat3& m) { glUniformMatrix3fv(Uniform(name), 1, GL_FALSE, &m[0][0]); }
+    void Set(const char* name, const Matrix4x4& m) {
+        glUniformMatrix4fv(Uniform(name), 1, GL_FALSE, &m[0][0]);
+    }
+    void Set(const char* name, const glm::mat3& m) {
+        glUniformMatrix3fv(Uniform(name), 1, GL_FALSE, &m[0][0]);
+    }
     void Set(const char* name, const Vector4& v) { glUniform4f(Uniform(name), v.x, v.y, v.z, v.w); }
     void Set(const char* name, const Vector3& v) { glUniform3f(Uniform(name), v.x, v.y, v.z); }
     void Set(const char* name, float v) { glUniform1f(Uniform(name), v); }

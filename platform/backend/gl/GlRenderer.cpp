@@ -72,8 +72,8 @@ bool GlRenderer::Init(std::string& error) {
         glGenTextures(1, &fontTexture_);
         glBindTexture(GL_TEXTURE_2D, fontTexture_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                     font_.coverage().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED,
+                     GL_UNSIGNED_BYTE, font_.coverage().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -108,8 +108,10 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     bool anyCaster = false, first = true;
     for (const MeshDraw& draw : frame.meshes) {
         const Bounds b = WorldBounds(draw);
-        if (first) area = b, first = false;
-        else area.Encapsulate(b);
+        if (first)
+            area = b, first = false;
+        else
+            area.Encapsulate(b);
         anyCaster = anyCaster || (draw.castShadows && !draw.material->isTransparent());
     }
     if (!anyCaster) return;
@@ -151,7 +153,8 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
     const Vector3 lightDir = frame.light.present ? math::Normalized(frame.light.direction) : Vector3(0, 0, 1);
     const float intensity = frame.light.present ? frame.light.intensity : 0.0f;
     program.Set("uLightDir", lightDir);
-    program.Set("uLightColor", Vector3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * intensity);
+    program.Set("uLightColor",
+                Vector3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * intensity);
     program.Set("uAmbient", frame.light.present ? options_.ambient : 1.0f);
     program.Set("uShadowStrength", frame.light.shadowStrength);
     program.Set("uUseShadow", shadowsDrawn_ && draw.receiveShadows ? 1.0f : 0.0f);
@@ -240,7 +243,8 @@ void GlRenderer::DrawParticles(const RenderFrame& frame) {
     SetImmediateTexture(textures_->white(), false);
     for (const ParticleDraw& p : frame.particles) {
         const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-        const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+        const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                    p.position - r + u};
         immediate_->Quad(corners, {0, 0, 1, 1}, p.color);
     }
     stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
@@ -268,8 +272,10 @@ void GlRenderer::DrawOverlayText(const OverlayItem& item) {
     stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
     SetImmediateTexture(fontTexture_, true);
     for (const GlyphQuad& g : glyphs) {
-        const Vector3 corners[4] = {{g.screen.x, g.screen.y, 0}, {g.screen.z, g.screen.y, 0},
-                                    {g.screen.z, g.screen.w, 0}, {g.screen.x, g.screen.w, 0}};
+        const Vector3 corners[4] = {{g.screen.x, g.screen.y, 0},
+                                    {g.screen.z, g.screen.y, 0},
+                                    {g.screen.z, g.screen.w, 0},
+                                    {g.screen.x, g.screen.w, 0}};
         immediate_->Quad(corners, g.uv, item.color);
     }
 }
@@ -284,10 +290,12 @@ void GlRenderer::DrawOverlay(const RenderFrame& frame) {
             continue;
         }
         const GLuint texture = textures_->Get(item.texture, frameIndex_);
-        if (texture != boundImmediateTexture_ || boundTextMode_) stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
+        if (texture != boundImmediateTexture_ || boundTextMode_)
+            stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
         SetImmediateTexture(texture, false);
         const Vector4& r = item.rect;
-        const Vector3 corners[4] = {{r.x, r.y, 0}, {r.x + r.z, r.y, 0}, {r.x + r.z, r.y + r.w, 0}, {r.x, r.y + r.w, 0}};
+        const Vector3 corners[4] = {
+            {r.x, r.y, 0}, {r.x + r.z, r.y, 0}, {r.x + r.z, r.y + r.w, 0}, {r.x, r.y + r.w, 0}};
         immediate_->Quad(corners, item.uv, item.color);
     }
     stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);

@@ -9,8 +9,8 @@
 #include "platform/backend/gl/GlImmediate.h"
 #include "platform/backend/gl/GlMeshCache.h"
 #include "platform/backend/gl/GlProgram.h"
-#include "platform/backend/gl/GlShadowMap.h"
 #include "platform/backend/gl/GlRendererOptions.h"
+#include "platform/backend/gl/GlShadowMap.h"
 #include "platform/backend/gl/GlTextureCache.h"
 #include "platform/render/RenderBackend.h"
 

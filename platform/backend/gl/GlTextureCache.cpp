@@ -43,8 +43,8 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::u
     if (entry.version != texture->version) {
         glBindTexture(GL_TEXTURE_2D, entry.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texture->pixels.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->pixels.data());
         entry.version = texture->version;
     }
     entry.lastUsedFrame = frame;

@@ -23,7 +23,8 @@ std::unique_ptr<EglSurfacelessContext> EglSurfacelessContext::Create(std::string
         error = "EGL has no surfaceless platform (Mesa's EGL is needed)";
         return nullptr;
     }
-    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLDisplay display =
+        eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
         error = "cannot open the surfaceless EGL display";

@@ -30,9 +30,13 @@ HeadlessRenderer::~HeadlessRenderer() {
     context_.reset();
 }
 
-const char* HeadlessRenderer::name() const { return gl_ ? "gl" : "null"; }
+const char* HeadlessRenderer::name() const {
+    return gl_ ? "gl" : "null";
+}
 
-bool HeadlessRenderer::BeginFrame(int width, int height) { return gl_ ? gl_->BeginFrame(width, height) : true; }
+bool HeadlessRenderer::BeginFrame(int width, int height) {
+    return gl_ ? gl_->BeginFrame(width, height) : true;
+}
 
 void HeadlessRenderer::Draw(const RenderFrame& frame) {
     if (gl_) gl_->Draw(frame);
@@ -42,6 +46,8 @@ void HeadlessRenderer::EndFrame() {
     if (gl_) gl_->EndFrame();
 }
 
-bool HeadlessRenderer::ReadPixels(FramePixels& out) { return gl_ && gl_->ReadPixels(out); }
+bool HeadlessRenderer::ReadPixels(FramePixels& out) {
+    return gl_ && gl_->ReadPixels(out);
+}
 
 }  // namespace spool

@@ -79,9 +79,13 @@ void Window::SetLevelName(const std::string& level) {
     glfwSetWindowTitle(window_, title_.c_str());
 }
 
-bool Window::shouldClose() const { return glfwWindowShouldClose(window_); }
+bool Window::shouldClose() const {
+    return glfwWindowShouldClose(window_);
+}
 
-void Window::RequestClose() { glfwSetWindowShouldClose(window_, GLFW_TRUE); }
+void Window::RequestClose() {
+    glfwSetWindowShouldClose(window_, GLFW_TRUE);
+}
 
 Vector2 Window::ToFramebufferPixels(double x, double y) const {
     int w = 1, h = 1;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/backend/window/MouseTouch.h"
-#include "platform/backend/window/WindowTouchSource.h"
 #include "platform/backend/window/WindowOptions.h"
+#include "platform/backend/window/WindowTouchSource.h"
 #include "platform/ui/UiPointer.h"
 
 struct GLFWwindow;

@@ -40,7 +40,7 @@ TEST_F(MaterialInstanceTest, ReadingMaterialsMakesOwnCopiesOnceAndReturnsThemThe
     EXPECT_NE(first[0], face);
     EXPECT_NE(first[1], back);
     EXPECT_EQ(first[0]->name, "Face (Instance)");
-    EXPECT_EQ(a->materials(), first);  // no second copy
+    EXPECT_EQ(a->materials(), first);          // no second copy
     EXPECT_EQ(a->sharedMaterial(), first[0]);  // sharedMaterial now reads the instance
     first[0]->color = Color(0, 1, 0);
     EXPECT_EQ(face->color, Color(1, 0, 0));

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
-#include "platform/camera/Camera.h"
 #include "platform/render/DebugLines.h"
 #include "platform/render/FrameCollector.h"
 #include "platform/render/Light.h"
@@ -63,8 +63,14 @@ TEST_F(RenderComponentsTest, BoundsFollowTheObjectsTransform) {
 }
 
 TEST_F(RenderComponentsTest, RenderersOutsideTheViewAreNotVisibleNorDrawn) {
-    struct Case { Vector3 position; bool visible; };
-    const Case cases[] = {{{0, 0, 0}, true}, {{0, 0, -20}, false}, {{50, 0, 0}, false}, {{0, 0, 2000}, false},
+    struct Case {
+        Vector3 position;
+        bool visible;
+    };
+    const Case cases[] = {{{0, 0, 0}, true},
+                          {{0, 0, -20}, false},
+                          {{50, 0, 0}, false},
+                          {{0, 0, 2000}, false},
                           {{3, 3, 0}, true}};
     std::vector<MeshRenderer*> renderers;
     for (const Case& c : cases) renderers.push_back(Renderer("R", c.position));

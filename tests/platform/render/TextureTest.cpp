@@ -13,8 +13,8 @@ TEST(TextureTest, APngWrittenFromAFrameReadsBackWithTheSameRowsAndColours) {
     FramePixels pixels;
     pixels.width = 3;
     pixels.height = 2;
-    pixels.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,  // bottom row
-                   9, 9, 9, 255, 200, 100, 50, 128, 1, 2, 3, 4};    // top row
+    pixels.rgba = {255, 0, 0, 255, 0,   255, 0,  255, 0, 0, 255, 255,  // bottom row
+                   9,   9, 9, 255, 200, 100, 50, 128, 1, 2, 3,   4};   // top row
     const std::string path = std::filesystem::temp_directory_path() / "spool_texture_roundtrip.png";
     std::string error;
     ASSERT_TRUE(PngWriter::Write(path, pixels, error)) << error;

@@ -4,14 +4,19 @@ using namespace spool;
 using namespace spool::testing;
 
 TEST_F(UiTest, ScaleWithScreenSizeBlendsWidthAndHeightRatios) {
-    struct Case { int w, h; float match; float factor; };
+    struct Case {
+        int w, h;
+        float match;
+        float factor;
+    };
     const Case cases[] = {
-        {1080, 1920, 0.5f, 1.0f},  {540, 960, 0.5f, 0.5f},   {1080, 960, 0.0f, 1.0f},
-        {1080, 960, 1.0f, 0.5f},   {1080, 960, 0.5f, 0.70711f}, {2160, 1920, 0.5f, 1.41421f},
+        {1080, 1920, 0.5f, 1.0f}, {540, 960, 0.5f, 0.5f},      {1080, 960, 0.0f, 1.0f},
+        {1080, 960, 1.0f, 0.5f},  {1080, 960, 0.5f, 0.70711f}, {2160, 1920, 0.5f, 1.41421f},
     };
     for (const Case& c : cases) {
         canvas->matchWidthOrHeight = c.match;
-        EXPECT_NEAR(canvas->ScaleFactor(c.w, c.h), c.factor, 1e-4) << c.w << "x" << c.h << " match " << c.match;
+        EXPECT_NEAR(canvas->ScaleFactor(c.w, c.h), c.factor, 1e-4)
+            << c.w << "x" << c.h << " match " << c.match;
     }
     canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
     EXPECT_EQ(canvas->ScaleFactor(540, 960), 1.0f);
@@ -26,7 +31,9 @@ TEST_F(UiTest, AnchorsPlaceElementsRelativeToTheScreenShape) {
     RectTransform* bar = Element("Bar", {0, 0}, {1, 0}, {0, 50}, {-40, 100});
     RectTransform* corner = Element("Corner", {1, 0}, {1, 0}, {0, 0}, {100, 100});
     corner->pivot = {1, 0};
-    struct Screen { int w, h; };
+    struct Screen {
+        int w, h;
+    };
     for (Screen s : {Screen{1080, 1920}, Screen{540, 960}, Screen{1080, 2400}, Screen{1600, 1200}}) {
         const float k = s.w / 1080.0f;  // pixels per canvas unit
         ExpectRect(top->ScreenRect(s.w, s.h), {s.w / 2.0f - 100 * k, s.h - 150 * k, 200 * k, 100 * k}, "top");

@@ -56,7 +56,8 @@ TEST(UiFieldsTest, AnUnknownAlignmentIsAnErrorNamingTheField) {
     Runtime rt;
     RegisterUiComponentTypes();
     LoadResult result = SceneReader::ReadSceneText(
-        R"({"objects": [{"name": "T", "components": [{"type": "Text", "alignment": "Centre"}]}]})", "hud.json");
+        R"({"objects": [{"name": "T", "components": [{"type": "Text", "alignment": "Centre"}]}]})",
+        "hud.json");
     ASSERT_FALSE(result.ok());
     EXPECT_NE(result.error.find("hud.json"), std::string::npos) << result.error;
     EXPECT_NE(result.error.find("alignment"), std::string::npos) << result.error;

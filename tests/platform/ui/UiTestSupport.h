@@ -21,8 +21,8 @@ struct UiTest : ::testing::Test {
     }
 
     /// A UI element under `parent` (the canvas when null).
-    RectTransform* Element(const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 position, Vector2 size,
-                           Transform* parent = nullptr) {
+    RectTransform* Element(const char* name, Vector2 anchorMin, Vector2 anchorMax, Vector2 position,
+                           Vector2 size, Transform* parent = nullptr) {
         GameObject* go = GameObject::Create(name, parent ? parent : canvas->transform());
         auto* rect = go->AddComponent<RectTransform>();
         rect->anchorMin = anchorMin;

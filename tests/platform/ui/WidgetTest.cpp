@@ -17,7 +17,9 @@ TEST_F(UiTest, SliderClampsItsValueAndStretchesTheFill) {
     slider->fillRect = fill;
     slider->minValue = 2;
     slider->maxValue = 6;
-    struct Case { float set, value, normalized; };
+    struct Case {
+        float set, value, normalized;
+    };
     for (Case c : {Case{3, 3, 0.25f}, Case{10, 6, 1}, Case{-1, 2, 0}}) {
         slider->SetValue(c.set);
         EXPECT_FLOAT_EQ(slider->value(), c.value);
@@ -71,7 +73,9 @@ TEST_F(UiTest, TheTopmostButtonTakesTheTapAndLaterCanvasesLieOnTop) {
     auto* top = popup->AddComponent<Canvas>();
     top->scaleMode = CanvasScaleMode::ConstantPixelSize;
     top->sortingOrder = 5;
-    auto* onTop = Element("Ok", {0, 0}, {1, 1}, {0, 0}, {0, 0}, popup->transform())->gameObject()->AddComponent<Button>();
+    auto* onTop = Element("Ok", {0, 0}, {1, 1}, {0, 0}, {0, 0}, popup->transform())
+                      ->gameObject()
+                      ->AddComponent<Button>();
     EXPECT_EQ(UiPointer::ButtonAt(rt, {10, 10}, 800, 600), onTop);
     top->sortingOrder = -5;
     EXPECT_EQ(UiPointer::ButtonAt(rt, {10, 10}, 800, 600), over);
@@ -90,7 +94,11 @@ TEST_F(UiTest, TheOverlayHoldsImagesAndTextsInDrawingOrderSkippingInactiveOnes) 
     text->text = "12";
     text->fontSize = 20;
     text->alignment = TextAnchor::MiddleCenter;
-    Element("Hidden", {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject()->AddComponent<Image>()->gameObject()->SetActive(false);
+    Element("Hidden", {0, 0}, {1, 1}, {0, 0}, {0, 0})
+        ->gameObject()
+        ->AddComponent<Image>()
+        ->gameObject()
+        ->SetActive(false);
     UiOverlay overlay;
     std::vector<OverlayItem> items;
     overlay.BuildOverlay(rt, 800, 600, items);

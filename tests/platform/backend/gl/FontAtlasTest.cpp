@@ -33,9 +33,14 @@ struct FontAtlasTest : ::testing::Test {
 
 TEST_F(FontAtlasTest, AlignmentPlacesTheTextInsideItsRectangle) {
     const Vector4 rect(100, 100, 400, 200);
-    struct Case { TextAnchor anchor; int column, row; };  // 0 left/lower, 1 centre, 2 right/upper
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 2},    {TextAnchor::MiddleCenter, 1, 1},
-                          {TextAnchor::LowerRight, 2, 0},   {TextAnchor::UpperRight, 2, 2},
+    struct Case {
+        TextAnchor anchor;
+        int column, row;
+    };  // 0 left/lower, 1 centre, 2 right/upper
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 2},
+                          {TextAnchor::MiddleCenter, 1, 1},
+                          {TextAnchor::LowerRight, 2, 0},
+                          {TextAnchor::UpperRight, 2, 2},
                           {TextAnchor::LowerLeft, 0, 0}};
     for (const Case& c : cases) {
         const Vector4 box = Box("Level 12", rect, 32, c.anchor);
@@ -67,7 +72,7 @@ TEST_F(FontAtlasTest, TextScalesWithItsSizeAndBreaksAtNewlines) {
 TEST_F(FontAtlasTest, Utf8DecodesLatinAndReplacesBrokenBytes) {
     EXPECT_EQ(FontAtlas::DecodeUtf8("A\xC3\xA9"), (std::u32string{U'A', 0xE9}));
     EXPECT_EQ(FontAtlas::DecodeUtf8("\xE2\x80\x94"), (std::u32string{0x2014}));
-    EXPECT_EQ(FontAtlas::DecodeUtf8("\xC3"), (std::u32string{0xFFFD}));          // cut short
+    EXPECT_EQ(FontAtlas::DecodeUtf8("\xC3"), (std::u32string{0xFFFD}));                // cut short
     EXPECT_EQ(FontAtlas::DecodeUtf8("\xC3(x"), (std::u32string{0xFFFD, U'(', U'x'}));  // bad continuation
     std::vector<GlyphQuad> quads;
     font.Layout("\xE2\x80\x94", {0, 0, 100, 100}, 20, TextAnchor::UpperLeft, quads);

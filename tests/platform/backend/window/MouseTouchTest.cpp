@@ -12,8 +12,10 @@ std::string Phases(MouseTouch& mouse, int frames) {
     for (int i = 0; i < frames; ++i) {
         auto touch = mouse.NextFrame();
         if (!out.empty()) out += ' ';
-        if (!touch) out += '-';
-        else out += "BMSE"[int(touch->phase)];
+        if (!touch)
+            out += '-';
+        else
+            out += "BMSE"[int(touch->phase)];
     }
     return out;
 }
