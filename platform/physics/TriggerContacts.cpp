@@ -27,32 +27,56 @@ Contact MakeContact(Collider* x, Collider* y) {
     return {x->creationIndex(), y->creationIndex(), Ref<Collider>(x), Ref<Collider>(y)};
 }
 
-struct Candidate {
-    Bounds bounds;
-    Collider* collider;
-    const GameObject* object;
-    bool trigger;
+/// The queryable colliders of one step with their world bounds laid out column by column, so
+/// that the trigger-against-everything bounds test runs as one straight loop over floats.
+struct Candidates {
+    std::vector<Collider*> colliders;
+    std::vector<const GameObject*> objects;
+    std::vector<bool> trigger;
+    std::vector<std::size_t> triggers;
+    std::vector<float> lo[3], hi[3];
+
+    void Add(Collider* c) {
+        const Bounds b = c->bounds();
+        if (c->isTrigger) triggers.push_back(colliders.size());
+        colliders.push_back(c);
+        objects.push_back(c->gameObject());
+        trigger.push_back(c->isTrigger);
+        for (int k = 0; k < 3; ++k) {
+            lo[k].push_back(b.center[k] - b.extents[k]);
+            hi[k].push_back(b.center[k] + b.extents[k]);
+        }
+    }
+
+    /// Marks every candidate whose bounds meet candidate i's.
+    void MarkBoundsMeeting(std::size_t i, std::vector<unsigned char>& marks) const {
+        const std::size_t n = colliders.size();
+        marks.resize(n);
+        const float tlx = lo[0][i], tly = lo[1][i], tlz = lo[2][i];
+        const float thx = hi[0][i], thy = hi[1][i], thz = hi[2][i];
+        const float *lx = lo[0].data(), *ly = lo[1].data(), *lz = lo[2].data();
+        const float *hx = hi[0].data(), *hy = hi[1].data(), *hz = hi[2].data();
+        for (std::size_t j = 0; j < n; ++j)
+            marks[j] = (lx[j] <= thx) & (hx[j] >= tlx) & (ly[j] <= thy) & (hy[j] >= tly) & (lz[j] <= thz) &
+                       (hz[j] >= tlz);
+    }
 };
 
 std::vector<Contact> FindContacts() {
-    std::vector<Candidate> all;
-    std::vector<size_t> triggers;
-    for (Collider* c : PhysicsWorld::colliders()) {
-        if (!c->isQueryable()) continue;
-        if (c->isTrigger) triggers.push_back(all.size());
-        all.push_back({c->bounds(), c, c->gameObject(), c->isTrigger});
-    }
+    Candidates all;
+    for (Collider* c : PhysicsWorld::colliders())
+        if (c->isQueryable()) all.Add(c);
     std::vector<Contact> found;
-    for (size_t i : triggers) {
-        const Candidate& t = all[i];
-        for (size_t j = 0; j < all.size(); ++j) {
-            // The bounds test first: it rejects nearly every pair and reads only this array.
-            if (j == i || !physics::BoundsOverlap(t.bounds, all[j].bounds)) continue;
-            const Candidate& o = all[j];
+    std::vector<unsigned char> marks;
+    for (std::size_t i : all.triggers) {
+        all.MarkBoundsMeeting(i, marks);
+        for (std::size_t j = 0; j < marks.size(); ++j) {
+            if (!marks[j] || j == i) continue;
             // Two triggers form one pair; test it once, from the older one.
-            if ((o.trigger && j < i) || o.object == t.object) continue;
-            if (Collider::Touch(*t.collider, *o.collider))
-                found.push_back(MakeContact(t.collider, o.collider));
+            if ((all.trigger[j] && j < i) || all.objects[j] == all.objects[i]) continue;
+            Collider* t = all.colliders[i];
+            Collider* o = all.colliders[j];
+            if (Collider::Touch(*t, *o)) found.push_back(MakeContact(t, o));
         }
     }
     std::sort(found.begin(), found.end());
