@@ -4,8 +4,8 @@
 #include "platform/core/Transform.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/DeviceInfo.h"
-#include "platform/services/Services.h"
 #include "platform/services/ServiceSecrets.h"
+#include "platform/services/Services.h"
 
 namespace spool {
 

@@ -29,7 +29,9 @@ float Anim::defaultShift = 6;
 namespace {
 
 // Normalised time of a timed move; a duration that is not positive ends the move at once.
-float Progress(float elapsed, float duration) { return duration > 0 ? elapsed / duration : 1.0f; }
+float Progress(float elapsed, float duration) {
+    return duration > 0 ? elapsed / duration : 1.0f;
+}
 
 }  // namespace
 
@@ -96,7 +98,9 @@ void Anim::ResetVar() {
     isCompleting = false;
 }
 
-float Anim::Interpolate(float a, float b, float t) { return (b - a) * t + a; }
+float Anim::Interpolate(float a, float b, float t) {
+    return (b - a) * t + a;
+}
 
 float Anim::Ease(const std::shared_ptr<CurveAsset> Anim::*curve, float t) {
     Anim* coordinator = instance.get();
@@ -104,9 +108,13 @@ float Anim::Ease(const std::shared_ptr<CurveAsset> Anim::*curve, float t) {
     return (coordinator->*curve)->curve.Evaluate(t);
 }
 
-float Anim::LevelMoveCurve(float t) { return Ease(&Anim::levelMoveCurve, t); }
+float Anim::LevelMoveCurve(float t) {
+    return Ease(&Anim::levelMoveCurve, t);
+}
 
-float Anim::CameraCurve(float t) { return Ease(&Anim::cameraCurve, t); }
+float Anim::CameraCurve(float t) {
+    return Ease(&Anim::cameraCurve, t);
+}
 
 Routine Anim::MoveLevel(Ref<GameObject> level, Vector3 targetPos) {
     Audio::Play("NewLevelSound");

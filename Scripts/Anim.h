@@ -34,42 +34,42 @@ public:
     bool shiftTransform = true;
     bool repeatPictureFill = true;
     float stretchBy = 1.3f;
-    float stretchDuration = 0.2f;       ///< seconds
-    float FoldDuration = 0.2f;          ///< seconds
-    float pictureFillDuration = 1;      ///< seconds
-    float levelMoveDuration = 0.4f;     ///< seconds of an inner level's slide-in
-    float FOVScaleDuration = 0.3f;      ///< seconds
-    float sliderMoveDuration = 0;       ///< seconds; set in the scene
+    float stretchDuration = 0.2f;    ///< seconds
+    float FoldDuration = 0.2f;       ///< seconds
+    float pictureFillDuration = 1;   ///< seconds
+    float levelMoveDuration = 0.4f;  ///< seconds of an inner level's slide-in
+    float FOVScaleDuration = 0.3f;   ///< seconds
+    float sliderMoveDuration = 0;    ///< seconds; set in the scene
     float endTop = 3;
     Ref<ParticleSystem> foldEffectParticles;
     Ref<ParticleSystem> peelOffParticles;
-    float ReelShiftY = 3;               ///< world units
+    float ReelShiftY = 3;  ///< world units
     Ref<GameObject> newPicButton;
-    float transformShift = 6;           ///< world units the bend axis slides during a fold
-    Vector3 targetLightAngles{0};       ///< degrees
-    float disableCurvesMoment = 0.8f;   ///< normalised time
+    float transformShift = 6;          ///< world units the bend axis slides during a fold
+    Vector3 targetLightAngles{0};      ///< degrees
+    float disableCurvesMoment = 0.8f;  ///< normalised time
     std::shared_ptr<CurveAsset> lineStretchCurve;
     std::shared_ptr<CurveAsset> showFoldCurve;
     std::shared_ptr<CurveAsset> levelMoveCurve;
     std::shared_ptr<CurveAsset> cameraCurve;
     std::shared_ptr<CurveAsset> shakeBendCurve;
     std::shared_ptr<CurveAsset> FoldCurve;
-    Ref<Transform> lightSource;         ///< the scene's directional light
+    Ref<Transform> lightSource;               ///< the scene's directional light
     std::vector<Ref<Transform>> shakedBends;  ///< objects shaking or stretching now
-    int LinesToComplete = 0;            ///< strips of the current completion burst not yet wound
+    int LinesToComplete = 0;                  ///< strips of the current completion burst not yet wound
     bool showNewPic = false;
     CameraValues cameraValues;
     std::vector<Ref<ParticleSystem>> foldParticles;  ///< the two fold bursts used in turn
 
-    static Ref<Anim> instance;          ///< the scene's coordinator
-    static RoutineHandle coroutine;     ///< the running fold animation or model fill; empty when none
-    static bool isAnimated;             ///< an animation runs that must end before a completion or a fail check
-    static bool isFolding;              ///< a fold, peel-off or model fill runs: touches are queued
-    static bool isCompleting;           ///< a completion is between its start and the strip's arrival
-    static bool isCompletingQueue;      ///< a strip of the current completion burst is still winding
-    static float StartCameraAngle;      ///< the main camera's local x rotation at start-up, degrees
-    static Vector3 StartLightAngles;    ///< the light's local rotation at start-up, degrees
-    static float defaultShift;          ///< transformShift as the scene set it
+    static Ref<Anim> instance;        ///< the scene's coordinator
+    static RoutineHandle coroutine;   ///< the running fold animation or model fill; empty when none
+    static bool isAnimated;           ///< an animation runs that must end before a completion or a fail check
+    static bool isFolding;            ///< a fold, peel-off or model fill runs: touches are queued
+    static bool isCompleting;         ///< a completion is between its start and the strip's arrival
+    static bool isCompletingQueue;    ///< a strip of the current completion burst is still winding
+    static float StartCameraAngle;    ///< the main camera's local x rotation at start-up, degrees
+    static Vector3 StartLightAngles;  ///< the light's local rotation at start-up, degrees
+    static float defaultShift;        ///< transformShift as the scene set it
 
     void describe(Fields& f) override;
     void Start() override;

@@ -7,8 +7,8 @@
 #include "platform/serialize/Fields.h"
 #include "platform/services/AdMediation.h"
 #include "platform/services/Attribution.h"
-#include "platform/services/Services.h"
 #include "platform/services/ServiceSecrets.h"
+#include "platform/services/Services.h"
 
 namespace spool {
 
@@ -48,7 +48,8 @@ void AttributionBootstrap::Start() {
     }
     Ref<AttributionBootstrap> self(this);
     handlerId_ = AdMediation::AddInitializedHandler([self] {
-        if (AttributionBootstrap* bootstrap = self.get()) bootstrap->InitAttribution(bootstrap->appTokenAndroid);
+        if (AttributionBootstrap* bootstrap = self.get())
+            bootstrap->InitAttribution(bootstrap->appTokenAndroid);
     });
 }
 
@@ -64,6 +65,8 @@ void AttributionBootstrap::InitAttribution(const std::string& appToken) {
     Attribution::Start(config);
 }
 
-void AttributionBootstrap::InitAttribution() { InitAttribution(appTokenAndroid); }
+void AttributionBootstrap::InitAttribution() {
+    InitAttribution(appTokenAndroid);
+}
 
 }  // namespace spool

@@ -22,10 +22,11 @@ public:
     std::shared_ptr<AudioClip> PictureCompleteSound;
     std::shared_ptr<AudioClip> UnstickSound;
     std::shared_ptr<AudioClip> WrongSound;
-    std::map<std::string, std::shared_ptr<AudioClip>> audioClipMap;  ///< name -> clip, filled on the first frame
+    std::map<std::string, std::shared_ptr<AudioClip>>
+        audioClipMap;  ///< name -> clip, filled on the first frame
 
-    static Ref<Audio> instance;        ///< the scene's sound player, set on its first frame
-    static Ref<AudioSource> source;    ///< the audio source on the main camera's object
+    static Ref<Audio> instance;      ///< the scene's sound player, set on its first frame
+    static Ref<AudioSource> source;  ///< the audio source on the main camera's object
 
     void describe(Fields& f) override;
     void Start() override;

@@ -54,7 +54,9 @@ void DrawDebugBox(const Vector3& position, const Vector3& size, const Color& col
             if (!(i & bit)) DebugLines::AddLine(corners[i], corners[i | bit], color);
 }
 
-Camera* MainCamera() { return Camera::main(); }
+Camera* MainCamera() {
+    return Camera::main();
+}
 
 }  // namespace
 
@@ -91,7 +93,8 @@ void CameraScale::Update() {
         transform()->SetPosition(current + (targetPos - current) * t);
     }
     if (zoom)
-        if (Camera* camera = MainCamera()) camera->fieldOfView = Anim::Interpolate(camera->fieldOfView, targetFOV, dt * FOVSpeed);
+        if (Camera* camera = MainCamera())
+            camera->fieldOfView = Anim::Interpolate(camera->fieldOfView, targetFOV, dt * FOVSpeed);
 }
 
 void CameraScale::SetCameraToLevel() {
@@ -142,7 +145,8 @@ std::vector<Vector3> CameraScale::GetLevelPointsByCollider() const {
         for (int i = 0; i < sweep.steps; ++i) {
             const Vector3 centre = sweep.start + sweep.step * float(i);
             DrawDebugBox(centre, sweep.halfExtents * 2.0f, sweep.color);
-            std::vector<RaycastHit> hits = Physics::BoxCastAll(centre, sweep.halfExtents, direction, Quaternion(1, 0, 0, 0), 1.0f);
+            std::vector<RaycastHit> hits =
+                Physics::BoxCastAll(centre, sweep.halfExtents, direction, Quaternion(1, 0, 0, 0), 1.0f);
             auto found = std::find_if(hits.begin(), hits.end(), CountsForFraming);
             if (found != hits.end()) {
                 points.push_back(found->point);
@@ -151,7 +155,8 @@ std::vector<Vector3> CameraScale::GetLevelPointsByCollider() const {
         }
     }
     if (DebugLines::enabled())
-        for (size_t i = 1; i < points.size(); ++i) DebugLines::AddLine(points[i - 1], points[i], Color::White());
+        for (size_t i = 1; i < points.size(); ++i)
+            DebugLines::AddLine(points[i - 1], points[i], Color::White());
     return points;
 }
 
@@ -188,7 +193,8 @@ CritPoints CameraScale::GetCrits(const std::vector<Vector3>& points) {
     if (reelToTheTop) ApplyReelToTheTop(box);
     if (CameraScale* self = instance.get()) self->critPoints = box;
     if (DebugLines::enabled())
-        DebugLines::AddLine(Vector3(box.Min.x, box.Min.y, 0), Vector3(box.Max.x, box.Max.y, 0), Color(1, 0, 0));
+        DebugLines::AddLine(Vector3(box.Min.x, box.Min.y, 0), Vector3(box.Max.x, box.Max.y, 0),
+                            Color(1, 0, 0));
     return box;
 }
 
@@ -204,15 +210,20 @@ Vector2 CameraScale::GetDisplayedCenter() const {
     return Vector2(hit.x, hit.y);
 }
 
-Vector2 CameraScale::GetCentersDelta() { return GetDisplayedCenter() - GetCenter(GetCrits(levelPoints)); }
+Vector2 CameraScale::GetCentersDelta() {
+    return GetDisplayedCenter() - GetCenter(GetCrits(levelPoints));
+}
 
-Vector2 CameraScale::GetCenter() { return GetCenter(GetCrits(levelPoints)); }
+Vector2 CameraScale::GetCenter() {
+    return GetCenter(GetCrits(levelPoints));
+}
 
 Vector2 CameraScale::GetCenter(const CritPoints& box) {
     return Vector2((box.Min.x + box.Max.x) / 2, (box.Min.y + box.Max.y) / 2);
 }
 
-float CameraScale::FitFieldOfView(float current, float dx, float dy, float pixelWidth, float pixelHeight, float aspect) {
+float CameraScale::FitFieldOfView(float current, float dx, float dy, float pixelWidth, float pixelHeight,
+                                  float aspect) {
     // A box of no size on screen (nothing tagged was ever found) would ask for a field of view
     // of 0; keep the current one instead.
     if (!(std::abs(dx) > 0) && !(std::abs(dy) > 0)) return current;
@@ -229,8 +240,9 @@ void CameraScale::UpdateTargetFOV() {
     Vector3 e(self->critPoints.Max.x, self->critPoints.Max.y, 0);
     ToScreen(s);
     ToScreen(e);
-    self->targetFOV = FitFieldOfView(camera->fieldOfView, e.x - s.x, e.y - s.y, float(camera->scaledPixelWidth()),
-                                     float(camera->scaledPixelHeight()), camera->aspect());
+    self->targetFOV =
+        FitFieldOfView(camera->fieldOfView, e.x - s.x, e.y - s.y, float(camera->scaledPixelWidth()),
+                       float(camera->scaledPixelHeight()), camera->aspect());
 }
 
 void CameraScale::CentralizeCamera() {
@@ -251,8 +263,8 @@ void CameraScale::CorrectCameraZoom() {
     ToScreen(e);
     const float border = 2 * emptyBorderWidth;
     camera->fieldOfView = FitFieldOfView(camera->fieldOfView, e.x - s.x + border, e.y - s.y + border,
-                                         float(camera->scaledPixelWidth()), float(camera->scaledPixelHeight()),
-                                         camera->aspect());
+                                         float(camera->scaledPixelWidth()),
+                                         float(camera->scaledPixelHeight()), camera->aspect());
 }
 
 void CameraScale::ToScreen(Vector3& point) {
@@ -263,7 +275,9 @@ void CameraScale::ToWorld(Vector3& point) {
     if (Camera* camera = MainCamera()) point = camera->ScreenToWorldPoint(point);
 }
 
-Vector3 CameraScale::GetCutted(const Vector3& v) { return Vector3(v.x, v.y, 0); }
+Vector3 CameraScale::GetCutted(const Vector3& v) {
+    return Vector3(v.x, v.y, 0);
+}
 
 Routine CameraScale::MoveToStart() {
     const Vector3 fromPos = transform()->position();

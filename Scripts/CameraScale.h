@@ -48,14 +48,14 @@ public:
     bool zoom = true;                   ///< field of view follows the box
     bool changePosition = true;         ///< rig position follows the box
     EmptyFields emptyFields;
-    std::vector<Vector3> levelPoints;   ///< contact points of the last sweep
-    Vector3 targetPos{0};               ///< where the easing moves the rig
-    Vector3 startPos{0};                ///< rig position at creation
-    float targetFOV = 60;               ///< degrees
-    float startFOV = 60;                ///< degrees
-    bool moveCamera = true;             ///< per-frame easing on
-    CritPoints critPoints;              ///< the last framing box
-    bool updateData = true;             ///< re-framing allowed
+    std::vector<Vector3> levelPoints;  ///< contact points of the last sweep
+    Vector3 targetPos{0};              ///< where the easing moves the rig
+    Vector3 startPos{0};               ///< rig position at creation
+    float targetFOV = 60;              ///< degrees
+    float startFOV = 60;               ///< degrees
+    bool moveCamera = true;            ///< per-frame easing on
+    CritPoints critPoints;             ///< the last framing box
+    bool updateData = true;            ///< re-framing allowed
 
     static Ref<CameraScale> instance;  ///< the single instance, set at creation
 
@@ -101,7 +101,8 @@ public:
 
     /// The field of view that fits a box spanning dx by dy pixels, or `current` for a box
     /// without size on screen.
-    static float FitFieldOfView(float current, float dx, float dy, float pixelWidth, float pixelHeight, float aspect);
+    static float FitFieldOfView(float current, float dx, float dy, float pixelWidth, float pixelHeight,
+                                float aspect);
 
 private:
     void ApplyReelToTheTop(CritPoints& box) const;

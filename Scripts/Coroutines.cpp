@@ -14,8 +14,12 @@ Coroutines* Coroutines::instance() {
     return m_instance.get();
 }
 
-RoutineHandle Coroutines::StartRoutine(Routine routine) { return instance()->StartCoroutine(std::move(routine)); }
+RoutineHandle Coroutines::StartRoutine(Routine routine) {
+    return instance()->StartCoroutine(std::move(routine));
+}
 
-void Coroutines::StopRoutine(RoutineHandle routine) { instance()->StopCoroutine(routine); }
+void Coroutines::StopRoutine(RoutineHandle routine) {
+    instance()->StopCoroutine(routine);
+}
 
 }  // namespace spool

@@ -23,14 +23,19 @@ namespace {
 
 void RegisterLevelsControllerControls() {
     Controls::Register<LevelsController>("LevelsController", "NextLevel", &LevelsController::NextLevel);
-    Controls::Register<LevelsController, bool>("LevelsController", "RestartLevel", &LevelsController::RestartLevel);
-    Controls::Register<LevelsController>("LevelsController", "NextLevelButton", &LevelsController::NextLevelButton);
-    Controls::Register<LevelsController>("LevelsController", "PreviousLevel", &LevelsController::PreviousLevel);
+    Controls::Register<LevelsController, bool>("LevelsController", "RestartLevel",
+                                               &LevelsController::RestartLevel);
+    Controls::Register<LevelsController>("LevelsController", "NextLevelButton",
+                                         &LevelsController::NextLevelButton);
+    Controls::Register<LevelsController>("LevelsController", "PreviousLevel",
+                                         &LevelsController::PreviousLevel);
     Controls::Register<LevelsController>("LevelsController", "WinButton", &LevelsController::WinButton);
     Controls::Register<LevelsController>("LevelsController", "OnWin", &LevelsController::OnWin);
     Controls::Register<LevelsController>("LevelsController", "OnLose", &LevelsController::OnLose);
-    Controls::Register<LevelsController>("LevelsController", "DebugNextLevel", &LevelsController::DebugNextLevel);
-    Controls::Register<LevelsController>("LevelsController", "StartChallenge", &LevelsController::StartChallenge);
+    Controls::Register<LevelsController>("LevelsController", "DebugNextLevel",
+                                         &LevelsController::DebugNextLevel);
+    Controls::Register<LevelsController>("LevelsController", "StartChallenge",
+                                         &LevelsController::StartChallenge);
 }
 
 }  // namespace

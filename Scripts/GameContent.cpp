@@ -56,8 +56,11 @@ std::string GameContent::LoadCurves(const fs::path& contentDir, AssetLibrary& li
 }
 
 std::string GameContent::LoadTemplateLists(const fs::path& contentDir, AssetLibrary& library) {
-    if (std::string e = LevelsConfig::Load(contentDir / "levels" / "LevelsConfig.json", library); !e.empty()) return e;
-    if (std::string e = LevelsConfig::Load(contentDir / "levels" / "ChallengesConfig.json", library); !e.empty()) return e;
+    if (std::string e = LevelsConfig::Load(contentDir / "levels" / "LevelsConfig.json", library); !e.empty())
+        return e;
+    if (std::string e = LevelsConfig::Load(contentDir / "levels" / "ChallengesConfig.json", library);
+        !e.empty())
+        return e;
     return PicturesConfig::Load(contentDir / "pictures" / "PicturesConfig.json", library);
 }
 

@@ -12,7 +12,8 @@ namespace spool {
 class GameContent {
 public:
     /// Every `curves/<name>.curve.json` below `contentDir` as a CurveAsset named `<name>`.
-    static std::string LoadCurves(const std::filesystem::path& contentDir, AssetLibrary& library = AssetLibrary::Global());
+    static std::string LoadCurves(const std::filesystem::path& contentDir,
+                                  AssetLibrary& library = AssetLibrary::Global());
     /// `levels/LevelsConfig.json`, `levels/ChallengesConfig.json` and `pictures/PicturesConfig.json`;
     /// the prefabs they name must be loaded first.
     static std::string LoadTemplateLists(const std::filesystem::path& contentDir,

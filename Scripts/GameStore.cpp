@@ -16,11 +16,17 @@ void GameStore::Install(KeyValueStore* store) {
     warnedMissingStore = false;
 }
 
-KeyValueStore* GameStore::store() { return installedStore; }
+KeyValueStore* GameStore::store() {
+    return installedStore;
+}
 
-bool GameStore::HasKey(std::string_view key) { return installedStore && installedStore->HasKey(key); }
+bool GameStore::HasKey(std::string_view key) {
+    return installedStore && installedStore->HasKey(key);
+}
 
-int GameStore::GetInt(std::string_view key) { return installedStore ? installedStore->GetInt(key) : 0; }
+int GameStore::GetInt(std::string_view key) {
+    return installedStore ? installedStore->GetInt(key) : 0;
+}
 
 void GameStore::SetInt(std::string_view key, int value) {
     if (installedStore) {

@@ -69,9 +69,15 @@ void GroupProgress::ChangeSprite(RectTransform* item, LevelState state) {
     Image* mark = MarkImage(item);
     if (!mark) return;
     switch (state) {
-        case LevelState::Default: mark->sprite = nullptr; break;
-        case LevelState::Current: mark->sprite = currentLevelSprite; break;
-        case LevelState::Completed: mark->sprite = completedLevelSprite; break;
+        case LevelState::Default:
+            mark->sprite = nullptr;
+            break;
+        case LevelState::Current:
+            mark->sprite = currentLevelSprite;
+            break;
+        case LevelState::Completed:
+            mark->sprite = completedLevelSprite;
+            break;
     }
     mark->color = Color(1, 1, 1, state == LevelState::Default ? 0.0f : 1.0f);
 }
@@ -82,7 +88,8 @@ void GroupProgress::CentralizeElements(const std::vector<Ref<RectTransform>>& ro
     // The items are not stretched, so the template's width is its size delta.
     const float step = row[0]->sizeDelta.x + gap;
     for (int i = 0; i < n; ++i)
-        if (RectTransform* item = row[i].get()) item->anchoredPosition.x = step * float(i) - float(n - 1) * step / 2;
+        if (RectTransform* item = row[i].get())
+            item->anchoredPosition.x = step * float(i) - float(n - 1) * step / 2;
 }
 
 void GroupProgress::NextItem() {

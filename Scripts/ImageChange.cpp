@@ -14,9 +14,13 @@ void ImageChange::describe(Fields& f) {
     f("isActiveInChallenge", isActiveInChallenge);
 }
 
-void ImageChange::SetDefaultImage() { Apply(isActiveInDefault, defaultImage); }
+void ImageChange::SetDefaultImage() {
+    Apply(isActiveInDefault, defaultImage);
+}
 
-void ImageChange::SetChallengeImage() { Apply(isActiveInChallenge, challengeImage); }
+void ImageChange::SetChallengeImage() {
+    Apply(isActiveInChallenge, challengeImage);
+}
 
 void ImageChange::Apply(bool active, const std::shared_ptr<Sprite>& sprite) {
     if (!image) image = GetComponent<Image>();

@@ -48,14 +48,17 @@ Transform* MainCameraTransform() {
     return camera ? camera->transform() : nullptr;
 }
 
-MainLevel* LevelOf(const Prefab& levelTemplate) { return levelTemplate.root().GetComponent<MainLevel>(); }
+MainLevel* LevelOf(const Prefab& levelTemplate) {
+    return levelTemplate.root().GetComponent<MainLevel>();
+}
 
 std::string CheckTemplates(const char* field, const std::shared_ptr<LevelsConfig>& config) {
     if (!config) return std::string(field) + ": no level list is set";
     for (size_t i = 0; i < config->Levels.size(); ++i) {
         const auto& entry = config->Levels[i];
         if (!entry || !LevelOf(*entry))
-            return std::string(field) + ".Levels[" + std::to_string(i) + "]: the template has no MainLevel at its root";
+            return std::string(field) + ".Levels[" + std::to_string(i) +
+                   "]: the template has no MainLevel at its root";
     }
     return {};
 }
@@ -96,25 +99,31 @@ void LevelsController::describe(Fields& f) {
 }
 
 std::string LevelsController::Validate() const {
-    if (challengeEveryN < 1) return "challengeEveryN: must be at least 1, got " + std::to_string(challengeEveryN);
-    if (!picturesConfig || picturesConfig->Pictures.empty()) return "picturesConfig: must list at least one picture";
+    if (challengeEveryN < 1)
+        return "challengeEveryN: must be at least 1, got " + std::to_string(challengeEveryN);
+    if (!picturesConfig || picturesConfig->Pictures.empty())
+        return "picturesConfig: must list at least one picture";
     for (size_t i = 0; i < picturesConfig->Pictures.size(); ++i)
         if (!picturesConfig->Pictures[i] || !picturesConfig->Pictures[i]->root().GetComponent<Picture>())
-            return "picturesConfig.Pictures[" + std::to_string(i) + "]: the template has no Picture at its root";
+            return "picturesConfig.Pictures[" + std::to_string(i) +
+                   "]: the template has no Picture at its root";
     if (!Paper) return "Paper: the backing sheet of the picture is not set";
     if (std::string error = CheckTemplates("levelsConfig", levelsConfig); !error.empty()) return error;
     const int levels = int(levelsConfig->Levels.size());
     if (levels == 0) return "levelsConfig: must list at least one level";
     if (repeatLastLevels < 1 || repeatLastLevels > levels)
-        return Log::Format("repeatLastLevels: must lie between 1 and the {0} levels, got {1}", levels, repeatLastLevels);
+        return Log::Format("repeatLastLevels: must lie between 1 and the {0} levels, got {1}", levels,
+                           repeatLastLevels);
     // With a period of 1 every remainder is 0, so no challenge slot can ever come up.
     if (challengeEveryN == 1) return {};
-    if (std::string error = CheckTemplates("ChallengesConfig", ChallengesConfig); !error.empty()) return error;
+    if (std::string error = CheckTemplates("ChallengesConfig", ChallengesConfig); !error.empty())
+        return error;
     const int challenges = int(ChallengesConfig->Levels.size());
-    if (challenges == 0) return "ChallengesConfig: must list at least one challenge when challengeEveryN is above 1";
+    if (challenges == 0)
+        return "ChallengesConfig: must list at least one challenge when challengeEveryN is above 1";
     if (repeatLastChallenges < 1 || repeatLastChallenges > challenges)
-        return Log::Format("repeatLastChallenges: must lie between 1 and the {0} challenges, got {1}", challenges,
-                           repeatLastChallenges);
+        return Log::Format("repeatLastChallenges: must lie between 1 and the {0} challenges, got {1}",
+                           challenges, repeatLastChallenges);
     return {};
 }
 
@@ -138,7 +147,8 @@ void LevelsController::Start() {
     GroupProgress::instance = FindObjectOfType<GroupProgress>();
     instance = this;
     if (!secondPaper && Paper) {
-        GameObject* spare = Instantiate(*Paper->gameObject(), Paper->position() + newPicOffset, Paper->rotation());
+        GameObject* spare =
+            Instantiate(*Paper->gameObject(), Paper->position() + newPicOffset, Paper->rotation());
         secondPaper = spare->transform();
     }
     if (Slider* bar = progressBar.get())
@@ -191,7 +201,8 @@ bool LevelsController::ApplyDirectionAndTestChallenge(int levelDirection) {
     }
     if (levelNum >= count) {
         // Only a damaged save gets here (the index grows by one at a time); fold it into the cycle.
-        Log::Warning(Log::Format("LevelsController: stored level index {0} is past the {1} levels", levelNum, count));
+        Log::Warning(
+            Log::Format("LevelsController: stored level index {0} is past the {1} levels", levelNum, count));
         const int cycle = std::clamp(repeatLastLevels, 1, count);
         levelNum = count - cycle + (levelNum - (count - cycle)) % cycle;
     }
@@ -212,8 +223,9 @@ Routine LevelsController::CreateNewLevel(int levelDirection) {
         const int count = int(Challenges.size());
         if (challengeNum >= count) challengeNum = std::max(challengeNum - repeatLastChallenges, 0);
         if (challengeNum >= count || challengeNum < 0) {
-            Log::Warning(Log::Format("LevelsController: stored challenge index {0} is outside the {1} challenges",
-                                     challengeNum, count));
+            Log::Warning(
+                Log::Format("LevelsController: stored challenge index {0} is outside the {1} challenges",
+                            challengeNum, count));
             challengeNum = std::clamp(challengeNum, 0, count - 1);
         }
         chosen = Challenges[challengeNum];
@@ -291,11 +303,14 @@ Routine LevelsController::WaitForChallenge() {
     SetObjectActive(replayButton.get(), false);
     Ref<GameObject> panel = challengeScreen;
     if (panel && MovesCounterText) MovesCounterText->transform()->SetParent(panel->transform(), true);
-    if (panel) co_await Anim::ScreenAnim(panel->transform(), targetChallengeScreenPos, startChallengeScreenPos);
+    if (panel)
+        co_await Anim::ScreenAnim(panel->transform(), targetChallengeScreenPos, startChallengeScreenPos);
     ChangeEnvironment(isChallenge);
     while (!startChallenge) co_await NextFrame{};
-    if (panel && MovesCounterText) MovesCounterText->transform()->SetParent(panel->transform()->parent(), true);
-    if (panel) co_await Anim::ScreenAnim(panel->transform(), startChallengeScreenPos, targetChallengeScreenPos);
+    if (panel && MovesCounterText)
+        MovesCounterText->transform()->SetParent(panel->transform()->parent(), true);
+    if (panel)
+        co_await Anim::ScreenAnim(panel->transform(), startChallengeScreenPos, targetChallengeScreenPos);
     if (Animator* animator = movesAnimator.get()) animator->SetTrigger("Fly");
     startChallenge = false;
 }
@@ -364,7 +379,9 @@ void LevelsController::PreviousLevel() {
     RestartLevel(false);
 }
 
-void LevelsController::WinButton() { StartCoroutine(CreateNewLevel(0)); }
+void LevelsController::WinButton() {
+    StartCoroutine(CreateNewLevel(0));
+}
 
 void LevelsController::OnWin() {
     levelNum += 1;
@@ -383,7 +400,9 @@ void LevelsController::DebugNextLevel() {
     main->DebugNextLevel();
 }
 
-void LevelsController::StartChallenge() { startChallenge = true; }
+void LevelsController::StartChallenge() {
+    startChallenge = true;
+}
 
 void LevelsController::HideChallengeScreen() {
     if (LevelsController* controller = instance.get())
@@ -398,7 +417,8 @@ void LevelsController::FailLevel() {
 void LevelsController::UpdateMovesCounter(int moves) {
     LevelsController* controller = instance.get();
     if (!controller) return;
-    if (Text* counter = controller->MovesCounterText.get()) counter->text = Log::Format(controller->movesCounterTemplate, moves);
+    if (Text* counter = controller->MovesCounterText.get())
+        counter->text = Log::Format(controller->movesCounterTemplate, moves);
 }
 
 void LevelsController::SetLevel(GameObject* newLevel) {

@@ -45,68 +45,69 @@ class Transform;
 /// The single progression controller of the game scene (static `instance`).
 class LevelsController : public Component, public IValidated {
 public:
-    std::shared_ptr<PicturesConfig> picturesConfig;    ///< asset listing the picture templates
-    std::shared_ptr<LevelsConfig> levelsConfig;        ///< asset listing the regular level templates
-    std::shared_ptr<LevelsConfig> ChallengesConfig;    ///< asset listing the challenge templates
-    std::vector<std::shared_ptr<Prefab>> Pictures;     ///< picture templates, from picturesConfig at start
-    Ref<Picture> currentPic;                           ///< the picture shown
-    int picID = 0;                                     ///< index of the current picture in Pictures
-    std::vector<std::shared_ptr<Prefab>> Levels;       ///< regular level templates, from levelsConfig at start
-    std::vector<std::shared_ptr<Prefab>> Challenges;   ///< challenge templates, from ChallengesConfig at start
-    int repeatLastLevels = 2;                          ///< last regular templates replayed in a cycle
-    int repeatLastChallenges = 2;                      ///< the same for challenges
-    int challengeEveryN = 5;                           ///< period of the challenge slots in level counters
-    bool isChallenge = false;                          ///< the level being played is a challenge
-    Vector3 newPicOffset{-30, 0, 0};                   ///< where a new picture is made and how far pictures slide
-    Ref<ParticleSystem> fireWork;                      ///< played when a picture is completed
-    Ref<ParticleSystem> confetti;                      ///< played when a picture is completed
-    std::vector<Ref<MeshRenderer>> BackgroundObjects = std::vector<Ref<MeshRenderer>>(3);  ///< follow the level kind
-    std::shared_ptr<Material> paintMaterial;           ///< material of the flattened copy in each picture
-    std::shared_ptr<Material> DefaultFloor;            ///< background material of regular levels
-    std::shared_ptr<Material> ChallengeFloor;          ///< background material of challenges
-    std::string maskedShader = "Masked";               ///< shader given to strip part materials at build
-    Ref<spool::Reel> Reel;                             ///< the scene's reel
-    Color defaultUIColor = Color::White();             ///< level counter and replay button colour, regular
-    Color challengeUIColor = Color::White();           ///< the same in a challenge
-    Ref<Image> replayButton;                           ///< the replay (restart) button
-    Ref<ImageChange> replayButtonChange;               ///< found on replayButton on first use
+    std::shared_ptr<PicturesConfig> picturesConfig;   ///< asset listing the picture templates
+    std::shared_ptr<LevelsConfig> levelsConfig;       ///< asset listing the regular level templates
+    std::shared_ptr<LevelsConfig> ChallengesConfig;   ///< asset listing the challenge templates
+    std::vector<std::shared_ptr<Prefab>> Pictures;    ///< picture templates, from picturesConfig at start
+    Ref<Picture> currentPic;                          ///< the picture shown
+    int picID = 0;                                    ///< index of the current picture in Pictures
+    std::vector<std::shared_ptr<Prefab>> Levels;      ///< regular level templates, from levelsConfig at start
+    std::vector<std::shared_ptr<Prefab>> Challenges;  ///< challenge templates, from ChallengesConfig at start
+    int repeatLastLevels = 2;                         ///< last regular templates replayed in a cycle
+    int repeatLastChallenges = 2;                     ///< the same for challenges
+    int challengeEveryN = 5;                          ///< period of the challenge slots in level counters
+    bool isChallenge = false;                         ///< the level being played is a challenge
+    Vector3 newPicOffset{-30, 0, 0};  ///< where a new picture is made and how far pictures slide
+    Ref<ParticleSystem> fireWork;     ///< played when a picture is completed
+    Ref<ParticleSystem> confetti;     ///< played when a picture is completed
+    std::vector<Ref<MeshRenderer>> BackgroundObjects =
+        std::vector<Ref<MeshRenderer>>(3);     ///< follow the level kind
+    std::shared_ptr<Material> paintMaterial;   ///< material of the flattened copy in each picture
+    std::shared_ptr<Material> DefaultFloor;    ///< background material of regular levels
+    std::shared_ptr<Material> ChallengeFloor;  ///< background material of challenges
+    std::string maskedShader = "Masked";       ///< shader given to strip part materials at build
+    Ref<spool::Reel> Reel;                     ///< the scene's reel
+    Color defaultUIColor = Color::White();     ///< level counter and replay button colour, regular
+    Color challengeUIColor = Color::White();   ///< the same in a challenge
+    Ref<Image> replayButton;                   ///< the replay (restart) button
+    Ref<ImageChange> replayButtonChange;       ///< found on replayButton on first use
     Ref<GameObject> winScreen;
     Ref<GameObject> loseScreen;
-    Ref<GameObject> challengeScreen;                   ///< the challenge announcement panel
-    Vector3 startChallengeScreenPos{0};                ///< local position of the panel when shown
-    Vector3 targetChallengeScreenPos{0};               ///< local position of the panel moved away
-    Ref<Animator> movesAnimator;                       ///< animator on the moves counter's object
-    Ref<Text> levelCounterText;                        ///< level or challenge counter
-    Ref<Text> MovesCounterText;                        ///< moves counter
-    Ref<Text> progressPercents;                        ///< picture percentage
-    Ref<Slider> progressBar;                           ///< picture progress bar
-    Ref<GameObject> tutorial;                          ///< the tutorial hand
-    bool FillPicture = false;                          ///< the picture fill runs; touches are ignored
-    ControlList OnLevelComplete;                       ///< invoked when an inner level is completed
-    ControlList OnMoveToPicture;                       ///< invoked when the camera leaves for the picture
-    std::vector<Ref<RotatePivot>> levelPivots;         ///< hinges of the inner level being played
-    bool dontIncreaseLevel = false;                    ///< counters already advanced for the coming level
-    Ref<Transform> Paper;                              ///< backing sheet under the current picture
-    Ref<Transform> secondPaper;                        ///< spare sheet for the next picture
-    Ref<GameObject> currentLevel;                      ///< root of the level copy being played
-    int levelNum = 0;                                  ///< index of the regular template
-    int completedChallengeID = 1;                      ///< level counter at which the last challenge was offered
-    int challengeNum = 0;                              ///< index of the challenge template
-    int challengeCounter = 1;                          ///< 1-based challenge number shown
-    int levelCounter = 1;                              ///< 1-based level number shown
-    bool startChallenge = false;                       ///< the player pressed the challenge panel's start control
-    std::string levelCounterTemplate;                  ///< level counter format, one "{0}"
+    Ref<GameObject> challengeScreen;            ///< the challenge announcement panel
+    Vector3 startChallengeScreenPos{0};         ///< local position of the panel when shown
+    Vector3 targetChallengeScreenPos{0};        ///< local position of the panel moved away
+    Ref<Animator> movesAnimator;                ///< animator on the moves counter's object
+    Ref<Text> levelCounterText;                 ///< level or challenge counter
+    Ref<Text> MovesCounterText;                 ///< moves counter
+    Ref<Text> progressPercents;                 ///< picture percentage
+    Ref<Slider> progressBar;                    ///< picture progress bar
+    Ref<GameObject> tutorial;                   ///< the tutorial hand
+    bool FillPicture = false;                   ///< the picture fill runs; touches are ignored
+    ControlList OnLevelComplete;                ///< invoked when an inner level is completed
+    ControlList OnMoveToPicture;                ///< invoked when the camera leaves for the picture
+    std::vector<Ref<RotatePivot>> levelPivots;  ///< hinges of the inner level being played
+    bool dontIncreaseLevel = false;             ///< counters already advanced for the coming level
+    Ref<Transform> Paper;                       ///< backing sheet under the current picture
+    Ref<Transform> secondPaper;                 ///< spare sheet for the next picture
+    Ref<GameObject> currentLevel;               ///< root of the level copy being played
+    int levelNum = 0;                           ///< index of the regular template
+    int completedChallengeID = 1;               ///< level counter at which the last challenge was offered
+    int challengeNum = 0;                       ///< index of the challenge template
+    int challengeCounter = 1;                   ///< 1-based challenge number shown
+    int levelCounter = 1;                       ///< 1-based level number shown
+    bool startChallenge = false;                ///< the player pressed the challenge panel's start control
+    std::string levelCounterTemplate;           ///< level counter format, one "{0}"
     std::string challengeCounterTemplate = "Challenge {0}";
-    std::string movesCounterTemplate;                  ///< moves counter format, one "{0}"
-    float cameraZ = 0;                                 ///< camera depth relative to the level
-    Vector3 startCameraPos{0};                         ///< camera position while a level is played
-    Ref<MainLevel> level;                              ///< MainLevel of the level copy
-    std::vector<Ref<Line>> lines;                      ///< every strip of the level copy
-    float SliderYDelta = 273;                          ///< how far the progress bar moves off screen
-    std::vector<Ref<CurveDisplaceDeformer>> curves;    ///< deformers hidden at build, shown one frame later
-    bool IsGameStarted = false;                        ///< the level has slid in and may be played
-    bool firstGame = false;                            ///< never set by the program
-    int foldsAmount = 0;                               ///< unfolds made while the first-run tutorial is active
+    std::string movesCounterTemplate;                ///< moves counter format, one "{0}"
+    float cameraZ = 0;                               ///< camera depth relative to the level
+    Vector3 startCameraPos{0};                       ///< camera position while a level is played
+    Ref<MainLevel> level;                            ///< MainLevel of the level copy
+    std::vector<Ref<Line>> lines;                    ///< every strip of the level copy
+    float SliderYDelta = 273;                        ///< how far the progress bar moves off screen
+    std::vector<Ref<CurveDisplaceDeformer>> curves;  ///< deformers hidden at build, shown one frame later
+    bool IsGameStarted = false;                      ///< the level has slid in and may be played
+    bool firstGame = false;                          ///< never set by the program
+    int foldsAmount = 0;                             ///< unfolds made while the first-run tutorial is active
     std::string levelAttKey = "LevelAttempt";
     std::string challengeAttKey = "ChallengeAttempt";
     std::string miniLevelAttKey = "LevelAttempt{0}.{1}";

@@ -28,7 +28,8 @@ void LevelsController::SetCurveDisplaces(const std::vector<Ref<Line>>& strips) {
         CurveDisplaceDeformer* peelOff = line->GetComponentInChildren<CurveDisplaceDeformer>();
         if (!peelOff) {
             // Templates are checked for this when they load; a strip without one cannot peel off.
-            Log::Warning(Log::Format("LevelsController: the strip \"{0}\" has no peel-off curve", line->gameObject()->name));
+            Log::Warning(Log::Format("LevelsController: the strip \"{0}\" has no peel-off curve",
+                                     line->gameObject()->name));
             continue;
         }
         for (Deformable* part : line->GetComponentsInChildren<Deformable>()) part->AddDeformer(peelOff, true);
@@ -40,7 +41,8 @@ void LevelsController::SetCurveDisplaces(const std::vector<Ref<Line>>& strips) {
 void LevelsController::FindCurves(GameObject* levelRoot) {
     if (!levelRoot) return;
     // Inactive objects are skipped, which leaves out the peel-off curves just switched off.
-    for (CurveDisplaceDeformer* curve : levelRoot->GetComponentsInChildren<CurveDisplaceDeformer>()) curves.emplace_back(curve);
+    for (CurveDisplaceDeformer* curve : levelRoot->GetComponentsInChildren<CurveDisplaceDeformer>())
+        curves.emplace_back(curve);
     for (auto& curve : curves)
         if (CurveDisplaceDeformer* deformer = curve.get()) deformer->gameObject()->SetActive(false);
 }

@@ -47,7 +47,8 @@ std::string MainLevel::Validate() const {
         const GameObject* root = Levels[i].level.get();
         if (!root) return where + ".level: not set";
         // The hinges refuse every move while the moves of the inner level are not positive.
-        if (Levels[i].moves < 1) return where + ".moves: must be at least 1, got " + std::to_string(Levels[i].moves);
+        if (Levels[i].moves < 1)
+            return where + ".moves: must be at least 1, got " + std::to_string(Levels[i].moves);
         if (root->GetComponentsInChildren<Line>(true).empty()) return where + ".level: holds no strip";
     }
     return {};
@@ -59,7 +60,8 @@ std::string MainLevel::Validate() const {
 void MainLevel::Initialize(Reel* sceneReel) {
     IsGroupCompleted = false;
     Current = this;
-    if (LevelsController* controller = LevelsController::instance.get(); controller && controller->levelCounter == 2)
+    if (LevelsController* controller = LevelsController::instance.get();
+        controller && controller->levelCounter == 2)
         ReviewPromptManager::LoadReview();
     SetLines();
     SetReels(sceneReel);
@@ -93,7 +95,9 @@ void MainLevel::SetReels(Reel* sceneReel) {
     sceneReel->increment = AllLines.empty() ? 0.0f : 1.0f / float(AllLines.size());
 }
 
-void MainLevel::SetPicture() { picture = GameObject::FindWithTag("Picture"); }
+void MainLevel::SetPicture() {
+    picture = GameObject::FindWithTag("Picture");
+}
 
 void MainLevel::ActivateLevels(bool enable) {
     for (const LevelConfig& config : Levels)
@@ -107,7 +111,9 @@ void MainLevel::ActivateLines(bool enable) {
 // ---------------------------------------------------------------------------------------------
 // Play
 
-void MainLevel::ActivateLevel() { StartCoroutine(ActivateLevelRoutine()); }
+void MainLevel::ActivateLevel() {
+    StartCoroutine(ActivateLevelRoutine());
+}
 
 Routine MainLevel::ActivateLevelRoutine() {
     ActivateLevels(false);
@@ -128,7 +134,8 @@ Routine MainLevel::ActivateLevelRoutine() {
     // An inner level carrying the tutorial starts it here once the tutorial exists.
     if (LevelsController* controller = LevelsController::instance.get()) {
         controller->levelPivots.clear();
-        for (RotatePivot* pivot : shown->GetComponentsInChildren<RotatePivot>()) controller->levelPivots.emplace_back(pivot);
+        for (RotatePivot* pivot : shown->GetComponentsInChildren<RotatePivot>())
+            controller->levelPivots.emplace_back(pivot);
     }
     co_await NextFrame{};
     if (!shown) co_return;
@@ -154,7 +161,8 @@ void MainLevel::IncreaseDestroyed() {
 void MainLevel::NextLevel() {
     Log::Info("Is there review flow?");
     LevelsController* controller = LevelsController::instance.get();
-    const int counter = controller ? (challenge ? controller->challengeCounter : controller->levelCounter) : 0;
+    const int counter =
+        controller ? (challenge ? controller->challengeCounter : controller->levelCounter) : 0;
     Orvix::LevelStep(counter, LevelsID + 1, challenge);
     LevelsID += 1;
     if (MainLevel* current = Current.get()) current->WinLevel = true;
@@ -175,7 +183,8 @@ void MainLevel::DebugNextLevel() {
         StartCoroutine(ActivateLevelRoutine());
         return;
     }
-    if (LevelsController* controller = LevelsController::instance.get()) controller->MiddleGame(picture.get());
+    if (LevelsController* controller = LevelsController::instance.get())
+        controller->MiddleGame(picture.get());
 }
 
 void MainLevel::DecreaseMoves() {
@@ -203,9 +212,13 @@ Routine MainLevel::WaitForFail() {
     LevelsController::FailLevel();
 }
 
-int MainLevel::GetMoves() const { return Current ? Current->currentMoves : 0; }
+int MainLevel::GetMoves() const {
+    return Current ? Current->currentMoves : 0;
+}
 
-bool MainLevel::IsFailed() const { return GetMoves() <= 0; }
+bool MainLevel::IsFailed() const {
+    return GetMoves() <= 0;
+}
 
 int MainLevel::GetStartMoves() const {
     if (LevelsID < 0 || LevelsID >= int(Levels.size())) return -1;
@@ -239,12 +252,15 @@ std::vector<Transform*> MainLevel::GetLevels() const {
     std::vector<Transform*> parents;
     for (Line* line : gameObject()->GetComponentsInChildren<Line>(true)) {
         Transform* parent = line->transform()->parent();
-        if (parent && std::find(parents.begin(), parents.end(), parent) == parents.end()) parents.push_back(parent);
+        if (parent && std::find(parents.begin(), parents.end(), parent) == parents.end())
+            parents.push_back(parent);
     }
     return parents;
 }
 
-void MainLevel::NormalizeLevels() { StartCoroutine(NormalizeRoutine()); }
+void MainLevel::NormalizeLevels() {
+    StartCoroutine(NormalizeRoutine());
+}
 
 Routine MainLevel::NormalizeRoutine() {
     std::vector<Ref<Transform>> containers;
@@ -271,7 +287,8 @@ void MoveAll(const std::vector<Ref<Transform>>& children, Transform* newParent) 
 Routine MainLevel::NormalizeLevel(Ref<Transform> t) {
     if (!t) co_return;
     std::vector<Ref<Transform>> strips;
-    for (Line* line : t->gameObject()->GetComponentsInChildren<Line>(true)) strips.emplace_back(line->transform());
+    for (Line* line : t->gameObject()->GetComponentsInChildren<Line>(true))
+        strips.emplace_back(line->transform());
     std::vector<Ref<Transform>> children = DirectChildren(t.get());
     MoveAll(children, t->parent());
     t->SetLocalScale(Vector3(1));

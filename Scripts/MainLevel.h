@@ -37,16 +37,17 @@ struct InnerLevel {
 /// The level being played: inner levels in play order, moves and wound-strip counts.
 class MainLevel : public Component, public IValidated {
 public:
-    bool challenge = false;                      ///< the level is a challenge; only then are moves counted
+    bool challenge = false;  ///< the level is a challenge; only then are moves counted
     std::vector<LevelConfig> Levels{LevelConfig{}};  ///< the inner levels in play order
-    std::vector<Ref<GameObject>> InnerLevelObjects{Ref<GameObject>{}, Ref<GameObject>{}};  ///< input of SetLevelsFromArray
-    Ref<GameObject> picture;                     ///< the scene object tagged "Picture", found at Initialize
-    std::vector<Ref<Line>> AllLines;             ///< strips of all inner levels, inner level by inner level
-    std::vector<InnerLevel> InnerLevels;         ///< run-time state per inner level
-    Ref<Reel> reel;                              ///< the scene's reel
-    int LevelsID = 0;                            ///< index of the inner level being played
-    int currentMoves = 0;                        ///< moves left in the inner level being played
-    bool WinLevel = false;                       ///< an inner level was completed since the last moves check
+    std::vector<Ref<GameObject>> InnerLevelObjects{Ref<GameObject>{},
+                                                   Ref<GameObject>{}};  ///< input of SetLevelsFromArray
+    Ref<GameObject> picture;              ///< the scene object tagged "Picture", found at Initialize
+    std::vector<Ref<Line>> AllLines;      ///< strips of all inner levels, inner level by inner level
+    std::vector<InnerLevel> InnerLevels;  ///< run-time state per inner level
+    Ref<Reel> reel;                       ///< the scene's reel
+    int LevelsID = 0;                     ///< index of the inner level being played
+    int currentMoves = 0;                 ///< moves left in the inner level being played
+    bool WinLevel = false;                ///< an inner level was completed since the last moves check
 
     static Ref<MainLevel> Current;  ///< the level being played (empty after a scene reload)
     static bool IsGroupCompleted;   ///< every inner level of Current is completed

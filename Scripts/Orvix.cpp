@@ -64,8 +64,9 @@ void Orvix::FillRecord(LevelEventArgs& args, int groupNum, int attempt, bool cha
 
 void Orvix::WriteLog(const char* opening, const char* middle, const LevelEventArgs& args,
                      const std::string& stepSuffix, bool challenge) {
-    std::string line = std::string(opening) + (challenge ? "Challenge" : "G") + middle + args.LevelCollection1.value_or("") +
-                       stepSuffix + Log::Format("' att: {0}", args.AttemptNum.value_or(0)) + "</color>";
+    std::string line = std::string(opening) + (challenge ? "Challenge" : "G") + middle +
+                       args.LevelCollection1.value_or("") + stepSuffix +
+                       Log::Format("' att: {0}", args.AttemptNum.value_or(0)) + "</color>";
     Log::Info(std::move(line));
 }
 

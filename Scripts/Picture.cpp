@@ -17,7 +17,9 @@
 
 namespace spool {
 
-void Picture::describe(Fields& f) { f("GroupsAmount", GroupsAmount); }
+void Picture::describe(Fields& f) {
+    f("GroupsAmount", GroupsAmount);
+}
 
 std::string Picture::Validate() const {
     if (GroupsAmount < 1) return "GroupsAmount: must be at least 1, got " + std::to_string(GroupsAmount);
@@ -25,11 +27,13 @@ std::string Picture::Validate() const {
 }
 
 void Picture::Initialize(bool full) {
-    levelsController = Runtime::Current() ? Runtime::Current()->FindObjectOfType<LevelsController>() : nullptr;
+    levelsController =
+        Runtime::Current() ? Runtime::Current()->FindObjectOfType<LevelsController>() : nullptr;
     if (full) Load();
     InitializeParts();
     materials.clear();
-    for (const auto& part : parts) materials.insert(materials.end(), part.materials.begin(), part.materials.end());
+    for (const auto& part : parts)
+        materials.insert(materials.end(), part.materials.begin(), part.materials.end());
     if (!full) return;
     UpdateStage();
     if (LevelsController* controller = levelsController.get()) CreateClone(controller->paintMaterial);
@@ -49,7 +53,8 @@ void Picture::InitializeParts() {
     Transform* root = transform();
     for (int i = 0; i < root->childCount(); ++i) {
         PicturePart part;
-        if (auto* renderer = root->GetChild(i)->gameObject()->GetComponent<MeshRenderer>()) part.materials = renderer->materials();
+        if (auto* renderer = root->GetChild(i)->gameObject()->GetComponent<MeshRenderer>())
+            part.materials = renderer->materials();
         parts.push_back(std::move(part));
     }
 }
@@ -76,7 +81,9 @@ void Picture::ReplaceMat(const std::shared_ptr<Material>& mat) {
     Transform* root = transform();
     for (size_t i = 0; i < parts.size() && int(i) < root->childCount(); ++i) {
         auto* renderer = root->GetChild(int(i))->gameObject()->GetComponent<MeshRenderer>();
-        if (renderer) renderer->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(parts[i].materials.size(), mat));
+        if (renderer)
+            renderer->SetSharedMaterials(
+                std::vector<std::shared_ptr<Material>>(parts[i].materials.size(), mat));
     }
 }
 
@@ -85,15 +92,20 @@ void Picture::Fill(float t) {
     ChangeAllMaterialsValue(materials, value, true);
 }
 
-void Picture::FillClear(float t) { ChangeAllMaterialsValue(materials, t, false); }
+void Picture::FillClear(float t) {
+    ChangeAllMaterialsValue(materials, t, false);
+}
 
-void Picture::ChangeAllMaterialsValue(const std::vector<std::shared_ptr<Material>>& mats, float value, bool changeProgress) {
+void Picture::ChangeAllMaterialsValue(const std::vector<std::shared_ptr<Material>>& mats, float value,
+                                      bool changeProgress) {
     if (changeProgress) UpdateProgress(value);
     for (const auto& mat : mats)
         if (mat) ChangeMaterialValue(*mat, value);
 }
 
-void Picture::ChangeMaterialValue(Material& mat, float value) { mat.mainTextureOffset = Vector2(0, -1 + value); }
+void Picture::ChangeMaterialValue(Material& mat, float value) {
+    mat.mainTextureOffset = Vector2(0, -1 + value);
+}
 
 std::string Picture::PercentText(float value) {
     // Round half to even, as players have always seen it: 12.5 shows 12, 37.5 shows 38.
@@ -115,6 +127,8 @@ void Picture::IncreaseStage() {
     GameStore::SetInt("Stage", FillStage);
 }
 
-bool Picture::LastIteration(int n) const { return n + FillStage == GroupsAmount; }
+bool Picture::LastIteration(int n) const {
+    return n + FillStage == GroupsAmount;
+}
 
 }  // namespace spool

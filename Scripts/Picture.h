@@ -49,7 +49,8 @@ public:
     /// Shows t on the materials only (the replay of a finished picture).
     void FillClear(float t);
     /// Shows `value` on every material; first updates the progress display when `changeProgress`.
-    void ChangeAllMaterialsValue(const std::vector<std::shared_ptr<Material>>& mats, float value, bool changeProgress);
+    void ChangeAllMaterialsValue(const std::vector<std::shared_ptr<Material>>& mats, float value,
+                                 bool changeProgress);
     /// Main texture offset of `mat` = (0, -1 + value).
     static void ChangeMaterialValue(Material& mat, float value);
     /// Progress bar = value; percentage text "{0}%" rounded half to even.

@@ -19,7 +19,8 @@ public:
     /// Reads `{"Pictures": ["PrefabName", ...]}` from `file` into an asset named after the file's stem
     /// and adds it to `library`; the prefabs must be loaded first. Returns an error naming the
     /// file and the field, or empty.
-    static std::string Load(const std::filesystem::path& file, AssetLibrary& library = AssetLibrary::Global());
+    static std::string Load(const std::filesystem::path& file,
+                            AssetLibrary& library = AssetLibrary::Global());
 };
 
 }  // namespace spool

@@ -34,13 +34,16 @@ void ReviewPromptManager::ShowReviewFlow() {
     manager->StartCoroutine(manager->LaunchReviewFlow());
 }
 
-Routine ReviewPromptManager::LoadReviewRoutine() { co_await RequestReview(); }
+Routine ReviewPromptManager::LoadReviewRoutine() {
+    co_await RequestReview();
+}
 
 Routine ReviewPromptManager::RequestReview() {
     _reviewManager = std::make_shared<ReviewManager>();
     std::shared_ptr<ReviewOperation> request = _reviewManager->RequestReviewFlow();
     while (request && !request->isDone()) co_await NextFrame{};
-    if (request && request->error() == ReviewError::None && request->result()) _reviewInfo = request->result();
+    if (request && request->error() == ReviewError::None && request->result())
+        _reviewInfo = request->result();
 }
 
 Routine ReviewPromptManager::LaunchReviewFlow() {

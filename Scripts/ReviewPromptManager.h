@@ -15,9 +15,9 @@ class ReviewManager;
 /// Kept across scene loads; asks the store for the review information and launches the flow.
 class ReviewPromptManager : public Component {
 public:
-    static Ref<ReviewPromptManager> instance;            ///< the single manager, set at creation
+    static Ref<ReviewPromptManager> instance;              ///< the single manager, set at creation
     static std::shared_ptr<ReviewManager> _reviewManager;  ///< the store review API's manager
-    static std::optional<ReviewInfo> _reviewInfo;        ///< information of a successful request, or none
+    static std::optional<ReviewInfo> _reviewInfo;          ///< information of a successful request, or none
 
     void Awake() override;
 

@@ -9,8 +9,8 @@
 
 namespace spool {
 
-std::string ReadTemplateList(const std::filesystem::path& file, const std::string& field, const AssetLibrary& library,
-                             std::vector<std::shared_ptr<Prefab>>& out) {
+std::string ReadTemplateList(const std::filesystem::path& file, const std::string& field,
+                             const AssetLibrary& library, std::vector<std::shared_ptr<Prefab>>& out) {
     const std::string label = file.string();
     std::ifstream in(file);
     if (!in) return label + ": cannot be read";

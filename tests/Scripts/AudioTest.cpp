@@ -40,7 +40,8 @@ protected:
 TEST_F(AudioTest, TheFiveNamesAreRegisteredOnTheFirstFrame) {
     EXPECT_EQ(Audio::instance.get(), player);
     EXPECT_EQ(Audio::source.get(), source);
-    for (const char* name : {"FoldSound", "NewLevelSound", "PictureCompleteSound", "UnstickSound", "WrongSound"})
+    for (const char* name :
+         {"FoldSound", "NewLevelSound", "PictureCompleteSound", "UnstickSound", "WrongSound"})
         EXPECT_EQ(player->audioClipMap.count(name), 1u) << name;
     Audio::Play("FoldSound");
     EXPECT_EQ(source->clip, player->FoldSound);

@@ -74,7 +74,7 @@ TEST_F(CameraScaleTest, NoPointsGiveAZeroBoxAndKeepTheStoredOne) {
 
 TEST_F(CameraScaleTest, ReelToTheTopGrowsOnlyTheBottomOfAWideBox) {
     framing->reelToTheTop = true;
-    Screen::SetSize(1000, 2000);  // aspect 0.5
+    Screen::SetSize(1000, 2000);                                                 // aspect 0.5
     CritPoints box = framing->GetCrits({Vector3(-4, 0, 0), Vector3(4, 10, 0)});  // 8 wide: wants 16 high
     EXPECT_FLOAT_EQ(box.Max.y, 10);
     EXPECT_FLOAT_EQ(box.Min.y, -6);
@@ -121,7 +121,9 @@ TEST_F(CameraScaleTest, WithReframingOffNothingChangesUntilSetCameraToLevel) {
     EXPECT_TRUE(framing->moveCamera);
 }
 
-TEST_F(CameraScaleTest, GetCuttedDropsDepth) { EXPECT_EQ(CameraScale::GetCutted(Vector3(1, 2, 3)), Vector3(1, 2, 0)); }
+TEST_F(CameraScaleTest, GetCuttedDropsDepth) {
+    EXPECT_EQ(CameraScale::GetCutted(Vector3(1, 2, 3)), Vector3(1, 2, 0));
+}
 
 TEST_F(CameraScaleTest, EveryHingeIsInViewOnEveryScreenShape) {
     const Vector3 hinges[] = {{-6, -4, 0}, {5, 9, 0}, {0, -9, 0}, {7, 2, 0}, {-2, 6, 0}};

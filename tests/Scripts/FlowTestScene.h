@@ -18,18 +18,17 @@
 #include "Scripts/MainLevel.h"
 #include "Scripts/Picture.h"
 #include "Scripts/PicturesConfig.h"
+#include "platform/audio/AudioComponentTypes.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
-#include "platform/audio/AudioComponentTypes.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/RenderComponentTypes.h"
-#include "platform/ui/UiComponentTypes.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderComponentTypes.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/services/OrvixAnalytics.h"
 #include "platform/services/Services.h"
@@ -38,14 +37,15 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiComponentTypes.h"
 
 namespace spool::flowtest {
 
 /// Shape of the test content.
 struct SceneSpec {
-    int levels = 10;              ///< regular templates "Level0" ...
-    int challenges = 2;           ///< challenge templates "Challenge0" ...
-    int pictures = 3;             ///< picture templates "Picture0" ...
+    int levels = 10;                  ///< regular templates "Level0" ...
+    int challenges = 2;               ///< challenge templates "Challenge0" ...
+    int pictures = 3;                 ///< picture templates "Picture0" ...
     std::vector<int> innerLevels{1};  ///< inner levels per template (cycled), each with `strips` strips
     int strips = 2;
     int movesPerInnerLevel = 3;
@@ -54,7 +54,8 @@ struct SceneSpec {
 };
 
 /// A level template: root "<name>" with MainLevel, inner levels "Inner<i>", each holding strips.
-inline std::shared_ptr<Prefab> MakeLevelTemplate(const std::string& name, int innerLevels, int strips, int moves) {
+inline std::shared_ptr<Prefab> MakeLevelTemplate(const std::string& name, int innerLevels, int strips,
+                                                 int moves) {
     auto root = GameObject::CreateDetached(name);
     auto* main = root->AddComponent<MainLevel>();
     main->Levels.clear();
@@ -128,7 +129,8 @@ protected:
         for (int i = 0; i < spec.challenges; ++i)
             challengesConfig->Levels.push_back(
                 MakeLevelTemplate("Challenge" + std::to_string(i), 1, spec.strips, spec.movesPerInnerLevel));
-        for (int i = 0; i < spec.pictures; ++i) picturesConfig->Pictures.push_back(MakePictureTemplate("Picture" + std::to_string(i), 5));
+        for (int i = 0; i < spec.pictures; ++i)
+            picturesConfig->Pictures.push_back(MakePictureTemplate("Picture" + std::to_string(i), 5));
         paintMaterial = std::make_shared<Material>("Unlit");
     }
 
@@ -240,7 +242,8 @@ protected:
         for (const auto& entry : store.All()) store.DeleteKey(entry.first);
     }
     /// Presets a returning player's counters.
-    void StoreProgress(int counter, int index, int challengeCounter = 1, int challengeIndex = 0, int completed = 1) {
+    void StoreProgress(int counter, int index, int challengeCounter = 1, int challengeIndex = 0,
+                       int completed = 1) {
         store.SetInt("LevelCounter", counter);
         store.SetInt("LevelNum", index);
         store.SetInt("ChallengeCounter", challengeCounter);

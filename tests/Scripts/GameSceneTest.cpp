@@ -24,8 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ContentFolder() { return fs::path(SPOOL_SOURCE_DIR) / "content"; }
-fs::path FixtureLevels() { return fs::path(SPOOL_SOURCE_DIR) / "tests" / "Scripts" / "fixtures"; }
+fs::path ContentFolder() {
+    return fs::path(SPOOL_SOURCE_DIR) / "content";
+}
+fs::path FixtureLevels() {
+    return fs::path(SPOOL_SOURCE_DIR) / "tests" / "Scripts" / "fixtures";
+}
 
 /// Plain materials under the palette's names, as the app registers them from the palette file.
 void RegisterPaletteMaterials() {
@@ -82,7 +86,8 @@ TEST_P(GameSceneTest, TheFirstLevelSlidesInWithEveryHingeInView) {
     LoadResult scene = SceneReader::ReadSceneFile(ContentFolder() / "scenes" / "Game.scene.json");
     ASSERT_TRUE(scene.ok()) << scene.error;
     runtime.activeScene().AddRoots(std::move(scene.roots));
-    for (int frame = 0; frame < 600 && !(LevelsController::instance && LevelsController::instance->IsGameStarted); ++frame)
+    for (int frame = 0;
+         frame < 600 && !(LevelsController::instance && LevelsController::instance->IsGameStarted); ++frame)
         runtime.Step(1.0f / 60);
     LevelsController* controller = LevelsController::instance.get();
     ASSERT_NE(controller, nullptr);
@@ -107,10 +112,11 @@ TEST_P(GameSceneTest, TheFirstLevelSlidesInWithEveryHingeInView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenShapes, GameSceneTest,
-                         ::testing::Values(std::pair{1080, 1920}, std::pair{1080, 2520}, std::pair{1536, 2048},
-                                           std::pair{1920, 1080}),
+                         ::testing::Values(std::pair{1080, 1920}, std::pair{1080, 2520},
+                                           std::pair{1536, 2048}, std::pair{1920, 1080}),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 }  // namespace

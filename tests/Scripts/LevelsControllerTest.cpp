@@ -9,8 +9,8 @@ namespace {
 TEST_F(FlowTest, FirstRunWritesDefaultsAndBuildsTheFirstRegularLevel) {
     Boot();
     ASSERT_NE(controller(), nullptr);
-    for (const char* key : {"LevelCounter", "ChallengeCounter", "CompletedChallengeID", "FirstLevel", "FirstPicture",
-                            "SecondPicture"})
+    for (const char* key : {"LevelCounter", "ChallengeCounter", "CompletedChallengeID", "FirstLevel",
+                            "FirstPicture", "SecondPicture"})
         EXPECT_EQ(store.GetInt(key), 1) << key;
     EXPECT_EQ(store.GetInt("LevelNum"), 0);
     EXPECT_EQ(store.GetInt("ChallengeNum"), 0);
@@ -190,8 +190,8 @@ TEST_F(FlowTest, TheChallengeLookFollowsTheLevelKind) {
 }
 
 TEST_F(FlowTest, TheControlsAreRegisteredUnderTheirNames) {
-    for (const char* name : {"NextLevel", "RestartLevel", "NextLevelButton", "PreviousLevel", "WinButton", "OnWin",
-                             "OnLose", "DebugNextLevel", "StartChallenge"})
+    for (const char* name : {"NextLevel", "RestartLevel", "NextLevelButton", "PreviousLevel", "WinButton",
+                             "OnWin", "OnLose", "DebugNextLevel", "StartChallenge"})
         EXPECT_NE(Controls::Find("LevelsController", name), nullptr) << name;
 }
 

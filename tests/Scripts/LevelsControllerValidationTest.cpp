@@ -2,10 +2,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
 #include "FlowTestScene.h"
 #include "Scripts/GameContent.h"
 #include "platform/curves/CurveAsset.h"
-#include <unistd.h>
 
 namespace spool::flowtest {
 namespace {
@@ -28,7 +28,9 @@ protected:
     LevelsController* controller = nullptr;
 };
 
-TEST_F(LevelsControllerValidationTest, SoundContentPasses) { EXPECT_EQ(controller->Validate(), ""); }
+TEST_F(LevelsControllerValidationTest, SoundContentPasses) {
+    EXPECT_EQ(controller->Validate(), "");
+}
 
 TEST_F(LevelsControllerValidationTest, BrokenSettingsNameTheirField) {
     struct Case {

@@ -58,7 +58,8 @@ TEST_F(OrvixTest, CompletionAndFailCreateAMissingCounterWithOne) {
         bool secondCollection;
     };
     const Case cases[] = {
-        {&Orvix::LevelComplete, "LevelComplete", "<color=green>[G] Level Complete 'level_9' att: 1</color>", false},
+        {&Orvix::LevelComplete, "LevelComplete", "<color=green>[G] Level Complete 'level_9' att: 1</color>",
+         false},
         {&Orvix::LevelFail, "LevelFail", "<color=red>[G] Level Fail 'level_9' att: 1</color>", true},
     };
     controller()->levelCounter = 9;

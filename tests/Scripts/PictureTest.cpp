@@ -11,7 +11,7 @@ TEST(PicturePercentText, RoundsHalvesToTheEvenNeighbour) {
         float value;
         const char* text;
     };
-    const Case cases[] = {{0, "0%"},       {0.2f, "20%"},    {0.125f, "12%"}, {0.375f, "38%"},
+    const Case cases[] = {{0, "0%"},       {0.2f, "20%"},   {0.125f, "12%"}, {0.375f, "38%"},
                           {0.625f, "62%"}, {0.875f, "88%"}, {0.994f, "99%"}, {1, "100%"}};
     for (const Case& c : cases) EXPECT_EQ(Picture::PercentText(c.value), c.text) << c.value;
 }
@@ -20,7 +20,13 @@ class PictureTest : public FlowTest {
 protected:
     Picture* picture() { return controller()->currentPic.get(); }
     float Offset(int part) {
-        return picture()->transform()->GetChild(part)->gameObject()->GetComponent<MeshRenderer>()->sharedMaterial()->mainTextureOffset.y;
+        return picture()
+            ->transform()
+            ->GetChild(part)
+            ->gameObject()
+            ->GetComponent<MeshRenderer>()
+            ->sharedMaterial()
+            ->mainTextureOffset.y;
     }
 };
 
@@ -37,7 +43,8 @@ TEST_F(PictureTest, AFreshInstallShowsTheFirstPictureUnpainted) {
     // The flattened copy with the paint material sits inside the picture, flattened in depth.
     Transform* clone = picture()->transform()->GetChild(picture()->transform()->childCount() - 1);
     EXPECT_NEAR(clone->localScale().z, 0.03f, 1e-6);
-    EXPECT_EQ(clone->GetChild(0)->gameObject()->GetComponent<MeshRenderer>()->sharedMaterial(), paintMaterial);
+    EXPECT_EQ(clone->GetChild(0)->gameObject()->GetComponent<MeshRenderer>()->sharedMaterial(),
+              paintMaterial);
 }
 
 TEST_F(PictureTest, AStoredStageIsShownOnMaterialsAndProgress) {
@@ -117,7 +124,9 @@ protected:
         row->currentLevelSprite = std::make_shared<Sprite>();
         row->completedLevelSprite = std::make_shared<Sprite>();
     }
-    Image* Mark(int i) { return row->items[size_t(i)]->transform()->GetChild(0)->gameObject()->GetComponent<Image>(); }
+    Image* Mark(int i) {
+        return row->items[size_t(i)]->transform()->GetChild(0)->gameObject()->GetComponent<Image>();
+    }
     GroupProgress* row = nullptr;
 };
 
