@@ -153,7 +153,7 @@ std::string GameHost::Boot() {
     runtime_->SetSceneBuilder([this](const std::string& name, Scene&) {
         if (std::string e = BuildScene(name); !e.empty() && contentError_.empty()) contentError_ = e;
     });
-    runtime_->LoadScene(options_.scene);
+    runtime_->LoadSceneNow(options_.scene);
     return contentError_;
 }
 

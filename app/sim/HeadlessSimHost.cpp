@@ -3,7 +3,10 @@
 #include "app/host/StateDump.h"
 #include "platform/input/ScriptedTouchSource.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/core/Runtime.h"
+#include "platform/serialize/ComponentTypes.h"
 #include "platform/serialize/Controls.h"
+#include "platform/ui/Button.h"
 
 namespace spool::sim {
 
@@ -32,7 +35,20 @@ Vector2 HeadlessSimHost::ScreenSize() {
 
 float HeadlessSimHost::FrameTime() { return game_.options().frameTime; }
 
-std::string HeadlessSimHost::Press(const std::string& name) { return Controls::InvokeByName(name); }
+std::string HeadlessSimHost::Press(const std::string& name) {
+    // A control bound to a button is pressed as that button would: with the button's argument.
+    Runtime* rt = game_.runtime();
+    if (rt)
+        for (Button* button : rt->FindObjectsOfType<Button>(true))
+            for (const ControlBinding& binding : button->onClick.bindings) {
+                Component* target = binding.target.get();
+                if (target && std::string(ComponentTypes::NameOf(*target)) + "." + binding.operation == name) {
+                    binding.Invoke();
+                    return "";
+                }
+            }
+    return Controls::InvokeByName(name);
+}
 
 std::string HeadlessSimHost::Relaunch() { return game_.Relaunch(); }
 

@@ -194,16 +194,17 @@ void Runtime::UnloadScene(Scene& scene) {
     while (!scene.roots_.empty()) DestroyObjectNow(scene.roots_.back().get());
 }
 
-void Runtime::LoadScene(const std::string& name) {
-    if (inFrame_) {
-        pendingScene_ = name;
-        scenePending_ = true;
-        return;
-    }
-    BuildScene(name);
+void Runtime::LoadScene(std::string name) {
+    pendingScene_ = std::move(name);
+    scenePending_ = true;
 }
 
-void Runtime::BuildScene(const std::string& name) {
+void Runtime::LoadSceneNow(const std::string& name) {
+    scenePending_ = false;
+    BuildScene(std::string(name));  // a copy: `name` may be the name of the scene being replaced
+}
+
+void Runtime::BuildScene(std::string name) {
     UnloadScene(*active_);
     ProcessRemovals();
     CompactComponents();
@@ -216,6 +217,10 @@ void Runtime::BuildScene(const std::string& name) {
 void Runtime::Step(float frameSeconds) {
     // A clock hiccup (negative or not a number) counts as an empty frame rather than stalling time.
     if (!(frameSeconds >= 0) || !std::isfinite(frameSeconds)) frameSeconds = 0;
+    if (scenePending_) {  // requested between frames
+        scenePending_ = false;
+        BuildScene(pendingScene_);
+    }
     inFrame_ = true;
     // Routines started between frames resume in this frame; those started during it, from the next.
     routines_.BeginFrame();

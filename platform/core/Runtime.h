@@ -38,9 +38,12 @@ public:
     void RemoveSystem(EngineSystem* system);
 
     void SetSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
-    /// Replaces the active scene by a fresh build of the named one: at the end of the current
-    /// frame when called during a frame, at once otherwise. Persistent objects stay.
-    void LoadScene(const std::string& name);
+    /// Replaces the active scene by a fresh build of the named one at the end of the current
+    /// frame, or, between frames, at the start of the next one (the caller may belong to the
+    /// scene being replaced). Persistent objects stay.
+    void LoadScene(std::string name);
+    /// Replaces the active scene at once; for start-up and tools, never from a scene's own code.
+    void LoadSceneNow(const std::string& name);
 
     /// Runs one frame of `frameSeconds` real time.
     void Step(float frameSeconds);
@@ -78,7 +81,7 @@ private:
     void RunUpdates(void (Component::*call)());
     void ProcessRemovals();
     void UnloadScene(Scene& scene);
-    void BuildScene(const std::string& name);
+    void BuildScene(std::string name);
     void DestroyObjectNow(GameObject* go);
     void DestroyComponentNow(Component* c);
     void CompactComponents();

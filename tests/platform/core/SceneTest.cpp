@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(SceneReloadTest, ReloadKeepsPersistentObjectsAndEmptiesRefsToTheOldScene) {
-    rt.LoadScene("Game");
+    rt.LoadSceneNow("Game");
     Frames(1);
     Keeper* keeper = Keeper::instance;
     ASSERT_NE(keeper, nullptr);
@@ -65,6 +65,8 @@ TEST_F(SceneReloadTest, ReloadKeepsPersistentObjectsAndEmptiesRefsToTheOldScene)
     ASSERT_TRUE(first);
 
     rt.LoadScene("Game");
+    EXPECT_EQ(builds, 1);  // between frames the reload waits for the next frame
+    Frames(1);
     EXPECT_EQ(builds, 2);
     EXPECT_FALSE(first);  // the old scene's objects are gone
     EXPECT_TRUE(Controller::instance);
@@ -78,7 +80,7 @@ TEST_F(SceneReloadTest, ReloadKeepsPersistentObjectsAndEmptiesRefsToTheOldScene)
 }
 
 TEST_F(SceneReloadTest, AReloadRequestedDuringAFrameHappensAtItsEnd) {
-    rt.LoadScene("Game");
+    rt.LoadSceneNow("Game");
     GameObject::Create("Trigger")->AddComponent<Reloader>();
     Ref<Controller> before = Controller::instance;
     Journal().clear();

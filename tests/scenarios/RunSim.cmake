@@ -1,0 +1,9 @@
+# Runs spool sim on a fresh save file and checks its exit code.
+#   -DSPOOL=<exe> -DEXPECT=<code> -DSTORE=<file> [-DSCRIPT=<file>] [-DARGS=<a;b;c>]
+file(REMOVE ${STORE} ${STORE}-wal ${STORE}-shm)
+execute_process(COMMAND ${SPOOL} sim --store ${STORE} ${ARGS} ${SCRIPT}
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT code STREQUAL "${EXPECT}")
+  message(FATAL_ERROR "spool sim exited with ${code}, expected ${EXPECT}\n${out}\n${err}")
+endif()
+message(STATUS "exit ${code} as expected\n${err}")
