@@ -153,6 +153,36 @@ TEST_F(LevelTemplatesTest, FoldedStripsStayOnTheBoardAndAboveIt) {
     }
 }
 
+TEST_F(LevelTemplatesTest, ALoadedTemplateFoldsExactlyLikeTheBuiltOne) {
+    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+        Runtime rt;
+        std::string error;
+        GameObject* built = rt.activeScene().AddRoot(LevelTemplates::Build(spec, error));
+        LoadResult loaded = Load(spec.name);
+        ASSERT_TRUE(loaded.ok()) << loaded.error;
+        GameObject* copy = rt.activeScene().AddRoot(std::move(loaded.roots[0]));
+        DeformableSystem::UpdateAll();
+        const auto a = built->GetComponentsInChildren<Deformable>();
+        const auto b = copy->GetComponentsInChildren<Deformable>();
+        ASSERT_EQ(a.size(), b.size()) << spec.name;
+        for (size_t p = 0; p < a.size(); ++p) {
+            ASSERT_EQ(a[p]->deformerElements.size(), b[p]->deformerElements.size()) << spec.name;
+            const auto& va = a[p]->GetMesh()->vertices;
+            const auto& vb = b[p]->GetMesh()->vertices;
+            ASSERT_EQ(va.size(), vb.size());
+            for (size_t v = 0; v < va.size(); ++v) {
+                const Vector3 pa = a[p]->transform()->TransformPoint(va[v]);
+                const Vector3 pb = b[p]->transform()->TransformPoint(vb[v]);
+                ASSERT_LT(math::Distance(pa, pb), 1e-4f) << spec.name << " " << a[p]->gameObject()->name;
+            }
+        }
+        for (RotatePivot* hinge : copy->GetComponentsInChildren<RotatePivot>())
+            if (!hinge->IsRootPivot()) {
+                EXPECT_NEAR(hinge->startAngle, 180, 1e-3f) << spec.name;
+            }
+    }
+}
+
 TEST_F(LevelTemplatesTest, ABadStripNamesTheTemplateAndTheStrip) {
     LevelTemplateSpec spec{"Broken", false, {{{StripSpec{}}, 5}}};
     spec.innerLevels[0].strips[0].right = {{0}};
