@@ -11,7 +11,7 @@ struct GlRendererOptions {
     /// Samples per pixel of the frame (clamped to what the GPU offers).
     int samples = 4;
     /// Side of the light's depth map in texels; 0 switches shadows off.
-    int shadowMapSize = 2048;
+    int shadowMapSize = 1024;
     /// Light every lit surface receives regardless of the light's direction.
     float ambient = 0.45f;
 };

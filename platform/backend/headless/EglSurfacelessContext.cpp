@@ -18,6 +18,11 @@ bool HasExtension(const char* list, const char* name) {
 }  // namespace
 
 std::unique_ptr<EglSurfacelessContext> EglSurfacelessContext::Create(std::string& error) {
+    // Without an EGL library the loader would stop the program at the first call.
+    if (!epoxy_has_egl()) {
+        error = "no EGL library on this machine";
+        return nullptr;
+    }
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!HasExtension(clientExtensions, "EGL_MESA_platform_surfaceless")) {
         error = "EGL has no surfaceless platform (Mesa's EGL is needed)";
