@@ -81,6 +81,7 @@ TEST(LineDigits, EveryDigitRunOfAMeshNameCounts) {
 }
 
 TEST(LineDigits, ARunTooLongForAnIntegerCountsNothingAndSaysSo) {
+    Log::SetCaptureEnabled(true);
     Log::ClearCaptured();
     EXPECT_EQ(Line::DigitRunSum("Part99999999999x3"), 3);
     const auto lines = Log::Captured();
