@@ -51,16 +51,16 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
     return std::make_unique<GameObject>(std::move(name));
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    for (auto& ch : children_) ch->RefreshActiveInHierarchy();
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool was = activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     bool now = activeInHierarchy();
     Runtime* rt = Runtime::Current();
     if (!scene_ || !rt || was == now) return;
@@ -136,6 +136,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
 }
 
 void GameObject::AfterMove(bool wasActive, Scene* oldScene) {
+    RefreshActiveInHierarchy();
     Scene* newScene = parent_ ? parent_->scene_ : scene_;
     Runtime* rt = Runtime::Current();
     if (newScene != oldScene) {

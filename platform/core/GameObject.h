@@ -31,7 +31,8 @@ public:
 
     Transform* transform() const { return transform_; }
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    /// Active itself and every ancestor active (kept up to date, so reading it is cheap).
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     /// Activates or deactivates the object; its subtree follows in the hierarchy. Deactivation
     /// calls OnDisable and stops every routine run by the subtree's components.
     void SetActive(bool active);
@@ -138,8 +139,12 @@ private:
             if (includeInactive || ch->activeSelf()) ch->CollectInChildren(out, includeInactive);
     }
 
+    /// Recomputes activeInHierarchy for this object and its subtree after a change above it.
+    void RefreshActiveInHierarchy();
+
     Transform* transform_ = nullptr;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     Scene* scene_ = nullptr;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;

@@ -7,10 +7,17 @@
 
 namespace spool {
 
+std::uint64_t Transform::NextVersion() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
 void Transform::MarkDirty() {
-    // Below a dirty transform every transform is dirty, so a dirty one ends the walk.
+    // Below a dirty transform every transform is dirty, so a dirty one ends the walk. A cache
+    // made from this transform saw it clean, so the version bumped here already differs.
     if (worldDirty_) return;
     worldDirty_ = true;
+    version_ = NextVersion();
     for (auto& ch : gameObject()->children_) ch->transform()->MarkDirty();
 }
 

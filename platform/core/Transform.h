@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent.
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/Component.h"
@@ -38,6 +39,8 @@ public:
     Vector3 forward() const { return rotation() * math::kForward; }
 
     const Matrix4x4& localToWorldMatrix() const;
+    /// A number that changes whenever the world matrix may have changed (for caches of world shapes).
+    std::uint64_t worldVersion() const { return version_; }
     Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
     Vector3 TransformPoint(const Vector3& p) const { return math::MultiplyPoint(localToWorldMatrix(), p); }
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -82,6 +85,8 @@ private:
     Vector3 localScale_{1};
     mutable Matrix4x4 world_{1.0f};
     mutable bool worldDirty_ = true;
+    std::uint64_t version_ = NextVersion();
+    static std::uint64_t NextVersion();
 };
 
 }  // namespace spool

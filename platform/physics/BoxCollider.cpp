@@ -1,6 +1,5 @@
 #include "platform/physics/BoxCollider.h"
 
-#include <cstring>
 
 #include "platform/core/Transform.h"
 #include "platform/serialize/Fields.h"
@@ -8,10 +7,10 @@
 namespace spool {
 
 const OrientedBox& BoxCollider::World() const {
-    const Matrix4x4& m = transform()->localToWorldMatrix();
-    // Bitwise comparison: cheaper than element-wise, and a changed matrix always differs.
-    if (std::memcmp(&m, &cachedMatrix_, sizeof m) != 0 || center != cachedCenter_ || size != cachedSize_) {
-        cachedMatrix_ = m;
+    const Transform* t = transform();
+    if (t->worldVersion() != cachedVersion_ || center != cachedCenter_ || size != cachedSize_) {
+        const Matrix4x4& m = t->localToWorldMatrix();
+        cachedVersion_ = t->worldVersion();
         cachedCenter_ = center;
         cachedSize_ = size;
         world_ = OrientedBox::FromMatrix(m, center, size);

@@ -29,7 +29,7 @@ public:
 
 private:
     // The world box is kept until the object's matrix, the centre or the size change.
-    mutable Matrix4x4 cachedMatrix_{0.0f};
+    mutable std::uint64_t cachedVersion_ = 0;  // the transform's world version the cache was made from
     mutable Vector3 cachedCenter_{0};
     mutable Vector3 cachedSize_{-1};
     mutable OrientedBox world_;
