@@ -89,8 +89,15 @@ void GlMeshCache::Upload(GlMesh& entry, const Mesh& mesh) {
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
                  GL_STREAM_DRAW);
     uploadedBytes += scratch_.size() * sizeof(float);
-    entry.vertexCapacity = n;
 
+    // Triangles refer to vertex indices, so a change of vertex count means checking them again.
+    if (n != entry.vertexCapacity || mesh.subMeshes != entry.uploadedTriangles) UploadTriangles(entry, mesh);
+    entry.vertexCapacity = n;
+    entry.version = mesh.version;
+}
+
+void GlMeshCache::UploadTriangles(GlMesh& entry, const Mesh& mesh) {
+    const std::size_t n = mesh.vertices.size();
     indexScratch_.clear();
     entry.firstIndex.clear();
     entry.indexCount.clear();
@@ -116,7 +123,8 @@ void GlMeshCache::Upload(GlMesh& entry, const Mesh& mesh) {
                  indexScratch_.data(), GL_STREAM_DRAW);
     glBindVertexArray(0);
     entry.indexCapacity = indexScratch_.size();
-    entry.version = mesh.version;
+    entry.uploadedTriangles = mesh.subMeshes;
+    uploadedBytes += indexScratch_.size() * sizeof(std::uint32_t);
 }
 
 void GlMeshCache::Collect(std::uint64_t frame) {

@@ -25,6 +25,9 @@ struct GlMesh {
     /// clockwise from the side the normals point to), -1: it disagrees throughout, 0: mixed or
     /// no normals (drawn from both sides).
     std::vector<int> winding;
+    /// The triangle lists last uploaded; deformation changes only vertices, so an unchanged
+    /// list is not built and uploaded again.
+    std::vector<std::vector<int>> uploadedTriangles;
     std::uint64_t lastUsedFrame = 0;
 };
 
@@ -47,6 +50,7 @@ public:
 
 private:
     void Upload(GlMesh& entry, const Mesh& mesh);
+    void UploadTriangles(GlMesh& entry, const Mesh& mesh);
     std::unordered_map<const Mesh*, GlMesh> entries_;
     std::vector<float> scratch_;
     std::vector<std::uint32_t> indexScratch_;

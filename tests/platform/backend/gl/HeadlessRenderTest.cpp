@@ -188,6 +188,11 @@ TEST_F(HeadlessRenderTest, FramesAreIdenticalAcrossRunsAndFollowDeformedVertices
     EXPECT_GT(Gpu().gl()->stats().uploadedBytes, 0u);
     Render();
     EXPECT_EQ(Gpu().gl()->stats().uploadedBytes, 0u);  // unchanged meshes are not uploaded again
+    mesh->SetTriangles({0, 2, 1});                     // keep only the lower right triangle
+    mesh->MarkChanged();
+    Render();
+    ExpectNear(At({-0.8f, 0.8f, 0}), {0, 0, 0}, 0, "upper left triangle removed");
+    ExpectNear(At({0.8f, -0.8f, 0}), {255, 255, 255}, 0, "lower right triangle kept");
     (void)renderer;
 }
 
