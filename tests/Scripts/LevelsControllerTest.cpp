@@ -1,6 +1,8 @@
 // Progression: first run and returning player, challenge slots, the wrap over the last
 // templates, win, restart, skip and step back.
 #include "FlowTestScene.h"
+#include "Scripts/ImageChange.h"
+#include "platform/render/Sprite.h"
 #include "platform/serialize/Controls.h"
 
 namespace spool::flowtest {
@@ -193,6 +195,40 @@ TEST_F(FlowTest, TheControlsAreRegisteredUnderTheirNames) {
     for (const char* name : {"NextLevel", "RestartLevel", "NextLevelButton", "PreviousLevel", "WinButton",
                              "OnWin", "OnLose", "DebugNextLevel", "StartChallenge"})
         EXPECT_NE(Controls::Find("LevelsController", name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace spool::flowtest
+
+namespace spool::flowtest {
+namespace {
+
+TEST_F(FlowTest, TheChallengePanelRisesIntoViewAndLeavesWithoutTheMovesCounter) {
+    StoreProgress(6, 5);
+    Boot();
+    Transform* panel = controller()->challengeScreen->transform();
+    const Vector3 shown = controller()->startChallengeScreenPos;
+    EXPECT_NEAR(controller()->targetChallengeScreenPos.y, shown.y - 2000, 1e-3);
+    EXPECT_EQ(controller()->MovesCounterText->transform()->parent(), panel);  // travels with the panel
+    Frames(40);
+    EXPECT_NEAR(glm::distance(panel->localPosition(), shown), 0, 1e-3);
+    AcceptChallenge();
+    Frames(40);
+    EXPECT_NEAR(panel->localPosition().y, shown.y - 2000, 1e-3);
+    EXPECT_EQ(controller()->MovesCounterText->transform()->parent(), panel->parent());
+}
+
+TEST_F(FlowTest, TheReplayButtonSwitchesItsLookWithTheLevelKind) {
+    Boot();
+    auto* change = controller()->replayButton->gameObject()->AddComponent<ImageChange>();
+    change->defaultImage = std::make_shared<Sprite>();
+    change->challengeImage = std::make_shared<Sprite>();
+    controller()->ChangeRastartButton(true);
+    EXPECT_FALSE(controller()->replayButton->gameObject()->activeSelf());
+    EXPECT_EQ(controller()->replayButton->sprite, change->challengeImage);
+    controller()->ChangeRastartButton(false);
+    EXPECT_TRUE(controller()->replayButton->gameObject()->activeSelf());
+    EXPECT_EQ(controller()->replayButton->sprite, change->defaultImage);
 }
 
 }  // namespace
