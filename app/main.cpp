@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/demo/DemoCommand.h"
+#include "app/play/PlayCommand.h"
 #include "app/sim/SimCommand.h"
 
 namespace {
@@ -31,10 +32,7 @@ int main(int argc, char** argv) {
     if (cmd == "--help" || cmd == "-h" || cmd == "help") return Usage(stdout);
     if (cmd == "sim") return spool::sim::SimCommand(argc - 1, argv + 1);
     if (cmd == "demo") return spool::DemoCommand(argc - 1, argv + 1);
-    if (cmd == "play") {
-        std::printf("spool %s: the game is still being built; there is nothing to play yet.\n", SPOOL_VERSION);
-        return 0;
-    }
+    if (cmd == "play") return spool::PlayCommand(argc - 1, argv + 1);
     std::fprintf(stderr, "spool: unknown command '%s'\n", cmd.c_str());
     return Usage(stderr);
 }

@@ -30,6 +30,7 @@
 #include "platform/services/Services.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "platform/storage/SqliteKeyValueStore.h"
+#include "platform/ui/UiOverlay.h"
 
 namespace spool {
 
@@ -60,7 +61,9 @@ fs::path DefaultContentDir() {
 }
 
 GameHost::GameHost(HostOptions options)
-    : options_(std::move(options)), sounds_(std::make_unique<NullAudioOutput>()) {
+    : options_(std::move(options)),
+      sounds_(std::make_unique<NullAudioOutput>()),
+      overlay_(std::make_unique<UiOverlay>()) {
     if (options_.storePath)
         store_ = SqliteKeyValueStore::Open(*options_.storePath);
     else
@@ -147,8 +150,9 @@ std::string GameHost::Boot() {
     render_ = std::make_unique<RenderSystem>(backend_.get());
     render_->SetScreenSize(options_.width, options_.height);
     render_->SetViewSource(ViewFromMainCamera);
+    render_->AddOverlaySource(overlay_.get());
     runtime_->AddSystem(render_.get());
-    AudioOutput::Install(sounds_.get());
+    AudioOutput::Install(audio_ ? audio_ : sounds_.get());
 
     runtime_->SetSceneBuilder([this](const std::string& name, Scene&) {
         if (std::string e = BuildScene(name); !e.empty() && contentError_.empty()) contentError_ = e;
@@ -163,6 +167,11 @@ void GameHost::Step() {
 
 void GameHost::SetTouchSource(TouchSource* source) {
     if (input_) input_->SetSource(source ? source : touches_.get());
+}
+
+void GameHost::SetAudioOutput(AudioOutput* output) {
+    audio_ = output;
+    if (runtime_) AudioOutput::Install(audio_ ? audio_ : sounds_.get());
 }
 
 void GameHost::SetRenderBackend(RenderBackend* backend) {

@@ -18,6 +18,8 @@ class RenderBackend;
 class HeadlessRenderer;
 class NullAudioOutput;
 class TouchSource;
+class UiOverlay;
+class AudioOutput;
 
 /// Boots the game from its content folder the way the app does, steps it with a fixed frame
 /// time and tears it down again. The store outlives relaunches; everything else is made anew,
@@ -50,6 +52,8 @@ public:
     void SetTouchSource(TouchSource* source);
     /// Uses another render backend (the window's) instead of the headless one.
     void SetRenderBackend(RenderBackend* backend);
+    /// Sends the sounds to a device (not owned) instead of the recorder; nullptr records again.
+    void SetAudioOutput(AudioOutput* output);
 
 private:
     std::string LoadContent();
@@ -66,6 +70,8 @@ private:
     std::unique_ptr<RenderBackend> backend_;
     HeadlessRenderer* gpu_ = nullptr;
     std::unique_ptr<NullAudioOutput> sounds_;
+    std::unique_ptr<UiOverlay> overlay_;
+    AudioOutput* audio_ = nullptr;
     std::string contentError_;
     std::filesystem::path dataDir_;
     bool removeDataDir_ = false;
