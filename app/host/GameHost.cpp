@@ -5,8 +5,7 @@
 
 #include "Scripts/GameContent.h"
 #include "Scripts/GameRegistry.h"
-#include "app/content/Palette.h"
-#include "app/content/PartMeshes.h"
+#include "app/content/LevelTemplates.h"
 #include "Scripts/GameStore.h"
 #include "app/host/PlatformComponents.h"
 #include "platform/audio/NullAudioOutput.h"
@@ -101,8 +100,7 @@ std::string GameHost::LoadContent() {
     AssetLibrary::Global().Clear();
     SoundLibrary::Result sounds = SoundLibrary::LoadFolder(options_.contentDir / "sounds");
     if (!sounds.errors.empty()) return sounds.errors.front();
-    RegisterPartMeshes();
-    if (std::string e = Palette::Load(options_.contentDir / "palette" / "palette.json"); !e.empty()) return e;
+    if (std::string e = LevelTemplates::RegisterAssets(options_.contentDir); !e.empty()) return e;
     if (std::string e = GameContent::LoadCurves(options_.contentDir); !e.empty()) return e;
     if (std::string e = PrefabLibrary::LoadAll(options_.contentDir); !e.empty()) return e;
     return GameContent::LoadTemplateLists(options_.contentDir);
