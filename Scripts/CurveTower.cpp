@@ -21,13 +21,15 @@ void CurveTower::Awake() {
         RotatePivot* hinge = config.rotatePivot.get();
         if (!hinge) continue;
         auto& towers = hinge->CurveTowers;
-        if (std::find(towers.begin(), towers.end(), Ref<CurveTower>(this)) == towers.end()) towers.push_back(this);
+        if (std::find(towers.begin(), towers.end(), Ref<CurveTower>(this)) == towers.end())
+            towers.push_back(this);
     }
 }
 
 bool CurveTower::CanFold(const GameObject* obj) const {
     if (LinesList.empty()) return true;
-    auto it = std::find_if(LinesList.begin(), LinesList.end(), [obj](const Ref<GameObject>& h) { return h.get() == obj; });
+    auto it = std::find_if(LinesList.begin(), LinesList.end(),
+                           [obj](const Ref<GameObject>& h) { return h.get() == obj; });
     return it == LinesList.end() || it == LinesList.begin();
 }
 

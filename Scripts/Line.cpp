@@ -17,7 +17,9 @@ namespace spool {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -39,7 +41,9 @@ void Line::UpdateColor() {
     gameObject()->name = LineColorName(MyColor);
 }
 
-bool Line::FullCheckComplete() const { return RotatePivot::CheckLineWin(transform()); }
+bool Line::FullCheckComplete() const {
+    return RotatePivot::CheckLineWin(transform());
+}
 
 Routine Line::Complete() {
     if (peeled) co_return;
@@ -63,8 +67,9 @@ std::int64_t Line::DigitRunSum(std::string_view meshName) {
         if (error == std::errc())
             sum += value;
         else
-            Log::Warning(Log::Format("Line: the digit run \"{0}\" in the mesh name \"{1}\" is too long; it counts 0",
-                                     std::string(meshName.substr(i, end - i)), std::string(meshName)));
+            Log::Warning(
+                Log::Format("Line: the digit run \"{0}\" in the mesh name \"{1}\" is too long; it counts 0",
+                            std::string(meshName.substr(i, end - i)), std::string(meshName)));
         i = end;
     }
     return sum;

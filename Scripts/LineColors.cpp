@@ -1,7 +1,7 @@
 #include "Scripts/LineColors.h"
 
-#include "platform/serialize/Fields.h"
 #include "platform/serialize/FieldKind.h"
+#include "platform/serialize/Fields.h"
 
 namespace spool {
 
@@ -41,8 +41,12 @@ constexpr std::array<EnumName<PartType>, 4> kPartTypeNames{{
 
 }  // namespace
 
-std::span<const EnumName<LineColor>> EnumNames(LineColor) { return kColorNames; }
-std::span<const EnumName<PartType>> EnumNames(PartType) { return kPartTypeNames; }
+std::span<const EnumName<LineColor>> EnumNames(LineColor) {
+    return kColorNames;
+}
+std::span<const EnumName<PartType>> EnumNames(PartType) {
+    return kPartTypeNames;
+}
 
 std::string LineColorName(LineColor color) {
     for (const auto& n : kColorNames)
@@ -67,6 +71,8 @@ const ColorSet* LineColors::GetColorSet(const std::string& name) const {
     return nullptr;
 }
 
-void LineColors::describe(Fields& f) { f("allColors", allColors); }
+void LineColors::describe(Fields& f) {
+    f("allColors", allColors);
+}
 
 }  // namespace spool

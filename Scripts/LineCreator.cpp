@@ -15,7 +15,9 @@ namespace spool {
 
 Ref<LineCreator> LineCreator::instance;
 
-void LineCreator::Awake() { instance = this; }
+void LineCreator::Awake() {
+    instance = this;
+}
 
 LineCreator* LineCreator::Instance() {
     if (!instance) instance = FindObjectOfType<LineCreator>();

@@ -12,7 +12,9 @@ namespace spool {
 
 namespace {
 
-MeshRenderer* RendererOn(GameObject* object) { return object ? object->GetComponent<MeshRenderer>() : nullptr; }
+MeshRenderer* RendererOn(GameObject* object) {
+    return object ? object->GetComponent<MeshRenderer>() : nullptr;
+}
 
 }  // namespace
 
@@ -42,7 +44,9 @@ void Reel::DefaultTwist(TwistDeformer* twist) {
     twist->factor = 0;
 }
 
-void Reel::DefaultTwist() { DefaultTwist(Twist.get()); }
+void Reel::DefaultTwist() {
+    DefaultTwist(Twist.get());
+}
 
 void Reel::UpdateWindScale() {
     if (!fakeWinding || !myReel) return;
@@ -62,12 +66,17 @@ void Reel::UpdateTailData() {
     }
     ChangeColor(tailMesh.get(), shell->materials()[0]->color, 2);
     if (GameObject* tail = Tail.get())
-        tail->transform()->SetLocalPosition(startTailPos + (endTailPos - startTailPos) * math::Clamp01(Fullness()));
+        tail->transform()->SetLocalPosition(startTailPos +
+                                            (endTailPos - startTailPos) * math::Clamp01(Fullness()));
 }
 
-void Reel::ChangeWindColor(const Color& colour) { ChangeColor(FakeWindingMesh.get(), colour, 1); }
+void Reel::ChangeWindColor(const Color& colour) {
+    ChangeColor(FakeWindingMesh.get(), colour, 1);
+}
 
-void Reel::ChangeReelColor(const Color& colour) { ChangeColor(ReelMesh.get(), colour, 1); }
+void Reel::ChangeReelColor(const Color& colour) {
+    ChangeColor(ReelMesh.get(), colour, 1);
+}
 
 void Reel::ChangeColor(MeshRenderer* meshRenderer, const Color& colour, int amount) {
     if (!meshRenderer) return;

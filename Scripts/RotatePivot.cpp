@@ -62,7 +62,9 @@ bool RotatePivot::CanUnfold() {
     return static_cast<bool>(CompletedBend);
 }
 
-bool RotatePivot::IsOnStackBottom() const { return HeldByTower(*this); }
+bool RotatePivot::IsOnStackBottom() const {
+    return HeldByTower(*this);
+}
 
 bool RotatePivot::HasFoldChild() const {
     for (RotatePivot* hinge : GetComponentsInChildren<RotatePivot>())

@@ -15,7 +15,8 @@ namespace spool {
 
 namespace {
 
-StripSpec Strip(LineColor color, int root, std::vector<FoldSpec> right, std::vector<FoldSpec> left, float x, float y) {
+StripSpec Strip(LineColor color, int root, std::vector<FoldSpec> right, std::vector<FoldSpec> left, float x,
+                float y) {
     StripSpec spec;
     spec.color = color;
     spec.rootLength = root;
@@ -58,7 +59,8 @@ std::vector<LevelTemplateSpec> LevelTemplates::Catalogue() {
         {"Challenge02",
          true,
          {{{Strip(C::Tomato, 4, {{2}, {2}}, {}, -2, 0)}, 3},
-          {{Strip(C::LimeGreen, 3, {{2, -30}}, {}, -1.5f, 2), Strip(C::DeepSeaGreenBlue, 3, {{2}}, {{1}}, -1, -2.5f)},
+          {{Strip(C::LimeGreen, 3, {{2, -30}}, {}, -1.5f, 2),
+            Strip(C::DeepSeaGreenBlue, 3, {{2}}, {{1}}, -1, -2.5f)},
            4}}},
     };
 }
@@ -103,7 +105,8 @@ std::string LevelTemplates::WriteAll(const std::filesystem::path& folder) {
         if (!root) return error;
         SaveResult saved = SceneWriter::WritePrefab(*root);
         if (!saved.ok()) return spec.name + ": " + saved.error;
-        if (std::string e = SceneWriter::WriteFile(saved.json, folder / (spec.name + ".prefab.json")); !e.empty())
+        if (std::string e = SceneWriter::WriteFile(saved.json, folder / (spec.name + ".prefab.json"));
+            !e.empty())
             return e;
     }
     return {};

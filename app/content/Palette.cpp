@@ -28,20 +28,25 @@ Color ReadColor(const Json& entry, const char* key, const std::string& where) {
 
 }  // namespace
 
-std::string Palette::FaceName(LineColor color) { return LineColorName(color) + "Face"; }
-std::string Palette::BackName(LineColor color) { return LineColorName(color) + "Back"; }
+std::string Palette::FaceName(LineColor color) {
+    return LineColorName(color) + "Face";
+}
+std::string Palette::BackName(LineColor color) {
+    return LineColorName(color) + "Back";
+}
 
 std::string Palette::Load(const std::filesystem::path& file, AssetLibrary& library) {
     const std::string label = file.string();
     std::string text, error;
     Json json;
-    if (!SceneReader::ReadText(file, label, text, error) || !SceneReader::Parse(text, label, json, error)) return error;
+    if (!SceneReader::ReadText(file, label, text, error) || !SceneReader::Parse(text, label, json, error))
+        return error;
     if (!json.is_object() || !json.contains("colors") || !json["colors"].is_array())
         return label + ": colors: expected an array of {\"name\", \"face\", \"back\"}";
     const Json& colors = json["colors"];
     if (colors.size() != static_cast<size_t>(kLineColorCount))
-        return label + ": colors: expected " + std::to_string(kLineColorCount) + " entries, one per strip colour, got " +
-               std::to_string(colors.size());
+        return label + ": colors: expected " + std::to_string(kLineColorCount) +
+               " entries, one per strip colour, got " + std::to_string(colors.size());
     std::vector<std::shared_ptr<Material>> made;
     try {
         for (int i = 0; i < kLineColorCount; ++i) {
@@ -51,7 +56,8 @@ std::string Palette::Load(const std::filesystem::path& file, AssetLibrary& libra
             if (!entry.is_object()) throw FieldError(where + ": expected an object, got " + JsonText(entry));
             const std::string expected = LineColorName(color);
             if (!entry.contains("name") || entry["name"] != expected)
-                throw FieldError(where + ".name: expected \"" + expected + "\" (entries follow the colour order)");
+                throw FieldError(where + ".name: expected \"" + expected +
+                                 "\" (entries follow the colour order)");
             made.push_back(MakeMaterial(FaceName(color), ReadColor(entry, "face", where)));
             made.push_back(MakeMaterial(BackName(color), ReadColor(entry, "back", where)));
         }

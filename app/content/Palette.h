@@ -15,7 +15,8 @@ class Palette {
 public:
     /// Registers the palette's materials; returns an error naming the file and the field, or
     /// empty when every colour loaded. On an error nothing is registered.
-    static std::string Load(const std::filesystem::path& file, AssetLibrary& library = AssetLibrary::Global());
+    static std::string Load(const std::filesystem::path& file,
+                            AssetLibrary& library = AssetLibrary::Global());
     /// The palette entries, in LineColor order, from `library` (empty slots for missing ones).
     static std::vector<LineMaterial> Materials(const AssetLibrary& library = AssetLibrary::Global());
     /// "<Colour>Face" / "<Colour>Back".

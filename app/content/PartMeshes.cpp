@@ -54,7 +54,9 @@ std::shared_ptr<Mesh> PartMeshes::Make(int length) {
     return mesh;
 }
 
-std::string PartMeshes::NameOf(int length) { return "Part" + std::to_string(length); }
+std::string PartMeshes::NameOf(int length) {
+    return "Part" + std::to_string(length);
+}
 
 int PartMeshes::LengthOf(const std::string& name) {
     for (int length = kMinLength; length <= kMaxLength; ++length)
@@ -79,6 +81,8 @@ std::shared_ptr<Mesh> PartMeshes::MakeFoldMark() {
     return mesh;
 }
 
-void RegisterPartMeshes() { PartMeshes::Register(AssetLibrary::Global()); }
+void RegisterPartMeshes() {
+    PartMeshes::Register(AssetLibrary::Global());
+}
 
 }  // namespace spool

@@ -44,7 +44,8 @@ GameObject* AddObject(GameObject& parent, const std::string& name) {
 /// Face and back from the palette; empty slots when the palette is not loaded.
 std::vector<std::shared_ptr<Material>> PartMaterials(LineColor color) {
     auto& library = AssetLibrary::Global();
-    return {library.Find<Material>(Palette::FaceName(color)), library.Find<Material>(Palette::BackName(color))};
+    return {library.Find<Material>(Palette::FaceName(color)),
+            library.Find<Material>(Palette::BackName(color))};
 }
 
 std::shared_ptr<Mesh> PartMesh(int length) {
@@ -62,7 +63,8 @@ PartType TypeOf(bool joinedLeft, bool joinedRight) {
 }
 
 /// A flat part at `x` along the strip, `length` long, drawn by a deformable.
-Deformable* AddPart(GameObject& strip, const std::string& name, float x, int length, LineColor color, PartType type) {
+Deformable* AddPart(GameObject& strip, const std::string& name, float x, int length, LineColor color,
+                    PartType type) {
     GameObject* part = AddObject(strip, name);
     part->transform()->SetLocalPosition({x, 0, 0});
     auto* base = part->AddComponent<LineBase>();

@@ -57,11 +57,13 @@ TEST_F(ReelTest, TheBodyReachesTheTargetScaleWithTheLastStripOfALevel) {
         reel->woundAmount = 0;
         for (int k = 1; k <= c.strips; ++k) {
             const float scale = reel->NextWoundScale();
-            EXPECT_NEAR(scale, (c.target - 0.1f) * static_cast<float>(k) / static_cast<float>(c.strips) + 0.1f, 1e-5f)
+            EXPECT_NEAR(
+                scale, (c.target - 0.1f) * static_cast<float>(k) / static_cast<float>(c.strips) + 0.1f, 1e-5f)
                 << k << " of " << c.strips;
             ++reel->woundAmount;
         }
-        EXPECT_NEAR(reel->NextWoundScale() - (c.target - 0.1f) / static_cast<float>(c.strips), c.target, 1e-5f);
+        EXPECT_NEAR(reel->NextWoundScale() - (c.target - 0.1f) / static_cast<float>(c.strips), c.target,
+                    1e-5f);
     }
 }
 

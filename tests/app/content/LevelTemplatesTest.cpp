@@ -23,7 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path ContentDir() { return fs::path(SPOOL_SOURCE_DIR) / "content"; }
+fs::path ContentDir() {
+    return fs::path(SPOOL_SOURCE_DIR) / "content";
+}
 
 std::string ReadFile(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -102,7 +104,8 @@ TEST_F(LevelTemplatesTest, EveryTemplateLoadsAndValidates) {
         ASSERT_NE(level, nullptr) << spec.name;
         EXPECT_EQ(level->challenge, spec.challenge) << spec.name;
         ASSERT_EQ(level->Levels.size(), spec.innerLevels.size()) << spec.name;
-        for (size_t i = 0; i < level->Levels.size(); ++i) EXPECT_EQ(level->Levels[i].moves, spec.innerLevels[i].moves);
+        for (size_t i = 0; i < level->Levels.size(); ++i)
+            EXPECT_EQ(level->Levels[i].moves, spec.innerLevels[i].moves);
     }
 }
 

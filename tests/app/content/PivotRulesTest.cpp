@@ -25,7 +25,9 @@ protected:
         MainLevel::Current.Reset();
         LineCreator::instance.Reset();
     }
-    RotatePivot* RootHinge() const { return strip->transform()->Find("Root/RootHinge")->GetComponent<RotatePivot>(); }
+    RotatePivot* RootHinge() const {
+        return strip->transform()->Find("Root/RootHinge")->GetComponent<RotatePivot>();
+    }
     CurveTower* TowerHolding(std::vector<RotatePivot*> stackTopFirst) {
         auto* tower = GameObject::Create("Tower")->AddComponent<CurveTower>();
         tower->configs.clear();
@@ -62,10 +64,10 @@ TEST_F(PivotRulesTest, OnlyTheOutermostFoldedHingeMayUnfold) {
         bool tipMay, rootMay;
     };
     const Step steps[] = {
-        {true, true, 3, true, false},    // the tip goes first
-        {false, true, 3, false, true},   // then the fold nearer the root
-        {false, false, 3, false, false}, // a flat strip has nothing to unfold
-        {true, true, 0, false, false},   // no moves left
+        {true, true, 3, true, false},     // the tip goes first
+        {false, true, 3, false, true},    // then the fold nearer the root
+        {false, false, 3, false, false},  // a flat strip has nothing to unfold
+        {true, true, 0, false, false},    // no moves left
     };
     for (const Step& s : steps) {
         SetFolded(tip, s.tipFolded);

@@ -25,7 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path Content() { return fs::path(SPOOL_SOURCE_DIR) / "content"; }
+fs::path Content() {
+    return fs::path(SPOOL_SOURCE_DIR) / "content";
+}
 
 class ShippedLevelsTest : public ::testing::TestWithParam<std::pair<int, int>> {
 protected:
@@ -62,8 +64,8 @@ TEST_P(ShippedLevelsTest, TheFirstShippedLevelSlidesInWithEveryHingeInView) {
     LoadResult scene = SceneReader::ReadSceneFile(Content() / "scenes" / "Game.scene.json");
     ASSERT_TRUE(scene.ok()) << scene.error;
     runtime.activeScene().AddRoots(std::move(scene.roots));
-    for (int frame = 0; frame < 600 && !(LevelsController::instance && LevelsController::instance->IsGameStarted);
-         ++frame)
+    for (int frame = 0;
+         frame < 600 && !(LevelsController::instance && LevelsController::instance->IsGameStarted); ++frame)
         runtime.Step(1.0f / 60);
     ASSERT_TRUE(LevelsController::instance && LevelsController::instance->IsGameStarted);
     for (int frame = 0; frame < 240; ++frame) runtime.Step(1.0f / 60);  // the framing eases in
@@ -87,9 +89,11 @@ TEST_P(ShippedLevelsTest, TheFirstShippedLevelSlidesInWithEveryHingeInView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenShapes, ShippedLevelsTest,
-                         ::testing::Values(std::pair{1080, 1920}, std::pair{1536, 2048}, std::pair{1920, 1080}),
+                         ::testing::Values(std::pair{1080, 1920}, std::pair{1536, 2048},
+                                           std::pair{1920, 1080}),
                          [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                             return std::to_string(info.param.first) + "x" +
+                                    std::to_string(info.param.second);
                          });
 
 }  // namespace

@@ -32,7 +32,9 @@ std::vector<Shape> Shapes() {
     };
 }
 
-bool Near(const Vector3& a, const Vector3& b, float tolerance) { return math::Distance(a, b) <= tolerance; }
+bool Near(const Vector3& a, const Vector3& b, float tolerance) {
+    return math::Distance(a, b) <= tolerance;
+}
 
 TEST_F(StripTest, ABuiltStripHangsAsTheGameExpects) {
     GameObject* strip = Place(Spec(5, {{3}, {2}}, {{2}}));
@@ -78,7 +80,8 @@ TEST_F(StripTest, ABuiltStripHangsAsTheGameExpects) {
 TEST_F(StripTest, EachHingeRollsOutTheLengthBeyondIt) {
     GameObject* strip = Place(Spec(5, {{3}, {2}}, {{3, -45}}));
     std::map<std::string, float> shifts;
-    for (RotatePivot* hinge : MovingHinges(strip)) shifts[hinge->gameObject()->name] = hinge->newTransformShift;
+    for (RotatePivot* hinge : MovingHinges(strip))
+        shifts[hinge->gameObject()->name] = hinge->newTransformShift;
     EXPECT_FLOAT_EQ(shifts["HingeR0"], 5);
     EXPECT_FLOAT_EQ(shifts["HingeR1"], 2);
     EXPECT_NEAR(shifts["HingeL0"], 2.47f, 0.005f);
@@ -130,7 +133,8 @@ TEST_F(StripTest, AHalfTurnBendMovesThePartBeyondItsTopLikeAHalfTurnOfTheHinge) 
         std::map<const BendDeformer*, Flat> flat;
         for (RotatePivot* h : hinges) h->transform()->SetLocalEulerAngles({0, 0, 0});
         for (RotatePivot* h : hinges)
-            flat[h->Deformer()] = {h->Deformer()->transform()->position(), h->Deformer()->transform()->right(),
+            flat[h->Deformer()] = {h->Deformer()->transform()->position(),
+                                   h->Deformer()->transform()->right(),
                                    h->transform()->GetChild(0)->localToWorldMatrix()};
         for (RotatePivot* h : hinges) h->transform()->SetLocalEulerAngles({0, 0, 180});
         int compared = 0;
@@ -155,11 +159,13 @@ TEST_F(StripTest, AHalfTurnBendMovesThePartBeyondItsTopLikeAHalfTurnOfTheHinge) 
                 if (carrier) {
                     const Transform* collider = carrier->transform()->GetChild(0);
                     expected = math::MultiplyPoint(
-                        collider->localToWorldMatrix() * glm::inverse(flat[carrier->Deformer()].collider), before[v]);
+                        collider->localToWorldMatrix() * glm::inverse(flat[carrier->Deformer()].collider),
+                        before[v]);
                 }
                 ASSERT_TRUE(Near(after[v], expected, 2e-4f))
-                    << part->gameObject()->name << " vertex " << v << ": (" << after[v].x << ", " << after[v].y << ", "
-                    << after[v].z << ") expected (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
+                    << part->gameObject()->name << " vertex " << v << ": (" << after[v].x << ", "
+                    << after[v].y << ", " << after[v].z << ") expected (" << expected.x << ", " << expected.y
+                    << ", " << expected.z << ")";
                 ++compared;
             }
         }
@@ -181,7 +187,7 @@ TEST_F(StripTest, FoldedLayersStackRootMiddleTipWithGaps) {
         for (size_t v = 0; v < world.size(); ++v) {
             const float x = source[v].x;
             if (x < StripBuilder::kTop + 0.01f && i > 0) continue;  // in the crease
-            if (i == 1 && x > 3 - 0.01f) continue;                   // in the tip's crease
+            if (i == 1 && x > 3 - 0.01f) continue;                  // in the tip's crease
             EXPECT_GE(world[v].z, layers[i].lowest - 1e-4f) << i;
             EXPECT_LE(world[v].z, layers[i].highest + 1e-4f) << i;
         }
@@ -216,7 +222,8 @@ TEST_F(StripTest, UnfoldingTipToRootLaysTheStripFlatAndRefoldingGivesBackEveryVe
         for (size_t p = 0; p < parts.size(); ++p) {
             const auto now = DeformedWorld(parts[p]);
             for (size_t v = 0; v < now.size(); ++v)
-                ASSERT_TRUE(Near(now[v], folded[p][v], 1e-5f)) << parts[p]->gameObject()->name << " vertex " << v;
+                ASSERT_TRUE(Near(now[v], folded[p][v], 1e-5f))
+                    << parts[p]->gameObject()->name << " vertex " << v;
         }
         DestroyImmediate(strip);
     }
@@ -228,12 +235,9 @@ TEST_F(StripTest, DescriptionsThatCannotBeBuiltAreRefusedWithTheField) {
         const char* field;
     };
     const Case cases[] = {
-        {Spec(0, {}), "rootLength"},
-        {Spec(13, {}), "rootLength"},
-        {Spec(3, {{2}, {2}, {2}}), "right"},
-        {Spec(3, {}, {{0}}), "left[0].length"},
-        {Spec(3, {{2, 90}}), "right[0].turn"},
-        {Spec(3, {{2, NAN}}), "right[0].turn"},
+        {Spec(0, {}), "rootLength"},           {Spec(13, {}), "rootLength"},
+        {Spec(3, {{2}, {2}, {2}}), "right"},   {Spec(3, {}, {{0}}), "left[0].length"},
+        {Spec(3, {{2, 90}}), "right[0].turn"}, {Spec(3, {{2, NAN}}), "right[0].turn"},
     };
     for (const Case& c : cases) {
         StripBuild built = StripBuilder::Build(c.spec);

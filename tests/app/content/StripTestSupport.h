@@ -29,7 +29,9 @@ protected:
         return rt.activeScene().AddRoot(std::move(built.strip));
     }
     /// Parts (LineBase objects with a deformable) of a strip, in subtree order.
-    static std::vector<Deformable*> Parts(GameObject* strip) { return strip->GetComponentsInChildren<Deformable>(); }
+    static std::vector<Deformable*> Parts(GameObject* strip) {
+        return strip->GetComponentsInChildren<Deformable>();
+    }
     /// Hinges that move (all but the root hinge), in subtree order.
     static std::vector<RotatePivot*> MovingHinges(GameObject* strip) {
         std::vector<RotatePivot*> out;
@@ -41,13 +43,15 @@ protected:
     static std::vector<Vector3> DeformedWorld(Deformable* part) {
         DeformableSystem::UpdateAll();
         std::vector<Vector3> out;
-        for (const Vector3& v : part->GetMesh()->vertices) out.push_back(part->transform()->TransformPoint(v));
+        for (const Vector3& v : part->GetMesh()->vertices)
+            out.push_back(part->transform()->TransformPoint(v));
         return out;
     }
     /// World positions of a part's undeformed vertices (the flat layout).
     static std::vector<Vector3> FlatWorld(Deformable* part) {
         std::vector<Vector3> out;
-        for (const Vector3& v : part->GetOriginalMesh()->vertices) out.push_back(part->transform()->TransformPoint(v));
+        for (const Vector3& v : part->GetOriginalMesh()->vertices)
+            out.push_back(part->transform()->TransformPoint(v));
         return out;
     }
     /// Sets a hinge and its bend to folded (180) or flat (0) at once.
