@@ -114,7 +114,9 @@ std::string LevelTemplates::WriteAll(const std::filesystem::path& folder) {
 
 int BuildLevelsCommand(int argc, char** argv) {
     std::filesystem::path contentDir = DefaultContentDir();
-    for (int i = 2; i < argc; ++i) {
+    // Called with the command's own arguments, its name first; a full command line works too.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "build-levels") == 0) continue;
         if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc) {
             contentDir = argv[++i];
         } else {

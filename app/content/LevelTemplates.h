@@ -44,7 +44,8 @@ public:
     static std::string RegisterAssets(const std::filesystem::path& contentDir);
 };
 
-/// `spool build-levels [--content DIR]`: regenerates the level templates into DIR/levels.
+/// `spool build-levels [--content DIR]`: regenerates the level templates into DIR/levels. Takes
+/// the command's arguments with its name first (argv[0]); returns 0, 1 on an error, 2 on misuse.
 int BuildLevelsCommand(int argc, char** argv);
 
 }  // namespace spool
