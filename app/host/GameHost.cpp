@@ -14,7 +14,6 @@
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Transform.h"
-#include "platform/render/RenderView.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedTouchSource.h"
@@ -35,21 +34,6 @@ namespace spool {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-/// The frame is seen through the main camera; without one nothing is drawn.
-bool ViewFromMainCamera(RenderView& view) {
-    Camera* camera = Camera::main();
-    if (!camera) return false;
-    view.worldToCamera = camera->worldToCameraMatrix();
-    view.position = camera->transform()->position();
-    view.fieldOfView = camera->fieldOfView;
-    view.nearClip = camera->nearClipPlane;
-    view.farClip = camera->farClipPlane;
-    return true;
-}
-
-}  // namespace
 
 fs::path DefaultContentDir() {
     if (const char* env = std::getenv("SPOOL_CONTENT_DIR"); env && *env) return env;
@@ -147,7 +131,6 @@ std::string GameHost::Boot() {
     }
     render_ = std::make_unique<RenderSystem>(backend_.get());
     render_->SetScreenSize(options_.width, options_.height);
-    render_->SetViewSource(ViewFromMainCamera);
     render_->AddOverlaySource(overlay_.get());
     runtime_->AddSystem(render_.get());
     AudioOutput::Install(audio_ ? audio_ : sounds_.get());

@@ -46,6 +46,15 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    const Matrix4x4& world = localToWorldMatrix();
+    if (inverseVersion_ != version_) {
+        inverse_ = glm::inverse(world);
+        inverseVersion_ = version_;
+    }
+    return inverse_;
+}
+
 Vector3 Transform::position() const { return Vector3(localToWorldMatrix()[3]); }
 
 Quaternion Transform::rotation() const {

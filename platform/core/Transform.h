@@ -41,7 +41,8 @@ public:
     const Matrix4x4& localToWorldMatrix() const;
     /// A number that changes whenever the world matrix may have changed (for caches of world shapes).
     std::uint64_t worldVersion() const { return version_; }
-    Matrix4x4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    /// The inverse of localToWorldMatrix, kept until the transform changes.
+    const Matrix4x4& worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const { return math::MultiplyPoint(localToWorldMatrix(), p); }
     Vector3 InverseTransformPoint(const Vector3& p) const;
     /// Rotation only (no scale).
@@ -86,6 +87,8 @@ private:
     mutable Matrix4x4 world_{1.0f};
     mutable bool worldDirty_ = true;
     std::uint64_t version_ = NextVersion();
+    mutable Matrix4x4 inverse_{1.0f};
+    mutable std::uint64_t inverseVersion_ = 0;
     static std::uint64_t NextVersion();
 };
 
