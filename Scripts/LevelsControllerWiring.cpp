@@ -25,14 +25,16 @@ void LevelsController::SetCurveDisplaces(const std::vector<Ref<Line>>& strips) {
     for (const auto& strip : strips) {
         Line* line = strip.get();
         if (!line) continue;
-        CurveDisplaceDeformer* peelOff = line->GetComponentInChildren<CurveDisplaceDeformer>();
+        // The level's inner levels are hidden while it is built, so the searches include
+        // inactive objects: every strip is wired, not only those of the inner level on show.
+        CurveDisplaceDeformer* peelOff = line->GetComponentInChildren<CurveDisplaceDeformer>(true);
         if (!peelOff) {
             // Templates are checked for this when they load; a strip without one cannot peel off.
             Log::Warning(Log::Format("LevelsController: the strip \"{0}\" has no peel-off curve",
                                      line->gameObject()->name));
             continue;
         }
-        for (Deformable* part : line->GetComponentsInChildren<Deformable>()) part->AddDeformer(peelOff, true);
+        for (Deformable* part : line->GetComponentsInChildren<Deformable>(true)) part->AddDeformer(peelOff, true);
         line->peelOffCurve = peelOff->transform();
         peelOff->gameObject()->SetActive(false);
     }
@@ -40,9 +42,10 @@ void LevelsController::SetCurveDisplaces(const std::vector<Ref<Line>>& strips) {
 
 void LevelsController::FindCurves(GameObject* levelRoot) {
     if (!levelRoot) return;
-    // Inactive objects are skipped, which leaves out the peel-off curves just switched off.
-    for (CurveDisplaceDeformer* curve : levelRoot->GetComponentsInChildren<CurveDisplaceDeformer>())
-        curves.emplace_back(curve);
+    // "Switched on" is the curve's own object: the hidden inner levels' curves count too, the
+    // peel-off curves just switched off do not.
+    for (CurveDisplaceDeformer* curve : levelRoot->GetComponentsInChildren<CurveDisplaceDeformer>(true))
+        if (curve->gameObject()->activeSelf()) curves.emplace_back(curve);
     for (auto& curve : curves)
         if (CurveDisplaceDeformer* deformer = curve.get()) deformer->gameObject()->SetActive(false);
 }
@@ -74,23 +77,23 @@ void LevelsController::SetTwists(const std::vector<Ref<Line>>& strips) {
         spool::Reel* reel = line ? line->reel.get() : nullptr;
         TwistDeformer* twist = reel ? reel->Twist.get() : nullptr;
         if (!twist) continue;
-        for (Deformable* part : line->GetComponentsInChildren<Deformable>()) part->AddDeformer(twist, true);
+        for (Deformable* part : line->GetComponentsInChildren<Deformable>(true)) part->AddDeformer(twist, true);
     }
 }
 
 std::vector<Line*> LevelsController::SetLines(GameObject* levelRoot) {
-    return levelRoot ? levelRoot->GetComponentsInChildren<Line>() : std::vector<Line*>{};
+    return levelRoot ? levelRoot->GetComponentsInChildren<Line>(true) : std::vector<Line*>{};
 }
 
 std::vector<spool::Reel*> LevelsController::SetReels(GameObject* levelRoot) {
-    return levelRoot ? levelRoot->GetComponentsInChildren<spool::Reel>() : std::vector<spool::Reel*>{};
+    return levelRoot ? levelRoot->GetComponentsInChildren<spool::Reel>(true) : std::vector<spool::Reel*>{};
 }
 
 void LevelsController::ApplyMaskedShader() {
     for (const auto& strip : lines) {
         Line* line = strip.get();
         if (!line) continue;
-        std::vector<LineBase*> parts = line->GetComponentsInChildren<LineBase>();
+        std::vector<LineBase*> parts = line->GetComponentsInChildren<LineBase>(true);
         // The first entry is the strip's own component; only its parts are drawn.
         for (size_t i = 1; i < parts.size(); ++i) {
             auto* renderer = parts[i]->GetComponent<MeshRenderer>();

@@ -75,9 +75,18 @@ std::int64_t Line::DigitRunSum(std::string_view meshName) {
     return sum;
 }
 
+bool Line::SwitchedOnBelowStrip(const GameObject& o) const {
+    for (const GameObject* g = &o; g && g != gameObject(); g = g->parentObject())
+        if (!g->activeSelf()) return false;
+    return true;
+}
+
 float Line::PartMeshLength() const {
     std::int64_t sum = 0;
-    for (Deformable* part : GetComponentsInChildren<Deformable>()) {
+    for (Deformable* part : GetComponentsInChildren<Deformable>(true)) {
+        // A part switched off inside the strip does not count; one hidden only because its
+        // inner level is not on show yet (the state while a level is built) does.
+        if (!SwitchedOnBelowStrip(*part->gameObject())) continue;
         auto* filter = part->GetComponent<MeshFilter>();
         if (filter && filter->sharedMesh()) sum += DigitRunSum(filter->sharedMesh()->name);
     }

@@ -56,6 +56,8 @@ public:
     static std::int64_t DigitRunSum(std::string_view meshName);
     /// Sum of DigitRunSum over the source mesh names of the deformable parts under the strip.
     float PartMeshLength() const;
+    /// Whether `o` and every object between it and this strip are switched on themselves.
+    bool SwitchedOnBelowStrip(const GameObject& o) const;
 
     void describe(Fields& f) override;
 };
