@@ -7,6 +7,7 @@
 
 #include "app/demo/ContactSheet.h"
 #include "app/host/GameHost.h"
+#include "app/sim/ForwardingSimHost.h"
 #include "app/sim/HeadlessSimHost.h"
 #include "app/sim/SimRunner.h"
 #include "platform/log/Log.h"
@@ -33,22 +34,14 @@ seconds 0.5
 )";
 
 /// Captures every `every`-th frame into the output folder and keeps it for the contact sheet.
-class RecordingHost final : public sim::SimHost {
+class RecordingHost final : public sim::ForwardingSimHost {
 public:
     RecordingHost(sim::HeadlessSimHost& inner, GameHost& game, fs::path dir, int every)
-        : inner_(inner), game_(game), dir_(std::move(dir)), every_(every) {}
+        : ForwardingSimHost(inner), game_(game), dir_(std::move(dir)), every_(every) {}
     void Step(const std::optional<sim::TouchEvent>& t) override {
-        inner_.Step(t);
+        ForwardingSimHost::Step(t);
         if (++frames_ % every_ == 0) Capture();
     }
-    nlohmann::json Dump() override { return inner_.Dump(); }
-    std::optional<Vector2> PivotScreenPoint(int i) override { return inner_.PivotScreenPoint(i); }
-    Vector2 ScreenSize() override { return inner_.ScreenSize(); }
-    float FrameTime() override { return inner_.FrameTime(); }
-    std::string Press(const std::string& n) override { return inner_.Press(n); }
-    std::string Relaunch() override { return inner_.Relaunch(); }
-    std::string Screenshot(const std::string& p) override { return inner_.Screenshot(p); }
-    std::string ContentError() override { return inner_.ContentError(); }
     const std::vector<FramePixels>& kept() const { return kept_; }
 
 private:
@@ -63,7 +56,6 @@ private:
         kept_.push_back(std::move(pixels));
     }
 
-    sim::HeadlessSimHost& inner_;
     GameHost& game_;
     fs::path dir_;
     int every_;

@@ -9,6 +9,7 @@
 
 #include "app/host/GameHost.h"
 #include "app/host/StateDump.h"
+#include "app/sim/ForwardingSimHost.h"
 #include "app/sim/HeadlessSimHost.h"
 #include "app/sim/SimRunner.h"
 #include "platform/log/Log.h"
@@ -121,12 +122,12 @@ bool ReadScript(const std::string& name, std::string& text) {
 }
 
 /// Wraps the host so every N-th frame is written to the shots folder.
-class ShootingHost final : public SimHost {
+class ShootingHost final : public ForwardingSimHost {
 public:
     ShootingHost(HeadlessSimHost& inner, GameHost& game, std::string dir, int every)
-        : inner_(inner), game_(game), dir_(std::move(dir)), every_(every) {}
+        : ForwardingSimHost(inner), game_(game), dir_(std::move(dir)), every_(every) {}
     void Step(const std::optional<TouchEvent>& t) override {
-        inner_.Step(t);
+        ForwardingSimHost::Step(t);
         if (++frames_ % every_ != 0) return;
         char name[32];
         std::snprintf(name, sizeof name, "/frame%06lld.png", frames_);
@@ -136,17 +137,8 @@ public:
             warned_ = true;
         }
     }
-    nlohmann::json Dump() override { return inner_.Dump(); }
-    std::optional<Vector2> PivotScreenPoint(int i) override { return inner_.PivotScreenPoint(i); }
-    Vector2 ScreenSize() override { return inner_.ScreenSize(); }
-    float FrameTime() override { return inner_.FrameTime(); }
-    std::string Press(const std::string& n) override { return inner_.Press(n); }
-    std::string Relaunch() override { return inner_.Relaunch(); }
-    std::string Screenshot(const std::string& p) override { return inner_.Screenshot(p); }
-    std::string ContentError() override { return inner_.ContentError(); }
 
 private:
-    HeadlessSimHost& inner_;
     GameHost& game_;
     std::string dir_;
     int every_;

@@ -1,0 +1,25 @@
+#pragma once
+// A SimHost that hands every call to another one; wrappers override only what they add.
+#include "app/sim/SimHost.h"
+
+namespace spool::sim {
+
+class ForwardingSimHost : public SimHost {
+public:
+    explicit ForwardingSimHost(SimHost& inner) : inner_(inner) {}
+    void Step(const std::optional<TouchEvent>& t) override { inner_.Step(t); }
+    nlohmann::json Dump() override { return inner_.Dump(); }
+    std::optional<Vector2> PivotScreenPoint(int i) override { return inner_.PivotScreenPoint(i); }
+    Vector2 ScreenSize() override { return inner_.ScreenSize(); }
+    float FrameTime() override { return inner_.FrameTime(); }
+    std::string Press(const std::string& n) override { return inner_.Press(n); }
+    std::string Relaunch() override { return inner_.Relaunch(); }
+    std::string Screenshot(const std::string& p) override { return inner_.Screenshot(p); }
+    std::string ContentError() override { return inner_.ContentError(); }
+    std::string AutoplayUnavailable() override { return inner_.AutoplayUnavailable(); }
+
+private:
+    SimHost& inner_;
+};
+
+}  // namespace spool::sim
