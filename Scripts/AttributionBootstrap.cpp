@@ -39,7 +39,17 @@ void AttributionBootstrap::describe(Fields& f) {
     f("logLevel", logLevel);
 }
 
+namespace {
+Ref<AttributionBootstrap> kept;  // the bootstrap kept alive from the first scene load
+}
+
 void AttributionBootstrap::Start() {
+    // A later scene load's copy leaves the start to the kept one (see AdMediationBootstrap).
+    if (kept && kept.get() != this) {
+        Destroy(transform()->root()->gameObject());
+        return;
+    }
+    kept = this;
     DontDestroyOnLoad(transform()->root()->gameObject());
     if (appTokenAndroid.empty()) appTokenAndroid = Services::secrets().attributionAppToken();
     if (AdMediation::IsInitialized()) {

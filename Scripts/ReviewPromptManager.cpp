@@ -12,6 +12,11 @@ std::shared_ptr<ReviewManager> ReviewPromptManager::_reviewManager;
 std::optional<ReviewInfo> ReviewPromptManager::_reviewInfo;
 
 void ReviewPromptManager::Awake() {
+    // The manager kept from an earlier scene load stays the instance; a later copy removes itself.
+    if (instance && instance.get() != this) {
+        Destroy(transform()->root()->gameObject());
+        return;
+    }
     instance = this;
     DontDestroyOnLoad(transform()->root()->gameObject());
 }

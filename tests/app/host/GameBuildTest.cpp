@@ -1,7 +1,11 @@
 // The shipped game, booted headless the way spool sim does: what a level build wires.
 #include <gtest/gtest.h>
 
+#include "Scripts/AdMediationBootstrap.h"
+#include "Scripts/AttributionBootstrap.h"
 #include "Scripts/LevelsController.h"
+#include "Scripts/ReviewPromptManager.h"
+#include "platform/log/Log.h"
 #include "Scripts/Line.h"
 #include "app/host/GameHost.h"
 #include "mesh-deformation/CurveDisplaceDeformer.h"
@@ -51,4 +55,22 @@ TEST_F(GameBuild, EveryStripOfEveryInnerLevelGetsItsPeelOffCurveAndLengthWhileIt
         EXPECT_GT(line->fullLength, 0.0f);
         EXPECT_FLOAT_EQ(line->fullLength, line->PartMeshLength());
     }
+}
+
+TEST_F(GameBuild, SceneReloadsKeepOneOfEachServiceAndStartTheSdksOnce) {
+    for (int level = 2; level <= 4; ++level) {
+        Controller().NextLevelButton();
+        for (int i = 0; i < 5; ++i) host->Step();
+        ASSERT_EQ(Controller().levelCounter, level);
+    }
+    Runtime& rt = *host->runtime();
+    EXPECT_EQ(rt.FindObjectsOfType<AdMediationBootstrap>().size(), 1u);
+    EXPECT_EQ(rt.FindObjectsOfType<AttributionBootstrap>().size(), 1u);
+    EXPECT_EQ(rt.FindObjectsOfType<ReviewPromptManager>().size(), 1u);
+    int initialisations = 0;
+    for (const LogEntry& e : Log::Captured()) {
+        initialisations += e.text.rfind("Ad mediation: initialising", 0) == 0;
+        EXPECT_EQ(e.text.find("already started"), std::string::npos) << e.text;
+    }
+    EXPECT_EQ(initialisations, 1);
 }
