@@ -19,10 +19,29 @@ bool IsFinite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
+// Up to this many hits an insertion sort beats a merge sort and needs no buffer.
+constexpr size_t kInsertionSortLimit = 64;
+
 void SortByDistance(std::vector<RaycastHit>& hits) {
     // Stable: the collider list is in creation order, so ties keep it.
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    if (hits.size() > kInsertionSortLimit) {
+        std::stable_sort(hits.begin(), hits.end(),
+                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+        return;
+    }
+    for (size_t i = 1; i < hits.size(); ++i) {
+        const RaycastHit hit = hits[i];
+        size_t j = i;
+        for (; j > 0 && hit.distance < hits[j - 1].distance; --j) hits[j] = hits[j - 1];
+        hits[j] = hit;
+    }
+}
+
+/// Hits are gathered here and copied out once sorted, so a cast allocates only its result.
+std::vector<RaycastHit>& ScratchHits() {
+    thread_local std::vector<RaycastHit> scratch;
+    scratch.clear();
+    return scratch;
 }
 
 RaycastHit ToHit(Collider* c, const physics::ShapeHit& s) {
@@ -73,13 +92,15 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
     Bounds end = swept;
     end.center += dir * distance;
     swept.Encapsulate(end);
+    std::vector<RaycastHit>& found = ScratchHits();
     for (Collider* c : PhysicsWorld::colliders()) {
         // The bounds test rejects most colliders and is the cheaper one, so it goes first.
         if (!physics::BoundsOverlap(swept, c->bounds()) || !c->isQueryable()) continue;
         physics::ShapeHit s;
-        if (c->SweepBox(box, dir, distance, s)) hits.push_back(ToHit(c, s));
+        if (c->SweepBox(box, dir, distance, s)) found.push_back(ToHit(c, s));
     }
-    SortByDistance(hits);
+    SortByDistance(found);
+    hits.assign(found.begin(), found.end());
     return hits;
 }
 

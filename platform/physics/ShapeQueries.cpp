@@ -1,6 +1,7 @@
 #include "platform/physics/ShapeQueries.h"
 
 #include <limits>
+#include <utility>
 
 namespace spool::physics {
 namespace {
@@ -84,6 +85,27 @@ void TestAxis(AxisSweep& s, const OrientedBox& moving, const Target& target, con
     s.Test(Project(moving, axis), Project(target, axis), axis, glm::dot(dir, axis));
 }
 
+/// Whether an axis of one box is exactly an axis of the other: row i and column j of the
+/// rotation between them are zero except at (i, j).
+bool ShareAnAxis(const float R[3][3]) {
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (R[i][j] == 0) continue;
+            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
+            if (R[i][j1] == 0 && R[i][j2] == 0 && R[i1][j] == 0 && R[i2][j] == 0) return true;
+        }
+    return false;
+}
+
+/// Turns the winning axis (by number) of a box-box sweep into its normal.
+void FinishNormal(AxisSweep& s, const OrientedBox& a, const OrientedBox& b) {
+    if (s.winner < 0) return;
+    const Vector3 axis = s.winner < 3   ? a.axes[s.winner]
+                         : s.winner < 6 ? b.axes[s.winner - 3]
+                                        : glm::cross(a.axes[(s.winner - 6) / 3], b.axes[(s.winner - 6) % 3]);
+    s.normal = axis * s.winnerSign;
+}
+
 // Two boxes: everything is worked out in the moving box's frame, where its axes are the unit
 // vectors and the still box's axes are the columns of R; this keeps each of the 15 axes to a
 // handful of products.
@@ -110,6 +132,12 @@ void TestAllAxes(AxisSweep& s, const OrientedBox& a, const OrientedBox& b, const
         const float speed = v[0] * R[0][j] + v[1] * R[1][j] + v[2] * R[2][j];
         s.TestGap(gap, ra + hb[j], speed, 3 + j, 1);
     }
+    // Boxes that share an axis exactly (the usual case of flat level parts) have every edge
+    // axis parallel to a face axis already tested, so the nine cross tests add nothing.
+    if (ShareAnAxis(R)) {
+        FinishNormal(s, a, b);
+        return;
+    }
     for (int i = 0; i < 3 && !s.separated; ++i) {
         Vector3 unit(0);
         unit[i] = 1;
@@ -123,11 +151,7 @@ void TestAllAxes(AxisSweep& s, const OrientedBox& a, const OrientedBox& b, const
             s.TestGap(glm::dot(axis, t), ra + rb, glm::dot(axis, v), 6 + 3 * i + j, lengthSquared);
         }
     }
-    if (s.winner < 0) return;
-    const Vector3 axis = s.winner < 3   ? a.axes[s.winner]
-                         : s.winner < 6 ? b.axes[s.winner - 3]
-                                        : glm::cross(a.axes[(s.winner - 6) / 3], b.axes[(s.winner - 6) % 3]);
-    s.normal = axis * s.winnerSign;
+    FinishNormal(s, a, b);
 }
 
 void TestAllAxes(AxisSweep& s, const OrientedBox& a, const Triangle& t, const Vector3& dir) {
@@ -242,27 +266,30 @@ Vector3 SegmentsMidpoint(const Vector3& p1, const Vector3& q1, const Vector3& p2
 /// Clips `subject` (a segment or polygon) by the side planes of the convex polygon `clip`
 /// seen along `normal`, and returns the mean of what is left (or of `clip` when nothing is).
 Vector3 ClipMean(const Feature& subject, const Feature& clip, const Vector3& normal) {
-    Polygon poly;
-    for (int i = 0; i < subject.count; ++i) poly.Add(subject.p[i]);
+    // Two buffers take turns as input and output, so no polygon is copied between planes.
+    Polygon buffers[2];
+    Polygon* poly = &buffers[0];
+    Polygon* kept = &buffers[1];
+    for (int i = 0; i < subject.count; ++i) poly->Add(subject.p[i]);
     const Vector3 centre = Average(clip.p, clip.count);
-    for (int i = 0; i < clip.count && poly.count > 0; ++i) {
+    for (int i = 0; i < clip.count && poly->count > 0; ++i) {
         const Vector3 a = clip.p[i], b = clip.p[(i + 1) % clip.count];
         Vector3 inward = glm::cross(normal, b - a);
         if (glm::dot(inward, centre - a) < 0) inward = -inward;
-        Polygon kept;
-        const int n = poly.count;
+        kept->count = 0;
+        const int n = poly->count;
         // A segment is clipped as an open chain, a polygon as a closed one.
         const int edges = n == 2 ? 1 : n;
         for (int k = 0; k < edges; ++k) {
-            const Vector3 p = poly.p[k], q = poly.p[(k + 1) % n];
+            const Vector3 p = poly->p[k], q = poly->p[(k + 1) % n];
             const float dp = glm::dot(p - a, inward), dq = glm::dot(q - a, inward);
-            if (dp >= 0) kept.Add(p);
-            if ((dp >= 0) != (dq >= 0)) kept.Add(p + (q - p) * (dp / (dp - dq)));
-            if (n == 2 && dq >= 0) kept.Add(q);
+            if (dp >= 0) kept->Add(p);
+            if ((dp >= 0) != (dq >= 0)) kept->Add(p + (q - p) * (dp / (dp - dq)));
+            if (n == 2 && dq >= 0) kept->Add(q);
         }
-        poly = kept;
+        std::swap(poly, kept);
     }
-    return poly.count == 0 ? centre : Average(poly.p, poly.count);
+    return poly->count == 0 ? centre : Average(poly->p, poly->count);
 }
 
 /// Contact point of the touching features of the moving shape (a) and the still one (b).
