@@ -164,6 +164,130 @@ template <bool Clamped>
     }
 }
 
+// What the parity interleave does to each point on its way out, four points at a time (SSE)
+// and one at a time (the tail): pass it on, widen the bounds by it, or scale it to unit length.
+struct KeepPoint {
+#if defined(__SSE2__)
+    void operator()(__m128&, __m128&, __m128&) {}
+#endif
+    void operator()(float&, float&, float&) {}
+};
+
+// Bounds in four lanes per axis; `v < l ? v : l` is what _mm_min_ps computes, so a NaN point
+// is skipped exactly as the scalar comparisons skip it.
+class BoundPoint {
+public:
+    BoundPoint(float x, float y, float z) : lo_{x, y, z}, hi_{x, y, z} {
+#if defined(__SSE2__)
+        for (int k = 0; k < 3; ++k) lo4_[k] = hi4_[k] = _mm_set1_ps(lo_[k]);
+#endif
+    }
+#if defined(__SSE2__)
+    void operator()(__m128& x, __m128& y, __m128& z) {
+        const __m128 v[3] = {x, y, z};
+        for (int k = 0; k < 3; ++k) {
+            lo4_[k] = _mm_min_ps(v[k], lo4_[k]);
+            hi4_[k] = _mm_max_ps(v[k], hi4_[k]);
+        }
+    }
+#endif
+    void operator()(float& x, float& y, float& z) {
+        const float v[3] = {x, y, z};
+        for (int k = 0; k < 3; ++k) {
+            lo_[k] = v[k] < lo_[k] ? v[k] : lo_[k];
+            hi_[k] = v[k] > hi_[k] ? v[k] : hi_[k];
+        }
+    }
+    void Finish(Vector3& lo, Vector3& hi) {
+#if defined(__SSE2__)
+        for (int k = 0; k < 3; ++k) {
+            alignas(16) float l[4], h[4];
+            _mm_store_ps(l, lo4_[k]);
+            _mm_store_ps(h, hi4_[k]);
+            for (int lane = 0; lane < 4; ++lane) {
+                lo_[k] = l[lane] < lo_[k] ? l[lane] : lo_[k];
+                hi_[k] = h[lane] > hi_[k] ? h[lane] : hi_[k];
+            }
+        }
+#endif
+        lo = Vector3(lo_[0], lo_[1], lo_[2]);
+        hi = Vector3(hi_[0], hi_[1], hi_[2]);
+    }
+
+private:
+    float lo_[3], hi_[3];
+#if defined(__SSE2__)
+    __m128 lo4_[3], hi4_[3];
+#endif
+};
+
+// Unit length, or zero where the sum has no length (as math::Normalized gives).
+struct NormalizePoint {
+    static constexpr float kShortest = 1e-5f;
+#if defined(__SSE2__)
+    void operator()(__m128& x, __m128& y, __m128& z) {
+        const __m128 length =
+            _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
+        const __m128 scale = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), length),
+                                        _mm_cmpgt_ps(length, _mm_set1_ps(kShortest)));
+        x = _mm_mul_ps(x, scale);
+        y = _mm_mul_ps(y, scale);
+        z = _mm_mul_ps(z, scale);
+    }
+#endif
+    void operator()(float& x, float& y, float& z) {
+        const float length = std::sqrt(x * x + y * y + z * z);
+        const float scale = length > kShortest ? 1.0f / length : 0.0f;
+        x *= scale;
+        y *= scale;
+        z *= scale;
+    }
+};
+
+// Interleaves arrays kept evens first back into vertex order, passing every point through
+// `visit` on the way.
+template <class Visit>
+[[gnu::always_inline]] inline void InterleaveByParityWith(const float* x, const float* y, const float* z,
+                                                          Vector3* out, int count, Visit& visit) {
+    float* o = &out[0].x;
+    const int evens = (count + 1) / 2, pairs = count / 2;
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pairs at a time: the six arrays (even x, y, z, odd x, y, z) are a 6×4 block whose
+    // transpose is the 24 output floats. The compiler does not find this for a stride of six.
+    for (; i + 4 <= pairs; i += 4) {
+        __m128 ex = _mm_loadu_ps(x + i), ey = _mm_loadu_ps(y + i), ez = _mm_loadu_ps(z + i);
+        __m128 ox = _mm_loadu_ps(x + evens + i), oy = _mm_loadu_ps(y + evens + i),
+               oz = _mm_loadu_ps(z + evens + i);
+        visit(ex, ey, ez);
+        visit(ox, oy, oz);
+        _MM_TRANSPOSE4_PS(ex, ey, ez, ox);  // now pair k's (ex, ey, ez, ox) is row k
+        const __m128 low = _mm_unpacklo_ps(oy, oz), high = _mm_unpackhi_ps(oy, oz);
+        float* p = o + 6 * i;
+        _mm_storeu_ps(p, ex);
+        _mm_storel_pi(reinterpret_cast<__m64*>(p + 4), low);
+        _mm_storeu_ps(p + 6, ey);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(p + 10), low);
+        _mm_storeu_ps(p + 12, ez);
+        _mm_storel_pi(reinterpret_cast<__m64*>(p + 16), high);
+        _mm_storeu_ps(p + 18, ox);
+        _mm_storeh_pi(reinterpret_cast<__m64*>(p + 22), high);
+    }
+#endif
+    auto write = [&](int vertex, int slot) {
+        float px = x[slot], py = y[slot], pz = z[slot];
+        visit(px, py, pz);
+        o[3 * vertex] = px;
+        o[3 * vertex + 1] = py;
+        o[3 * vertex + 2] = pz;
+    };
+    for (; i < pairs; ++i) {
+        write(2 * i, i);
+        write(2 * i + 1, evens + i);
+    }
+    if (count % 2 == 1) write(2 * pairs, pairs);
+}
+
 }  // namespace
 
 BendKernel BendKernel::Make(const BendSettings& settings, const Affine3& into) {
@@ -314,42 +438,21 @@ SPOOL_VECTOR_CLONES void RunInterleave(const float* x, const float* y, const flo
 }
 
 void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count) {
-    float* o = &out[0].x;
-    const int evens = (count + 1) / 2, pairs = count / 2;
-    int i = 0;
-#if defined(__SSE2__)
-    // Four pairs at a time: the six arrays (even x, y, z, odd x, y, z) are a 6×4 block whose
-    // transpose is the 24 output floats. The compiler does not find this for a stride of six.
-    for (; i + 4 <= pairs; i += 4) {
-        __m128 ex = _mm_loadu_ps(x + i), ey = _mm_loadu_ps(y + i), ez = _mm_loadu_ps(z + i);
-        __m128 ox = _mm_loadu_ps(x + evens + i);
-        const __m128 oy = _mm_loadu_ps(y + evens + i), oz = _mm_loadu_ps(z + evens + i);
-        _MM_TRANSPOSE4_PS(ex, ey, ez, ox);  // now pair k's (ex, ey, ez, ox) is row k
-        const __m128 low = _mm_unpacklo_ps(oy, oz), high = _mm_unpackhi_ps(oy, oz);
-        float* p = o + 6 * i;
-        _mm_storeu_ps(p, ex);
-        _mm_storel_pi(reinterpret_cast<__m64*>(p + 4), low);
-        _mm_storeu_ps(p + 6, ey);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(p + 10), low);
-        _mm_storeu_ps(p + 12, ez);
-        _mm_storel_pi(reinterpret_cast<__m64*>(p + 16), high);
-        _mm_storeu_ps(p + 18, ox);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(p + 22), high);
-    }
-#endif
-    for (; i < pairs; ++i) {
-        o[6 * i] = x[i];
-        o[6 * i + 1] = y[i];
-        o[6 * i + 2] = z[i];
-        o[6 * i + 3] = x[evens + i];
-        o[6 * i + 4] = y[evens + i];
-        o[6 * i + 5] = z[evens + i];
-    }
-    if (count % 2 == 1) {
-        o[6 * pairs] = x[pairs];
-        o[6 * pairs + 1] = y[pairs];
-        o[6 * pairs + 2] = z[pairs];
-    }
+    KeepPoint keep;
+    InterleaveByParityWith(x, y, z, out, count, keep);
+}
+
+void RunInterleaveByParityBounds(const float* x, const float* y, const float* z, Vector3* out, int count,
+                                 Vector3& lo, Vector3& hi) {
+    BoundPoint bound(x[0], y[0], z[0]);  // vertex 0 sits in slot 0
+    InterleaveByParityWith(x, y, z, out, count, bound);
+    bound.Finish(lo, hi);
+}
+
+void RunNormalizeInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out,
+                                    int count) {
+    NormalizePoint normalize;
+    InterleaveByParityWith(x, y, z, out, count, normalize);
 }
 
 }  // namespace kernels

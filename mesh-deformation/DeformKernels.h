@@ -80,6 +80,13 @@ void RunInterleave(const float* x, const float* y, const float* z, Vector3* out,
 /// Interleaves arrays kept evens first (vertex 2i at i, vertex 2i + 1 at (count + 1)/2 + i)
 /// back into vertex order.
 void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count);
+/// RunInterleaveByParity that also yields the points' bounds, as RunBounds would; count > 0.
+void RunInterleaveByParityBounds(const float* x, const float* y, const float* z, Vector3* out, int count,
+                                 Vector3& lo, Vector3& hi);
+/// RunInterleaveByParity of sums of face normals, each scaled to unit length on the way (zero
+/// where a sum has no length).
+void RunNormalizeInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out,
+                                    int count);
 
 }  // namespace kernels
 }  // namespace spool

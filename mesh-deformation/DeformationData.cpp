@@ -83,16 +83,23 @@ void DeformationData::Update(const DeformChain& chain, bool recalculateNormals, 
     const VertexStreams& result = *resultPointer;
     Mesh& drawn = *drawn_;
     drawn.vertices.resize(count);
-    if (count > 0 && normals_.byParity())
-        kernels::RunInterleaveByParity(result.x(), result.y(), result.z(), drawn.vertices.data(), count);
-    else if (count > 0)
-        kernels::RunInterleave(result.x(), result.y(), result.z(), drawn.vertices.data(), 0, count);
+    const float *x = result.x(), *y = result.y(), *z = result.z();
+    Vector3 lo, hi;
+    // The bounds are taken on the way through the interleave when the positions are read anyway.
+    bool boundsTaken = false;
+    if (count > 0 && normals_.byParity() && recalculateBounds) {
+        kernels::RunInterleaveByParityBounds(x, y, z, drawn.vertices.data(), count, lo, hi);
+        boundsTaken = true;
+    } else if (count > 0 && normals_.byParity()) {
+        kernels::RunInterleaveByParity(x, y, z, drawn.vertices.data(), count);
+    } else if (count > 0) {
+        kernels::RunInterleave(x, y, z, drawn.vertices.data(), 0, count);
+    }
     if (recalculateBounds) {
         if (count == 0) {
             drawn.bounds = Bounds();
         } else {
-            Vector3 lo, hi;
-            kernels::RunBounds(result.x(), result.y(), result.z(), 0, count, lo, hi);
+            if (!boundsTaken) kernels::RunBounds(x, y, z, 0, count, lo, hi);
             drawn.bounds.SetMinMax(lo, hi);
         }
     }

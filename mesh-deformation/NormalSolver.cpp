@@ -216,11 +216,12 @@ void NormalSolver::Recalculate(const VertexStreams& positions, std::vector<Vecto
     for (int i = 0; i < vertexCount_; ++i) nx[i] = ny[i] = nz[i] = 0.0f;
     for (const Run& run : runs_) AccumulateRun(run, positions, scratch);
     AccumulateRest(positions, scratch);
+    if (byParity_) {
+        kernels::RunNormalizeInterleaveByParity(nx, ny, nz, normals.data(), vertexCount_);
+        return;
+    }
     NormalizeSums(nx, ny, nz, vertexCount_);
-    if (byParity_)
-        kernels::RunInterleaveByParity(nx, ny, nz, normals.data(), vertexCount_);
-    else
-        kernels::RunInterleave(nx, ny, nz, normals.data(), 0, vertexCount_);
+    kernels::RunInterleave(nx, ny, nz, normals.data(), 0, vertexCount_);
 }
 
 }  // namespace spool
