@@ -1,22 +1,16 @@
 #include "platform/physics/BoxCollider.h"
 
-
 #include "platform/core/Transform.h"
 #include "platform/serialize/Fields.h"
 
 namespace spool {
 
-const OrientedBox& BoxCollider::World() const {
-    const Transform* t = transform();
-    if (t->worldVersion() != cachedVersion_ || center != cachedCenter_ || size != cachedSize_) {
-        const Matrix4x4& m = t->localToWorldMatrix();
-        cachedVersion_ = t->worldVersion();
-        cachedCenter_ = center;
-        cachedSize_ = size;
-        world_ = OrientedBox::FromMatrix(m, center, size);
-        worldBounds_ = world_.WorldBounds();
-    }
-    return world_;
+void BoxCollider::Rebuild(const Transform& t) const {
+    cachedVersion_ = t.worldVersion();
+    cachedCenter_ = center;
+    cachedSize_ = size;
+    world_ = OrientedBox::FromMatrix(t.localToWorldMatrix(), center, size);
+    worldBounds_ = world_.WorldBounds();
 }
 
 void BoxCollider::describe(Fields& f) {

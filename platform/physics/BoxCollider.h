@@ -1,5 +1,7 @@
 #pragma once
 // A box-shaped collider in its object's local space.
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
 
 namespace spool {
@@ -19,7 +21,12 @@ public:
         return worldBounds_;
     }
     /// The collider as a world box.
-    const OrientedBox& World() const;
+    const OrientedBox& World() const {
+        // Inline: every cast checks this for every collider, and it is nearly always fresh.
+        const Transform* t = gameObject()->transform();
+        if (t->worldVersion() != cachedVersion_ || center != cachedCenter_ || size != cachedSize_) Rebuild(*t);
+        return world_;
+    }
 
     bool Raycast(const Ray& ray, float maxDistance, physics::ShapeHit& hit) const override;
     bool SweepBox(const OrientedBox& box, const Vector3& direction, float maxDistance,
@@ -28,6 +35,8 @@ public:
     const OrientedBox* worldBox() const override { return &World(); }
 
 private:
+    void Rebuild(const Transform& t) const;
+
     // The world box is kept until the object's matrix, the centre or the size change.
     mutable std::uint64_t cachedVersion_ = 0;  // the transform's world version the cache was made from
     mutable Vector3 cachedCenter_{0};

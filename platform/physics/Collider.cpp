@@ -21,11 +21,6 @@ Collider::~Collider() {
     PhysicsWorld::Unregister(this);
 }
 
-bool Collider::isQueryable() const {
-    const GameObject* go = gameObject();
-    return go && enabled() && go->scene() && go->activeInHierarchy();
-}
-
 bool Collider::Touch(const Collider& a, const Collider& b) {
     if (const OrientedBox* box = a.worldBox()) return b.OverlapsBox(*box);
     if (const OrientedBox* box = b.worldBox()) return a.OverlapsBox(*box);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/math/Geometry.h"
 #include "platform/physics/OrientedBox.h"
 #include "platform/physics/ShapeQueries.h"
@@ -24,7 +25,10 @@ public:
     /// The world-aligned box around the collider, in world units.
     virtual Bounds bounds() const = 0;
     /// Whether casts, overlaps and contacts see this collider now.
-    bool isQueryable() const;
+    bool isQueryable() const {
+        const GameObject* go = gameObject();
+        return go && enabled() && go->scene() && go->activeInHierarchy();
+    }
     /// Position in creation order (a smaller index was made earlier); ties of casts follow it.
     std::uint64_t creationIndex() const { return creationIndex_; }
 

@@ -29,10 +29,21 @@ void SortByDistance(std::vector<RaycastHit>& hits) {
                          [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
         return;
     }
-    for (size_t i = 1; i < hits.size(); ++i) {
-        const RaycastHit hit = hits[i];
-        size_t j = i;
-        for (; j > 0 && hit.distance < hits[j - 1].distance; --j) hits[j] = hits[j - 1];
+    // Casts mostly start inside what they report: those hits (distance 0) keep their list
+    // order at the front, and only the others are sorted behind them.
+    thread_local std::vector<RaycastHit> later;
+    later.clear();
+    size_t zeros = 0;
+    for (const RaycastHit& hit : hits) {
+        if (hit.distance <= 0)
+            hits[zeros++] = hit;
+        else
+            later.push_back(hit);
+    }
+    for (size_t i = 0; i < later.size(); ++i) {
+        size_t j = zeros + i;
+        const RaycastHit hit = later[i];
+        for (; j > zeros && hit.distance < hits[j - 1].distance; --j) hits[j] = hits[j - 1];
         hits[j] = hit;
     }
 }

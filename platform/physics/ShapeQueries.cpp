@@ -88,12 +88,13 @@ void TestAxis(AxisSweep& s, const OrientedBox& moving, const Target& target, con
 /// Whether an axis of one box is exactly an axis of the other: row i and column j of the
 /// rotation between them are zero except at (i, j).
 bool ShareAnAxis(const float R[3][3]) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            if (R[i][j] == 0) continue;
-            const int i1 = (i + 1) % 3, i2 = (i + 2) % 3, j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-            if (R[i][j1] == 0 && R[i][j2] == 0 && R[i1][j] == 0 && R[i2][j] == 0) return true;
-        }
+    for (int i = 0; i < 3; ++i) {
+        // A row with a single non-zero entry names the candidate column.
+        const bool z0 = R[i][0] == 0, z1 = R[i][1] == 0, z2 = R[i][2] == 0;
+        if (int(z0) + int(z1) + int(z2) != 2) continue;
+        const int j = !z0 ? 0 : !z1 ? 1 : 2;
+        if (R[(i + 1) % 3][j] == 0 && R[(i + 2) % 3][j] == 0) return true;
+    }
     return false;
 }
 
