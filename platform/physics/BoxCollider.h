@@ -23,7 +23,10 @@ public:
     /// The collider as a world box.
     const OrientedBox& World() const {
         // Inline: every cast checks this for every collider, and it is nearly always fresh.
-        const Transform* t = gameObject()->transform();
+        // An object keeps its Transform for life, so the pointer is fetched once; that saves a
+        // trip through the object on every check.
+        if (!transform_) transform_ = gameObject()->transform();
+        const Transform* t = transform_;
         if (t->worldVersion() != cachedVersion_ || center != cachedCenter_ || size != cachedSize_) Rebuild(*t);
         return world_;
     }
@@ -38,6 +41,7 @@ private:
     void Rebuild(const Transform& t) const;
 
     // The world box is kept until the object's matrix, the centre or the size change.
+    mutable const Transform* transform_ = nullptr;
     mutable std::uint64_t cachedVersion_ = 0;  // the transform's world version the cache was made from
     mutable Vector3 cachedCenter_{0};
     mutable Vector3 cachedSize_{-1};

@@ -1,5 +1,7 @@
 #include "platform/physics/ShapeQueries.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -279,11 +281,15 @@ Vector3 ClipMean(const Feature& subject, const Feature& clip, const Vector3& nor
         if (glm::dot(inward, centre - a) < 0) inward = -inward;
         kept->count = 0;
         const int n = poly->count;
+        // Each corner's side of the plane is worked out once, not once per edge it ends.
+        float side[16];
+        for (int k = 0; k < n; ++k) side[k] = glm::dot(poly->p[k] - a, inward);
         // A segment is clipped as an open chain, a polygon as a closed one.
         const int edges = n == 2 ? 1 : n;
         for (int k = 0; k < edges; ++k) {
-            const Vector3 p = poly->p[k], q = poly->p[(k + 1) % n];
-            const float dp = glm::dot(p - a, inward), dq = glm::dot(q - a, inward);
+            const int next = k + 1 == n ? 0 : k + 1;
+            const Vector3 p = poly->p[k], q = poly->p[next];
+            const float dp = side[k], dq = side[next];
             if (dp >= 0) kept->Add(p);
             if ((dp >= 0) != (dq >= 0)) kept->Add(p + (q - p) * (dp / (dp - dq)));
             if (n == 2 && dq >= 0) kept->Add(q);
@@ -291,6 +297,38 @@ Vector3 ClipMean(const Feature& subject, const Feature& clip, const Vector3& nor
         std::swap(poly, kept);
     }
     return poly->count == 0 ? centre : Average(poly->p, poly->count);
+}
+
+/// The overlap of two box faces whose edges run the same ways is a rectangle; its centre is
+/// what clipping one face by the other averages to, found from two interval overlaps. Returns
+/// false for faces turned against each other (or an overlap lost to rounding).
+bool AlignedFacesCentre(const Feature& a, const Feature& b, Vector3& centre) {
+    // Corners come as base ± u ± v (see ExtremeFeature), so the half edges are read back.
+    const Vector3 ua = (a.p[0] - a.p[1]) * 0.5f, va = (a.p[0] - a.p[3]) * 0.5f;
+    const Vector3 ub = (b.p[0] - b.p[1]) * 0.5f, vb = (b.p[0] - b.p[3]) * 0.5f;
+    const bool same = glm::dot(ua, vb) == 0 && glm::dot(va, ub) == 0;
+    const bool swapped = glm::dot(ua, ub) == 0 && glm::dot(va, vb) == 0;
+    if (!same && !swapped) return false;
+    const float lu = glm::length(ub), lv = glm::length(vb);
+    if (lu == 0 || lv == 0) return false;
+    const Vector3 du = ub / lu, dv = vb / lv;
+    const Vector3 ca = (a.p[0] + a.p[2]) * 0.5f, cb = (b.p[0] + b.p[2]) * 0.5f;
+    const Vector3 gap = ca - cb;
+    // Half lengths of a's face along b's two edge directions.
+    const float au = std::fabs(glm::dot(same ? ua : va, du)), av = std::fabs(glm::dot(same ? va : ua, dv));
+    const float su = glm::dot(gap, du), sv = glm::dot(gap, dv);
+    const float loU = std::max(su - au, -lu), hiU = std::min(su + au, lu);
+    const float loV = std::max(sv - av, -lv), hiV = std::min(sv + av, lv);
+    if (loU > hiU || loV > hiV) return false;
+    centre = cb + du * ((loU + hiU) * 0.5f) + dv * ((loV + hiV) * 0.5f);
+    return true;
+}
+
+/// Where a segment or face of the moving shape meets a face of the still one.
+Vector3 FaceContact(const Feature& a, const Feature& b, const Vector3& normal) {
+    Vector3 p;
+    if (a.count == 4 && b.count == 4 && AlignedFacesCentre(a, b, p)) return p;
+    return ClipMean(a, b, normal);
 }
 
 /// Contact point of the touching features of the moving shape (a) and the still one (b).
@@ -303,7 +341,7 @@ Vector3 ContactPoint(const Feature& a, const Feature& b, const Vector3& normal) 
     else if (a.count == 2 && b.count == 2)
         p = SegmentsMidpoint(a.p[0], a.p[1], b.p[0], b.p[1]);
     else if (b.count >= 3)
-        p = ClipMean(a, b, normal);
+        p = FaceContact(a, b, normal);
     else
         p = ClipMean(b, a, normal);
     // Put the point on the still shape's surface.
