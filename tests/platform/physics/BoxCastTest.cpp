@@ -72,6 +72,22 @@ TEST_F(PhysicsTest, BoxCastsMeetRotatedAndScaledBoxesAtTheExactTimeOfImpact) {
     }
 }
 
+TEST(BoxSweepContact, FacesWithEdgesSwappedMeetInTheMiddleOfTheirOverlap) {
+    // The target's edges are the cast box's edges in the other order (an exact quarter turn
+    // about the cast direction), so the faces' overlap is a rectangle: x in [0.7, 1.5].
+    OrientedBox target;
+    target.axes[0] = {0, 1, 0};
+    target.axes[1] = {-1, 0, 0};
+    target.axes[2] = {0, 0, 1};
+    target.halfExtents = {0.5f, 1.5f, 0.5f};
+    const OrientedBox moving = OrientedBox::FromPose({1.2f, 0.2f, -5}, Vector3(0.5f), math::Identity());
+    physics::ShapeHit hit;
+    ASSERT_TRUE(physics::SweepBox(moving, {0, 0, 1}, 10, target, hit));
+    EXPECT_NEAR(hit.distance, 4, 1e-5f);
+    EXPECT_VEC_NEAR(hit.point, Vector3(1.1f, 0.1f, -0.5f), 1e-5f);
+    EXPECT_VEC_NEAR(hit.normal, Vector3(0, 0, -1), 1e-6f);
+}
+
 TEST_F(PhysicsTest, ABoxCastStartingInPartialOverlapReportsAPointInsideBothBoxes) {
     BoxCollider* target = AddBox("target", {{0, 0, 0}, {0, 30, 20}, {1, 2, 1}});
     const Vector3 center(0.9f, 0.7f, 0.1f);
