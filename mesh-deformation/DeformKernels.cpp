@@ -5,6 +5,10 @@
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#include <immintrin.h>
+#define SPOOL_AVX2_LOOKUP 1
+#endif
 
 #include "mesh-deformation/FastTrig.h"
 
@@ -151,6 +155,67 @@ template <bool Clamped>
     }
 }
 
+#if defined(SPOOL_AVX2_LOOKUP)
+// The clamped curve displacement with its 32-entry table held in four registers: a lookup is
+// four in-register permutes and three blends instead of eight scalar loads, which is what the
+// compiler makes of the indexed reads. Only run where the processor has AVX2 and FMA.
+#define SPOOL_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
+
+// One row of an affine transform applied to eight points.
+SPOOL_AVX2_INLINE __m256 CarryRow(const __m256* row, __m256 x, __m256 y, __m256 z) {
+    return _mm256_fmadd_ps(row[0], x, _mm256_fmadd_ps(row[1], y, _mm256_fmadd_ps(row[2], z, row[3])));
+}
+
+// table[index] for a 32-entry table in four registers; bit3 and bit4 carry the index's bits 3
+// and 4 in their sign bits, which is what the blends test.
+SPOOL_AVX2_INLINE __m256 Lookup32(const __m256* table, __m256i index, __m256 bit3, __m256 bit4) {
+    const __m256 low = _mm256_blendv_ps(_mm256_permutevar8x32_ps(table[0], index),
+                                        _mm256_permutevar8x32_ps(table[1], index), bit3);
+    const __m256 high = _mm256_blendv_ps(_mm256_permutevar8x32_ps(table[2], index),
+                                         _mm256_permutevar8x32_ps(table[3], index), bit3);
+    return _mm256_blendv_ps(low, high, bit4);
+}
+
+__attribute__((target("avx2,fma"))) void ClampedCurveDisplaceAvx2(const CurveDisplaceKernel& k,
+                                                                  const KernelSpan& span) {
+    const float* m = k.into.m;
+    __m256 row[12];
+    for (int e = 0; e < 12; ++e) row[e] = _mm256_set1_ps(m[e]);
+    __m256 samples[4], slopes[4];
+    for (int q = 0; q < 4; ++q) {
+        samples[q] = _mm256_loadu_ps(k.samples + 8 * q);
+        slopes[q] = _mm256_loadu_ps(k.slopes + 8 * q);
+    }
+    const __m256 offset = _mm256_set1_ps(k.offset), factor = _mm256_set1_ps(k.factor);
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), last = _mm256_set1_ps(31.0f);
+    int i = span.begin;
+    for (; i + 8 <= span.end; i += 8) {
+        const __m256 x = _mm256_loadu_ps(span.sx + i), y = _mm256_loadu_ps(span.sy + i),
+                     z = _mm256_loadu_ps(span.sz + i);
+        const __m256 ax = CarryRow(row, x, y, z), ay = CarryRow(row + 4, x, y, z),
+                     az = CarryRow(row + 8, x, y, z);
+        // max(t, 0) gives 0 for a NaN t, so a NaN position reads c0 as in the scalar loop.
+        const __m256 wrapped = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(az, offset), zero), one);
+        const __m256 f = _mm256_mul_ps(last, wrapped);
+        const __m256i index = _mm256_cvttps_epi32(f);
+        const __m256 fraction = _mm256_sub_ps(f, _mm256_cvtepi32_ps(index));
+        const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));
+        const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 27));
+        const __m256 value = _mm256_fmadd_ps(Lookup32(slopes, index, bit3, bit4), fraction,
+                                             Lookup32(samples, index, bit3, bit4));
+        _mm256_storeu_ps(span.dx + i, ax);
+        _mm256_storeu_ps(span.dy + i, _mm256_fmadd_ps(factor, value, ay));
+        _mm256_storeu_ps(span.dz + i, az);
+    }
+    CurveDisplaceLoop<true>(k, span.sx, span.sy, span.sz, span.dx, span.dy, span.dz, i, span.end);
+}
+
+bool HasAvx2AndFma() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+#endif
+
 [[gnu::always_inline]] inline void TransformLoop(const Affine3& transform, const float* __restrict sx,
                                                  const float* __restrict sy, const float* __restrict sz,
                                                  float* __restrict dx, float* __restrict dy,
@@ -165,7 +230,7 @@ template <bool Clamped>
 }
 
 // What the parity interleave does to each point on its way out, four points at a time (SSE)
-// and one at a time (the tail): pass it on, widen the bounds by it, or scale it to unit length.
+// and one at a time (the tail): pass it on, or widen the bounds by it.
 struct KeepPoint {
 #if defined(__SSE2__)
     void operator()(__m128&, __m128&, __m128&) {}
@@ -219,29 +284,6 @@ private:
 #if defined(__SSE2__)
     __m128 lo4_[3], hi4_[3];
 #endif
-};
-
-// Unit length, or zero where the sum has no length (as math::Normalized gives).
-struct NormalizePoint {
-    static constexpr float kShortest = 1e-5f;
-#if defined(__SSE2__)
-    void operator()(__m128& x, __m128& y, __m128& z) {
-        const __m128 length =
-            _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), _mm_mul_ps(z, z)));
-        const __m128 scale = _mm_and_ps(_mm_div_ps(_mm_set1_ps(1.0f), length),
-                                        _mm_cmpgt_ps(length, _mm_set1_ps(kShortest)));
-        x = _mm_mul_ps(x, scale);
-        y = _mm_mul_ps(y, scale);
-        z = _mm_mul_ps(z, scale);
-    }
-#endif
-    void operator()(float& x, float& y, float& z) {
-        const float length = std::sqrt(x * x + y * y + z * z);
-        const float scale = length > kShortest ? 1.0f / length : 0.0f;
-        x *= scale;
-        y *= scale;
-        z *= scale;
-    }
 };
 
 // Interleaves arrays kept evens first back into vertex order, passing every point through
@@ -374,11 +416,22 @@ SPOOL_VECTOR_CLONES void RunTwist(const TwistKernel& kernel, const KernelSpan& s
         TwistLoop<true, false, false>(kernel, SPOOL_SPAN_ARGS(span));
 }
 
-SPOOL_VECTOR_CLONES void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
+static SPOOL_VECTOR_CLONES void RunCurveDisplaceAnyProcessor(const CurveDisplaceKernel& kernel,
+                                                               const KernelSpan& span) {
     if (kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp)
         CurveDisplaceLoop<true>(kernel, SPOOL_SPAN_ARGS(span));
     else
         CurveDisplaceLoop<false>(kernel, SPOOL_SPAN_ARGS(span));
+}
+
+void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
+#if defined(SPOOL_AVX2_LOOKUP)
+    if (kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp && HasAvx2AndFma()) {
+        ClampedCurveDisplaceAvx2(kernel, span);
+        return;
+    }
+#endif
+    RunCurveDisplaceAnyProcessor(kernel, span);
 }
 
 SPOOL_VECTOR_CLONES void RunTransform(const Affine3& transform, const KernelSpan& span) {
@@ -437,22 +490,16 @@ SPOOL_VECTOR_CLONES void RunInterleave(const float* x, const float* y, const flo
     }
 }
 
-void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count) {
+SPOOL_VECTOR_CLONES void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count) {
     KeepPoint keep;
     InterleaveByParityWith(x, y, z, out, count, keep);
 }
 
-void RunInterleaveByParityBounds(const float* x, const float* y, const float* z, Vector3* out, int count,
+SPOOL_VECTOR_CLONES void RunInterleaveByParityBounds(const float* x, const float* y, const float* z, Vector3* out, int count,
                                  Vector3& lo, Vector3& hi) {
     BoundPoint bound(x[0], y[0], z[0]);  // vertex 0 sits in slot 0
     InterleaveByParityWith(x, y, z, out, count, bound);
     bound.Finish(lo, hi);
-}
-
-void RunNormalizeInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out,
-                                    int count) {
-    NormalizePoint normalize;
-    InterleaveByParityWith(x, y, z, out, count, normalize);
 }
 
 }  // namespace kernels

@@ -83,10 +83,6 @@ void RunInterleaveByParity(const float* x, const float* y, const float* z, Vecto
 /// RunInterleaveByParity that also yields the points' bounds, as RunBounds would; count > 0.
 void RunInterleaveByParityBounds(const float* x, const float* y, const float* z, Vector3* out, int count,
                                  Vector3& lo, Vector3& hi);
-/// RunInterleaveByParity of sums of face normals, each scaled to unit length on the way (zero
-/// where a sum has no length).
-void RunNormalizeInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out,
-                                    int count);
 
 }  // namespace kernels
 }  // namespace spool

@@ -44,7 +44,6 @@ void DeformationData::Release() {
     source_.reset();
     drawn_.reset();
     sourceStreams_.Resize(0);
-    result_.Resize(0);
 }
 
 void DeformationData::LoadSource() {
@@ -60,7 +59,6 @@ void DeformationData::LoadSource() {
         sourceStreams_.y()[slot] = vertices[v].y;
         sourceStreams_.z()[slot] = vertices[v].z;
     }
-    result_.Resize(count);
     loadedVersion_ = source_->version;
 }
 
@@ -76,10 +74,15 @@ void DeformationData::Update(const DeformChain& chain, bool recalculateNormals, 
         scratchA.Resize(kBlock);
         scratchB.Resize(kBlock);
     }
+    // The deformed positions (in the source's slot order) live only until the drawn mesh has
+    // them; one buffer per thread serves every deformable and keeps the frame's working set
+    // small enough to stay in the second-level cache.
+    static thread_local VertexStreams deformed;
+    deformed.Reuse(count);
     const VertexStreams* resultPointer = &sourceStreams_;
     for (int begin = 0; begin < count; begin += kBlock)
         resultPointer =
-            &chain.Run(sourceStreams_, begin, std::min(begin + kBlock, count), scratchA, scratchB, result_);
+            &chain.Run(sourceStreams_, begin, std::min(begin + kBlock, count), scratchA, scratchB, deformed);
     const VertexStreams& result = *resultPointer;
     Mesh& drawn = *drawn_;
     drawn.vertices.resize(count);

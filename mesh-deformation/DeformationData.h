@@ -40,7 +40,6 @@ private:
     std::shared_ptr<Mesh> source_;
     std::shared_ptr<Mesh> drawn_;
     VertexStreams sourceStreams_;
-    VertexStreams result_;  // deformed positions in the source's slot order
     NormalSolver normals_;
     std::uint64_t loadedVersion_ = 0;
 };

@@ -44,6 +44,18 @@ SPOOL_VECTOR_CLONES void AddContiguous(float* __restrict nx, float* __restrict n
     }
 }
 
+// Adds the face normals of a run to two corners one slot apart in one pass: slot + j takes
+// face j from the first corner and face j − 1 from the second. f[−1] and f[count] are zero.
+SPOOL_VECTOR_CLONES void AddNeighbourPair(float* __restrict nx, float* __restrict ny, float* __restrict nz,
+                                          int slot, int count, const float* __restrict fx,
+                                          const float* __restrict fy, const float* __restrict fz) {
+    for (int j = 0; j <= count; ++j) {
+        nx[slot + j] += fx[j] + fx[j - 1];
+        ny[slot + j] += fy[j] + fy[j - 1];
+        nz[slot + j] += fz[j] + fz[j - 1];
+    }
+}
+
 SPOOL_VECTOR_CLONES void FacesStepOne(const float* x, const float* y, const float* z,
                                       const NormalSolver::Run& r, float* fx, float* fy, float* fz) {
     RunFaces<1>(x, y, z, r.a, r.b, r.c, r.count, fx, fy, fz);
@@ -167,32 +179,56 @@ int NormalSolver::trianglesInRuns() const {
 NormalSolver::Scratch& NormalSolver::ScratchFor(int vertices, int longestRun) {
     static thread_local Scratch scratch;
     if (scratch.sums.count() < vertices) scratch.sums.Resize(vertices);
-    if (static_cast<int>(scratch.fx.size()) < longestRun) {
-        scratch.fx.resize(longestRun);
-        scratch.fy.resize(longestRun);
-        scratch.fz.resize(longestRun);
+    // A zero before and after the faces of a run (see AccumulateRun).
+    if (static_cast<int>(scratch.fx.size()) < longestRun + 2) {
+        scratch.fx.resize(longestRun + 2);
+        scratch.fy.resize(longestRun + 2);
+        scratch.fz.resize(longestRun + 2);
     }
     return scratch;
 }
 
 void NormalSolver::AccumulateRun(const Run& run, const VertexStreams& p, Scratch& scratch) const {
-    float *fx = scratch.fx.data(), *fy = scratch.fy.data(), *fz = scratch.fz.data();
+    float *fx = scratch.fx.data() + 1, *fy = scratch.fy.data() + 1, *fz = scratch.fz.data() + 1;
     if (run.step == 1)
         FacesStepOne(p.x(), p.y(), p.z(), run, fx, fy, fz);
     else
         FacesStepTwo(p.x(), p.y(), p.z(), run, fx, fy, fz);
     float *nx = scratch.sums.x(), *ny = scratch.sums.y(), *nz = scratch.sums.z();
+    if (run.step == 1) {
+        AddContiguousCorners(run, scratch);
+        return;
+    }
     for (int corner : {run.a, run.b, run.c}) {
-        if (run.step == 1) {
-            AddContiguous(nx, ny, nz, corner, run.count, fx, fy, fz);
-            continue;
-        }
         for (int j = 0; j < run.count; ++j) {
             nx[corner + j * run.step] += fx[j];
             ny[corner + j * run.step] += fy[j];
             nz[corner + j * run.step] += fz[j];
         }
     }
+}
+
+void NormalSolver::AddContiguousCorners(const Run& run, Scratch& scratch) {
+    float *fx = scratch.fx.data() + 1, *fy = scratch.fy.data() + 1, *fz = scratch.fz.data() + 1;
+    float *nx = scratch.sums.x(), *ny = scratch.sums.y(), *nz = scratch.sums.z();
+    // Strips put two corners of a run in neighbouring slots; those two share one pass over the
+    // sums, with a zero face on either side of the run standing in for the missing neighbour.
+    fx[-1] = fy[-1] = fz[-1] = fx[run.count] = fy[run.count] = fz[run.count] = 0.0f;
+    int corners[3] = {run.a, run.b, run.c};
+    std::sort(corners, corners + 3);
+    int single = -1;
+    if (corners[1] == corners[0] + 1) {
+        AddNeighbourPair(nx, ny, nz, corners[0], run.count, fx, fy, fz);
+        single = corners[2];
+    } else if (corners[2] == corners[1] + 1) {
+        AddNeighbourPair(nx, ny, nz, corners[1], run.count, fx, fy, fz);
+        single = corners[0];
+    }
+    if (single >= 0) {
+        AddContiguous(nx, ny, nz, single, run.count, fx, fy, fz);
+        return;
+    }
+    for (int corner : corners) AddContiguous(nx, ny, nz, corner, run.count, fx, fy, fz);
 }
 
 void NormalSolver::AccumulateRest(const VertexStreams& p, Scratch& scratch) const {
@@ -216,12 +252,11 @@ void NormalSolver::Recalculate(const VertexStreams& positions, std::vector<Vecto
     for (int i = 0; i < vertexCount_; ++i) nx[i] = ny[i] = nz[i] = 0.0f;
     for (const Run& run : runs_) AccumulateRun(run, positions, scratch);
     AccumulateRest(positions, scratch);
-    if (byParity_) {
-        kernels::RunNormalizeInterleaveByParity(nx, ny, nz, normals.data(), vertexCount_);
-        return;
-    }
     NormalizeSums(nx, ny, nz, vertexCount_);
-    kernels::RunInterleave(nx, ny, nz, normals.data(), 0, vertexCount_);
+    if (byParity_)
+        kernels::RunInterleaveByParity(nx, ny, nz, normals.data(), vertexCount_);
+    else
+        kernels::RunInterleave(nx, ny, nz, normals.data(), 0, vertexCount_);
 }
 
 }  // namespace spool

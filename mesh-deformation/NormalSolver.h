@@ -57,6 +57,8 @@ private:
     void FindRuns(const std::vector<int>& triangles, int period, std::vector<Run>& runs,
                   std::vector<int>& rest) const;
     void AccumulateRun(const Run& run, const VertexStreams& p, Scratch& scratch) const;
+    /// Adds a step-one run's faces (already in the scratch) to its three corners.
+    static void AddContiguousCorners(const Run& run, Scratch& scratch);
     void AccumulateRest(const VertexStreams& p, Scratch& scratch) const;
 
     std::vector<Run> runs_;

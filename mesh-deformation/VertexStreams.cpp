@@ -10,6 +10,16 @@ void VertexStreams::Resize(int count) {
     count_ = count;
 }
 
+void VertexStreams::Reuse(int count) {
+    const size_t padded = static_cast<size_t>((count + kPadding - 1) / kPadding * kPadding);
+    if (x_.size() < padded) {
+        x_.resize(padded, 0.0f);
+        y_.resize(padded, 0.0f);
+        z_.resize(padded, 0.0f);
+    }
+    count_ = count;
+}
+
 void VertexStreams::Load(const std::vector<Vector3>& positions) {
     Resize(static_cast<int>(positions.size()));
     for (int i = 0; i < count_; ++i) {

@@ -15,6 +15,9 @@ public:
 
     /// Makes room for `count` vertices; contents of a grown stream are zero.
     void Resize(int count);
+    /// Makes room for `count` vertices without clearing: a working buffer reused for meshes of
+    /// different sizes, whose entries the caller overwrites before reading. Never shrinks.
+    void Reuse(int count);
     /// Copies positions from an array of vectors.
     void Load(const std::vector<Vector3>& positions);
     int count() const { return count_; }
