@@ -9,10 +9,11 @@ void DeformChain::Build(const std::vector<DeformStep>& steps) {
     curves_.clear();
     // Points stay in the frame of the last step that acted; entering the next step's frame is
     // (its meshToAxis) · (the previous step's axisToMesh), one matrix instead of two.
-    Matrix4x4 leaving(1.0f);
+    Matrix4x4 leaving(1.0f), lastInto(1.0f);
     for (const DeformStep& step : steps) {
         if (step.DoesNothing()) continue;
-        const Affine3 into = Affine3::From(step.meshToAxis * leaving);
+        const Matrix4x4 into4 = step.meshToAxis * leaving;
+        const Affine3 into = Affine3::From(into4);
         switch (step.kind) {
             case DeformKind::Bend: {
                 const BendKernel kernel = BendKernel::Make(step.bend, into);
@@ -34,8 +35,12 @@ void DeformChain::Build(const std::vector<DeformStep>& steps) {
                 break;
         }
         leaving = step.axisToMesh;
+        lastInto = into4;
     }
     back_ = Affine3::From(leaving);
+    // A displacement that acts last carries its points back itself.
+    foldedBack_ = !passes_.empty() && passes_.back().kind == DeformKind::CurveDisplace;
+    if (foldedBack_) curves_.back().FoldBack(lastInto, leaving);
 }
 
 const VertexStreams& DeformChain::Run(const VertexStreams& source, int begin, int end,
@@ -48,8 +53,14 @@ const VertexStreams& DeformChain::Run(const VertexStreams& source, int begin, in
     };
     Arrays from{source.x() + begin, source.y() + begin, source.z() + begin};
     VertexStreams* to = &scratchA;
-    for (const Pass& pass : passes_) {
-        const KernelSpan span{from.x, from.y, from.z, to->x(), to->y(), to->z(), 0, n};
+    for (size_t p = 0; p < passes_.size(); ++p) {
+        const Pass& pass = passes_[p];
+        KernelSpan span{from.x, from.y, from.z, to->x(), to->y(), to->z(), 0, n};
+        if (foldedBack_ && p + 1 == passes_.size()) {
+            span.dx = result.x() + begin;
+            span.dy = result.y() + begin;
+            span.dz = result.z() + begin;
+        }
         switch (pass.kind) {
             case DeformKind::Bend:
                 kernels::RunBend(bends_[pass.kernel], span);
@@ -64,6 +75,7 @@ const VertexStreams& DeformChain::Run(const VertexStreams& source, int begin, in
         from = {to->x(), to->y(), to->z()};
         to = to == &scratchA ? &scratchB : &scratchA;
     }
+    if (foldedBack_) return result;
     const KernelSpan back{from.x, from.y, from.z, result.x() + begin, result.y() + begin, result.z() + begin,
                           0,      n};
     kernels::RunTransform(back_, back);

@@ -37,6 +37,7 @@ private:
     std::vector<TwistKernel> twists_;
     std::vector<CurveDisplaceKernel> curves_;
     Affine3 back_;  // from the last axis frame to mesh space
+    bool foldedBack_ = false;  // the last pass (a curve displacement) writes mesh space itself
 };
 
 }  // namespace spool

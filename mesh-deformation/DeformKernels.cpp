@@ -111,7 +111,7 @@ template <bool Limited, bool Smooth, bool Near>
     }
 }
 
-template <bool Clamped>
+template <bool Clamped, bool ThroughBack = false>
 [[gnu::always_inline]] inline void CurveDisplaceLoop(const CurveDisplaceKernel& k, const float* __restrict sx,
                                                      const float* __restrict sy, const float* __restrict sz,
                                                      float* __restrict dx, float* __restrict dy,
@@ -123,6 +123,8 @@ template <bool Clamped>
         slopes[i] = k.slopes[i];
     }
     const float factor = k.factor, offset = k.offset;
+    const Affine3 outward = k.outward;
+    const float lift[3] = {k.lift[0], k.lift[1], k.lift[2]};
     // The wrap modes as 0/1 weights: multiplying a finite value by 0 or 1 and adding zeros is
     // exact, and keeps the loop free of branches the compiler would not flatten.
     const float preLoop = k.preWrap == WrapMode::Loop ? 1.0f : 0.0f;
@@ -149,9 +151,16 @@ template <bool Clamped>
         const float f = 31.0f * wrapped;
         const int index = static_cast<int>(f);
         const float value = samples[index] + slopes[index] * (f - static_cast<float>(index));
-        dx[i] = a.x;
-        dy[i] = a.y + factor * value;
-        dz[i] = a.z;
+        if constexpr (ThroughBack) {
+            const Point o = Carry(outward, sx[i], sy[i], sz[i]);
+            dx[i] = o.x + lift[0] * value;
+            dy[i] = o.y + lift[1] * value;
+            dz[i] = o.z + lift[2] * value;
+        } else {
+            dx[i] = a.x;
+            dy[i] = a.y + factor * value;
+            dz[i] = a.z;
+        }
     }
 }
 
@@ -176,11 +185,14 @@ SPOOL_AVX2_INLINE __m256 Lookup32(const __m256* table, __m256i index, __m256 bit
     return _mm256_blendv_ps(low, high, bit4);
 }
 
+template <bool ThroughBack>
 __attribute__((target("avx2,fma"))) void ClampedCurveDisplaceAvx2(const CurveDisplaceKernel& k,
                                                                   const KernelSpan& span) {
     const float* m = k.into.m;
-    __m256 row[12];
+    __m256 row[12], out[12], lift[3];
     for (int e = 0; e < 12; ++e) row[e] = _mm256_set1_ps(m[e]);
+    for (int e = 0; e < 12; ++e) out[e] = _mm256_set1_ps(k.outward.m[e]);
+    for (int e = 0; e < 3; ++e) lift[e] = _mm256_set1_ps(k.lift[e]);
     __m256 samples[4], slopes[4];
     for (int q = 0; q < 4; ++q) {
         samples[q] = _mm256_loadu_ps(k.samples + 8 * q);
@@ -203,11 +215,18 @@ __attribute__((target("avx2,fma"))) void ClampedCurveDisplaceAvx2(const CurveDis
         const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 27));
         const __m256 value = _mm256_fmadd_ps(Lookup32(slopes, index, bit3, bit4), fraction,
                                              Lookup32(samples, index, bit3, bit4));
-        _mm256_storeu_ps(span.dx + i, ax);
-        _mm256_storeu_ps(span.dy + i, _mm256_fmadd_ps(factor, value, ay));
-        _mm256_storeu_ps(span.dz + i, az);
+        if constexpr (ThroughBack) {
+            _mm256_storeu_ps(span.dx + i, _mm256_fmadd_ps(lift[0], value, CarryRow(out, x, y, z)));
+            _mm256_storeu_ps(span.dy + i, _mm256_fmadd_ps(lift[1], value, CarryRow(out + 4, x, y, z)));
+            _mm256_storeu_ps(span.dz + i, _mm256_fmadd_ps(lift[2], value, CarryRow(out + 8, x, y, z)));
+        } else {
+            _mm256_storeu_ps(span.dx + i, ax);
+            _mm256_storeu_ps(span.dy + i, _mm256_fmadd_ps(factor, value, ay));
+            _mm256_storeu_ps(span.dz + i, az);
+        }
     }
-    CurveDisplaceLoop<true>(k, span.sx, span.sy, span.sz, span.dx, span.dy, span.dz, i, span.end);
+    CurveDisplaceLoop<true, ThroughBack>(k, span.sx, span.sy, span.sz, span.dx, span.dy, span.dz, i,
+                                         span.end);
 }
 
 bool HasAvx2AndFma() {
@@ -392,6 +411,12 @@ CurveDisplaceKernel CurveDisplaceKernel::Make(const CurveDisplaceSettings& setti
     return k;
 }
 
+void CurveDisplaceKernel::FoldBack(const Matrix4x4& into, const Matrix4x4& back) {
+    throughBack = true;
+    outward = Affine3::From(back * into);
+    for (int k = 0; k < 3; ++k) lift[k] = factor * back[1][k];  // glm: back[1] is the y column
+}
+
 namespace kernels {
 
 SPOOL_VECTOR_CLONES void RunBend(const BendKernel& kernel, const KernelSpan& span) {
@@ -418,8 +443,13 @@ SPOOL_VECTOR_CLONES void RunTwist(const TwistKernel& kernel, const KernelSpan& s
 
 static SPOOL_VECTOR_CLONES void RunCurveDisplaceAnyProcessor(const CurveDisplaceKernel& kernel,
                                                                const KernelSpan& span) {
-    if (kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp)
+    const bool clamped = kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp;
+    if (clamped && kernel.throughBack)
+        CurveDisplaceLoop<true, true>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (clamped)
         CurveDisplaceLoop<true>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (kernel.throughBack)
+        CurveDisplaceLoop<false, true>(kernel, SPOOL_SPAN_ARGS(span));
     else
         CurveDisplaceLoop<false>(kernel, SPOOL_SPAN_ARGS(span));
 }
@@ -427,7 +457,10 @@ static SPOOL_VECTOR_CLONES void RunCurveDisplaceAnyProcessor(const CurveDisplace
 void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
 #if defined(SPOOL_AVX2_LOOKUP)
     if (kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp && HasAvx2AndFma()) {
-        ClampedCurveDisplaceAvx2(kernel, span);
+        if (kernel.throughBack)
+            ClampedCurveDisplaceAvx2<true>(kernel, span);
+        else
+            ClampedCurveDisplaceAvx2<false>(kernel, span);
         return;
     }
 #endif

@@ -63,7 +63,14 @@ struct CurveDisplaceKernel {
     float slopes[kSamples] = {};  // samples[j] − samples[i] of the lookup, j = min(i + 1, 31)
     WrapMode preWrap = WrapMode::Clamp;
     WrapMode postWrap = WrapMode::Clamp;
+    /// Set by FoldBack: the kernel writes points carried back to mesh space, saving a pass.
+    bool throughBack = false;
+    Affine3 outward;         // the way back · into
+    float lift[3] = {0, 0, 0};  // factor × the way back's y column: what one unit of curve moves
     static CurveDisplaceKernel Make(const CurveDisplaceSettings& settings, const Affine3& into);
+    /// Folds the way back to mesh space into this (last) step: a displacement moves the point
+    /// along the frame's y only, so back·(a + f·v·ŷ) = (back·into)·p + f·v·(back·ŷ).
+    void FoldBack(const Matrix4x4& into, const Matrix4x4& back);
 };
 
 namespace kernels {
