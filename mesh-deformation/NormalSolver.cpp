@@ -78,6 +78,10 @@ void AddTriangle(const float* x, const float* y, const float* z, int a, int b, i
     }
 }
 
+SPOOL_VECTOR_CLONES void ClearSums(float* __restrict nx, float* __restrict ny, float* __restrict nz, int count) {
+    for (int i = 0; i < count; ++i) nx[i] = ny[i] = nz[i] = 0.0f;
+}
+
 // Scales the sums to unit length in place; a vertex without area around it gets zero, as
 // math::Normalized gives.
 SPOOL_VECTOR_CLONES void NormalizeSums(float* __restrict nx, float* __restrict ny, float* __restrict nz,
@@ -249,7 +253,7 @@ void NormalSolver::Recalculate(const VertexStreams& positions, std::vector<Vecto
     float* nx = scratch.sums.x();
     float* ny = scratch.sums.y();
     float* nz = scratch.sums.z();
-    for (int i = 0; i < vertexCount_; ++i) nx[i] = ny[i] = nz[i] = 0.0f;
+    ClearSums(nx, ny, nz, vertexCount_);
     for (const Run& run : runs_) AccumulateRun(run, positions, scratch);
     AccumulateRest(positions, scratch);
     NormalizeSums(nx, ny, nz, vertexCount_);
