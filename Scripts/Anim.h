@@ -12,8 +12,11 @@
 
 namespace spool {
 
+class BendDeformer;
 class CurveAsset;
 class Fields;
+class Line;
+class Reel;
 class GameObject;
 class ParticleSystem;
 class Transform;
@@ -24,6 +27,22 @@ struct CameraValues {
     float targetAngle = -20;  ///< camera x rotation at the picture, degrees
     float duration = 0.5f;    ///< seconds of every camera move between level and picture
 
+    void describe(Fields& f);
+};
+
+/// One strip waiting in the completion queue, with the reel it winds onto.
+struct CompleteData {
+    Ref<Line> line;
+    Ref<spool::Reel> reel;
+    CompleteData(Ref<Line> line, Ref<spool::Reel> reel) : line(line), reel(reel) {}
+};
+
+/// Durations of the completion sequence, seconds.
+struct CompleteDurations {
+    float peelOffDuration = 0.4f;
+    float moveToReelDuration = 0.4f;
+    float woundDuration = 0.4f;
+    float peelOffPause = 0.3f;
     void describe(Fields& f);
 };
 
@@ -56,9 +75,12 @@ public:
     std::shared_ptr<CurveAsset> FoldCurve;
     Ref<Transform> lightSource;               ///< the scene's directional light
     std::vector<Ref<Transform>> shakedBends;  ///< objects shaking or stretching now
+    /// The completion queue: complete strips waiting for the stage, first in, first out.
+    std::vector<std::shared_ptr<spool::CompleteData>> CompleteData;
     int LinesToComplete = 0;                  ///< strips of the current completion burst not yet wound
     bool showNewPic = false;
     CameraValues cameraValues;
+    CompleteDurations durations;
     std::vector<Ref<ParticleSystem>> foldParticles;  ///< the two fold bursts used in turn
 
     static Ref<Anim> instance;        ///< the scene's coordinator
@@ -89,6 +111,36 @@ public:
     static Routine ScreenAnim(Ref<Transform> screen, Vector3 startPos, Vector3 targetPos);
     /// Two frames later, re-frames the level (CameraScale::SetCameraToLevel).
     Routine UpdateCameraDataRoutine();
+
+    // The fold animation and the feedback moves.
+    /// Starts the fold of one hinge unless a fold runs; writes `folded` (= myAngle ≠ 0) and
+    /// `completedBend` and returns the animation's handle (empty when refused, or when the
+    /// animation already passed its release point in its first step).
+    static RoutineHandle Fold(bool& folded, Ref<BendDeformer>& completedBend, Ref<Transform> transform,
+                              Ref<BendDeformer> bend, float myAngle, float angle, float endTop);
+    /// The fold animation itself: hinge rotation, bend angle, top bound and axis slide.
+    static Routine Deform(Ref<Transform> transform, Ref<BendDeformer> bend, float myAngle, float angle,
+                          float endTop);
+    /// A short wiggle of a bend that hints at a possible move.
+    static Routine ShakeFold(Ref<BendDeformer> bend);
+    /// A short rock of a bend's object about its local x, with the wrong-move sound.
+    static Routine ShakePart(Ref<Transform> bend);
+    /// A short stretch of a strip along its local x, with the wrong-move sound.
+    Routine Stretch(Ref<Transform> transform);
+    /// pivot + R · (point − pivot), R from Euler degrees (about z, then x, then y).
+    static Vector3 RotatePointAroundPivot(Vector3 point, Vector3 pivot, Vector3 angles);
+
+    // The completion sequence of a flat strip.
+    /// Peels the strip off, flies it to the reel, winds it on and counts it.
+    static Routine CompleteLine(Ref<Line> line, Ref<spool::Reel> reel);
+    static Routine PeelOff(Ref<Line> line);
+    static Routine DeactivateDashedLines(Ref<Transform> line);
+    static Routine MoveToReel(Ref<Line> line, Ref<spool::Reel> reel);
+    static Routine Wind(Ref<Line> line, Ref<spool::Reel> reel);
+    /// Scales the reel's tail in (show) or out.
+    static Routine TailAnim(Ref<spool::Reel> reel, bool show);
+    /// Slides the reel's world y to `targetY`.
+    static Routine ShiftReel(Ref<Transform> reel, float targetY, float duration);
 
 private:
     static float Ease(const std::shared_ptr<CurveAsset> Anim::*curve, float t);

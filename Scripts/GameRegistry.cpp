@@ -2,6 +2,7 @@
 
 #include "Scripts/CurveTower.h"
 #include "Scripts/FlowRegistry.h"
+#include "Scripts/InputSettings.h"
 #include "Scripts/Line.h"
 #include "Scripts/LineBase.h"
 #include "Scripts/LineColors.h"
@@ -9,6 +10,8 @@
 #include "Scripts/PointDetector.h"
 #include "Scripts/Reel.h"
 #include "Scripts/RotatePivot.h"
+#include "Scripts/TouchController.h"
+#include "Scripts/Tutorial.h"
 #include "platform/serialize/ComponentTypes.h"
 
 namespace spool {
@@ -23,6 +26,10 @@ void RegisterGameComponents() {
     ComponentTypes::Register<RotatePivot>("RotatePivot");
     ComponentTypes::Register<CurveTower>("CurveTower");
     ComponentTypes::Register<PointDetector>("PointDetector");
+    // Touch input.
+    ComponentTypes::Register<TouchController>("TouchController");
+    ComponentTypes::Register<InputSettings>("InputSettings");
+    ComponentTypes::Register<Tutorial>("Tutorial");
     // Game flow, pictures, camera framing, sound and services.
     RegisterFlowComponents();
 }

@@ -29,6 +29,7 @@
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -488,6 +489,22 @@ const ControlList* LevelsController::OnLevelEvent() {
 
 void LevelsController::OnLineDestroy() {
     if (LevelsController* controller = instance.get()) controller->IncreaseDestroyed();
+}
+
+void LevelsController::ShowTutorial() {
+    LevelsController* controller = instance.get();
+    GameObject* hand = controller ? controller->tutorial.get() : nullptr;
+    if (!hand) return;
+    hand->SetActive(true);
+    if (controller->foldsAmount <= 1) return;
+    Transform* first = hand->transform()->childCount() > 0 ? hand->transform()->GetChild(0) : nullptr;
+    if (Animator* animator = first ? first->gameObject()->GetComponent<Animator>() : nullptr)
+        animator->SetBool("Second", true);
+}
+
+void LevelsController::HideTutorial() {
+    LevelsController* controller = instance.get();
+    if (GameObject* hand = controller ? controller->tutorial.get() : nullptr) hand->SetActive(false);
 }
 
 void LevelsController::IncreaseDestroyed() {

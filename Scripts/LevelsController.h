@@ -167,6 +167,10 @@ public:
     static const ControlList* OnLevelEvent();
     /// A strip has been wound onto the reel.
     static void OnLineDestroy();
+    /// Shows the tutorial hand; after the first unfolds its animator plays the second hint.
+    static void ShowTutorial();
+    /// Hides the tutorial hand.
+    static void HideTutorial();
     void IncreaseDestroyed();
     /// The attempt count of the inner level being completed; `increase` counts one more.
     static int GetCurrentMiniLevelAtts(bool increase);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/ITouchable.h"
 #include "mesh-deformation/TwistDeformer.h"
 #include "platform/core/Component.h"
 #include "platform/math/Geometry.h"
@@ -14,7 +15,7 @@ namespace spool {
 
 /// The single reel: how full it is, the pool of twist deformers for strips in flight, the
 /// colours of its body, shell and tail, the tail's place and the level marker.
-class Reel : public Component, public IValidated {
+class Reel : public Component, public IValidated, public ITouchable {
 public:
     /// Turn rate of the winding shell while a strip rises into the spool, degrees per world unit.
     float fakeWindRotateCoef = 3;

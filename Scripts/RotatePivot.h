@@ -3,9 +3,12 @@
 // decide whether it may move.
 #include <vector>
 
+#include "Scripts/ITouchable.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/routines/Routine.h"
 
 namespace spool {
 
@@ -16,7 +19,7 @@ class Line;
 /// a flat part and never moves); its first child is its touch collider, tagged "PivotCollider".
 /// Unfolding runs from a strip's tip towards its root: a hinge may move only while no hinge
 /// beyond it is folded.
-class RotatePivot : public Component {
+class RotatePivot : public Component, public ITouchable {
 public:
     /// A move asks the fold animation for its default shift of the folding part.
     bool useDefault = true;
@@ -99,6 +102,33 @@ public:
     /// The strip is active itself, every active hinge under it is unfolded and no tower holds
     /// any of them (true also for a strip without hinges).
     static bool CheckLineWin(const Transform* line);
+    /// Hands the strip to its completion request when it is flat and free.
+    static void CheckWin(Ref<Transform> line);
+
+    // The touch on a hinge.
+    bool OnTouchDown(bool instant) override { return OnTouchStart(instant); }
+    void OnTouchMove() override { OnTouchDrag(); }
+    void OnTouchUp() override { OnTouchEnd(); }
+    /// Takes (true) or refuses (false) a touch and picks the hinge a release would move.
+    bool OnTouchStart(bool instant);
+    /// Reads a swipe and chooses between this hinge and its parent hinge.
+    void OnTouchDrag();
+    /// Starts the move of the chosen hinge once per touch.
+    void OnTouchEnd();
+    /// Resets the per-touch fields.
+    void DefaultTouchVars();
+    /// The hinge may move now; `externalReaction` also asks for moves left and no fold running.
+    bool CanMove(bool externalReaction);
+    /// Refusal feedback of a hinge: its part rocks.
+    void Shake();
+    /// Refusal feedback of a root hinge: the whole strip stretches.
+    void StretchShake();
+    /// Lets the curve towers of this hinge re-check their strips.
+    void OnHide();
+    /// The move routine of this hinge: an unfold, or a re-fold of the innermost unfolded hinge.
+    Routine StartAnim();
+    /// Fades a bend's fold mark in or out.
+    Routine ToggleMesh(Ref<MeshRenderer> mesh, bool active, bool secondary);
 
     void describe(Fields& f) override;
 
