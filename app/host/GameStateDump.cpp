@@ -62,6 +62,14 @@ Vector3 TouchPoint(const RotatePivot& pivot) {
     return pivot.transform()->position();
 }
 
+/// Whether the idle fold hint could pick this hinge: it may unfold and its child hinge, if it has
+/// one, is not held below the top of a tower.
+bool OfferedAsHint(RotatePivot& pivot) {
+    if (!pivot.CanUnfold()) return false;
+    RotatePivot* child = pivot.FindChildPivot(pivot.transform());
+    return !child || !child->IsOnStackBottom();
+}
+
 DumpJson PivotsSection(const LevelsController& lc) {
     DumpJson out = DumpJson::array();
     Camera* camera = Camera::main();
@@ -77,7 +85,9 @@ DumpJson PivotsSection(const LevelsController& lc) {
                        {"path", pivot->transform()->Path()},
                        {"Folded", pivot->Folded},
                        {"screen", {std::round(screen.x * 100) / 100, std::round(screen.y * 100) / 100}},
-                       {"canUnfold", pivot->CanUnfold()}});
+                       {"canUnfold", pivot->CanUnfold()},
+                       {"offered", OfferedAsHint(*pivot)},
+                       {"bendAngle", pivot->myBend() ? pivot->myBend()->Angle() : 0.0f}});
     }
     return out;
 }
@@ -104,7 +114,7 @@ DumpJson AnimSection() {
                 {"coroutine", static_cast<bool>(Anim::coroutine)}};
     Anim* anim = Anim::instance.get();
     out["LinesToComplete"] = anim ? anim->LinesToComplete : 0;
-    out["queue"] = 0;
+    out["queue"] = anim ? anim->CompleteData.size() : 0;
     return out;
 }
 

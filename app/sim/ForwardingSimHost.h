@@ -16,7 +16,6 @@ public:
     std::string Relaunch() override { return inner_.Relaunch(); }
     std::string Screenshot(const std::string& p) override { return inner_.Screenshot(p); }
     std::string ContentError() override { return inner_.ContentError(); }
-    std::string AutoplayUnavailable() override { return inner_.AutoplayUnavailable(); }
 
 private:
     SimHost& inner_;

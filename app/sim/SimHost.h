@@ -36,8 +36,6 @@ public:
     virtual std::string Screenshot(const std::string& path) = 0;
     /// A content file found invalid while the game ran (a reload of a bad scene), or "".
     virtual std::string ContentError() { return ""; }
-    /// Whether `autoplay` can run here; error text when it cannot.
-    virtual std::string AutoplayUnavailable() { return "autoplay needs the folding game, which is not built yet"; }
 };
 
 }  // namespace spool::sim

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <map>
 
+#include "app/sim/AutoplayView.h"
+
 namespace spool::sim {
 
 std::string AtLine(int line, const std::string& text) { return "line " + std::to_string(line) + ": " + text; }
@@ -86,7 +88,7 @@ RunResult SimRunner::Execute(const Command& c) {
             if (std::string e = host_.Screenshot(c.word); !e.empty()) return {kBadArguments, AtLine(c.line, e)};
             return {};
         case K::Autoplay:
-            return {kBadArguments, AtLine(c.line, host_.AutoplayUnavailable())};
+            return Autoplay(c);
     }
     return {};
 }
@@ -121,6 +123,12 @@ RunResult SimRunner::Hold(Vector2 at, double seconds) {
     return {};
 }
 
+RunResult SimRunner::Tap(Vector2 at) {
+    if (!Step(TouchEvent{TouchEvent::Phase::Began, at})) return FrameLimit();
+    if (!Step(TouchEvent{TouchEvent::Phase::Ended, at})) return FrameLimit();
+    return {};
+}
+
 RunResult SimRunner::Gesture(const Command& c) {
     int index = static_cast<int>(c.numbers[0]);
     auto at = host_.PivotScreenPoint(index);
@@ -138,6 +146,68 @@ RunResult SimRunner::Gesture(const Command& c) {
     }
     if (!Step(TouchEvent{TouchEvent::Phase::Ended, end})) return FrameLimit();
     return {};
+}
+
+}  // namespace spool::sim
+
+namespace spool::sim {
+
+/// What one `autoplay` command plays to: the level, or only the inner level it started in.
+struct AutoplayGoal {
+    bool innerOnly = false;
+    int startInnerLevel = 0;
+    bool Reached(const AutoplayView& view) const {
+        return view.LevelComplete() || (innerOnly && view.InnerLevel() != startInnerLevel);
+    }
+};
+
+namespace {
+
+// The game must stay idle this many frames in a row before a move: a fold that ends hands its
+// strip to the completion a frame later, and no flag is set in between.
+constexpr int kIdleFramesBeforeMove = 3;
+// Longest wait for the game to settle between two moves (a completion run, a slide-in).
+constexpr double kSettleSeconds = 30;
+// Taps on the same hinge that leave it folded before autoplay gives up on it.
+constexpr int kTapsWithoutEffect = 3;
+
+}  // namespace
+
+RunResult SimRunner::SettleForAutoplay(const AutoplayGoal& goal) {
+    const long long limit = FramesFor(kSettleSeconds);
+    int idleFrames = 0;
+    for (long long i = 0;; ++i) {
+        AutoplayView view(host_.Dump());
+        if (goal.Reached(view)) return {};
+        idleFrames = view.Idle() ? idleFrames + 1 : 0;
+        if (idleFrames >= kIdleFramesBeforeMove) return {};
+        if (i >= limit)
+            return {kTimedOut, AtLine(line_, "autoplay: the game did not settle within " +
+                                                 std::to_string(int(kSettleSeconds)) + " s (" + view.Busy() + ")")};
+        if (!Step()) return FrameLimit();
+    }
+}
+
+RunResult SimRunner::Autoplay(const Command& c) {
+    AutoplayView start(host_.Dump());
+    if (!start.HasLevel()) return {kBadArguments, AtLine(c.line, "autoplay: no level is being played")};
+    const AutoplayGoal goal{c.word == "inner", start.InnerLevel()};
+    int lastMove = -1, tapsWithoutEffect = 0;
+    for (;;) {
+        if (RunResult r = SettleForAutoplay(goal); r.exitCode != kDone) return r;
+        AutoplayView view(host_.Dump());
+        if (goal.Reached(view)) return {};
+        std::optional<int> move = view.OfferedMove();
+        if (!move)
+            return {kTimedOut, AtLine(c.line, "autoplay: no move is offered, but " + view.Where() + " is not complete")};
+        tapsWithoutEffect = *move == lastMove ? tapsWithoutEffect + 1 : 0;
+        if (tapsWithoutEffect >= kTapsWithoutEffect)
+            return {kTimedOut, AtLine(c.line, "autoplay: tapping hinge " + std::to_string(*move) + " does not move it")};
+        lastMove = *move;
+        std::optional<Vector2> at = host_.PivotScreenPoint(*move);
+        if (!at) return {kTimedOut, AtLine(c.line, "autoplay: hinge " + std::to_string(*move) + " has no screen point")};
+        if (RunResult r = Tap(*at); r.exitCode != kDone) return r;
+    }
 }
 
 }  // namespace spool::sim

@@ -21,6 +21,8 @@ struct RunResult {
     std::string message;  // empty when done
 };
 
+struct AutoplayGoal;
+
 class SimRunner {
 public:
     SimRunner(SimHost& host, long long maxFrames) : host_(host), maxFrames_(maxFrames) {}
@@ -37,6 +39,12 @@ private:
     RunResult Gesture(const Command& c);
     RunResult Hold(Vector2 at, double seconds);
     RunResult FrameLimit() const;
+    /// Plays the current level (or with `inner` only its current inner level) by tapping the
+    /// hinges the fold hint would offer, lowest index first, until it is complete.
+    RunResult Autoplay(const Command& c);
+    /// Steps until the game is idle and playable, or the part being played is over.
+    RunResult SettleForAutoplay(const AutoplayGoal& goal);
+    RunResult Tap(Vector2 at);
     long long FramesFor(double seconds);
 
     SimHost& host_;

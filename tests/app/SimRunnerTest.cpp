@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/sim/SimRunner.h"
 
 using namespace spool;
@@ -73,7 +76,7 @@ TEST(SimRunner, ExitCodesNameTheLineAndBothValues) {
         {"bogus", 200000, kBadArguments, "line 1: unknown command 'bogus'"},
         {"tap pivot 4", 200000, kBadArguments, "line 1: there is no hinge 4 to touch"},
         {"\npress Nope.Nothing", 200000, kBadArguments, "line 2: no control is bound under 'Nope.Nothing'"},
-        {"autoplay", 200000, kBadArguments, "line 1: autoplay needs the folding game, which is not built yet"},
+        {"autoplay", 200000, kBadArguments, "line 1: autoplay: no level is being played"},
     };
     for (const Case& c : cases) {
         FakeHost h;
@@ -111,4 +114,120 @@ TEST(SimRunner, PressAndRelaunchGoToTheHost) {
     ASSERT_EQ(RunText(h, "press LevelsController.NextLevel\nrelaunch\nframes 1").exitCode, kDone);
     EXPECT_EQ(h.pressed, (std::vector<std::string>{"LevelsController.NextLevel"}));
     EXPECT_EQ(h.relaunches, 1);
+}
+
+namespace {
+
+/// A board of hinges in one chain per inner level, played by taps: a tap on the outermost folded
+/// hinge folds it open over `foldFrames`, a flat chain completes over `completeFrames` and the
+/// next inner level slides in over `slideFrames`.
+class BoardHost : public FakeHost {
+public:
+    BoardHost(int hinges, int innerLevels) : folded(hinges, true), innerLevels(innerLevels) {}
+
+    void Step(const std::optional<TouchEvent>& t) override {
+        FakeHost::Step(t);
+        if (busy > 0 && --busy == 0) Settle();
+        if (t && t->phase == TouchEvent::Phase::Began) touchedAt = HingeAt(t->position);
+        if (t && t->phase == TouchEvent::Phase::Ended && busy == 0 && touchedAt && *touchedAt == HingeAt(t->position)) {
+            const int i = **touchedAt;
+            if (Offered(i) && i != stuck) {
+                state = State::Folding;
+                busy = foldFrames;
+                moving = i;
+            }
+            ++taps;
+        }
+    }
+    nlohmann::json Dump() override {
+        nlohmann::json pivots = nlohmann::json::array();
+        for (int i = 0; i < int(folded.size()); ++i)
+            pivots.push_back({{"index", i}, {"Folded", bool(folded[i])}, {"offered", Offered(i) && moves > 0}});
+        return {{"frame", frame},
+                {"anim", {{"isFolding", state == State::Folding}, {"isCompleting", state == State::Completing},
+                          {"isAnimated", state != State::Idle && state != State::Sliding}, {"queue", 0}}},
+                {"levels", {{"IsGameStarted", state != State::Sliding}}},
+                {"level", {{"template", "Board"}, {"LevelsID", inner}, {"IsGroupCompleted", inner >= innerLevels},
+                           {"inner", nlohmann::json::array({1, 1})}}},
+                {"pivots", pivots}};
+    }
+    std::optional<Vector2> PivotScreenPoint(int i) override {
+        if (i < 0 || i >= int(folded.size())) return std::nullopt;
+        return Vector2(100.0f + 50.0f * i, 800.0f);
+    }
+
+    int taps = 0, moves = 1000, stuck = -1, foldFrames = 12, completeFrames = 20, slideFrames = 25;
+    std::vector<char> folded;
+
+private:
+    enum class State { Idle, Folding, Completing, Sliding };
+    bool Offered(int i) const {
+        if (!folded[i]) return false;
+        for (int j = i + 1; j < int(folded.size()); ++j)
+            if (folded[j]) return false;
+        return true;
+    }
+    std::optional<int> HingeAt(Vector2 p) const {
+        for (int i = 0; i < int(folded.size()); ++i)
+            if (std::abs(p.x - (100.0f + 50.0f * i)) < 10 && std::abs(p.y - 800.0f) < 10) return i;
+        return std::nullopt;
+    }
+    void Settle() {
+        if (state == State::Folding) {
+            folded[moving] = false;
+            --moves;
+            state = State::Idle;
+            if (std::find(folded.begin(), folded.end(), true) == folded.end()) {
+                state = State::Completing;
+                busy = completeFrames;
+            }
+        } else if (state == State::Completing) {
+            ++inner;
+            std::fill(folded.begin(), folded.end(), true);
+            state = inner < innerLevels ? State::Sliding : State::Idle;
+            busy = inner < innerLevels ? slideFrames : 0;
+        } else {
+            state = State::Idle;
+        }
+    }
+
+    int innerLevels, inner = 0, busy = 0, moving = -1;
+    State state = State::Idle;
+    std::optional<std::optional<int>> touchedAt;
+};
+
+}  // namespace
+
+TEST(SimRunner, AutoplayTapsTheOfferedHingesUntilTheLevelIsComplete) {
+    BoardHost whole(3, 2);
+    ASSERT_EQ(RunText(whole, "autoplay\nexpect level.IsGroupCompleted == true").exitCode, kDone);
+    EXPECT_EQ(whole.taps, 6);  // three hinges in each of two inner levels, one tap each
+    // Every move waits for the previous one: no tap lands while a fold or completion runs.
+    EXPECT_EQ(Phases(whole).size(), 12u);
+
+    BoardHost inner(3, 2);
+    ASSERT_EQ(RunText(inner, "autoplay inner\nexpect level.LevelsID == 1\nexpect level.IsGroupCompleted == false")
+                  .exitCode,
+              kDone);
+    EXPECT_EQ(inner.taps, 3);
+}
+
+TEST(SimRunner, AutoplayFailsWithTimedOutWhenNoMoveLeadsOn) {
+    BoardHost outOfMoves(3, 1);
+    outOfMoves.moves = 2;
+    RunResult r = RunText(outOfMoves, "frames 1\nautoplay");
+    EXPECT_EQ(r.exitCode, kTimedOut);
+    EXPECT_EQ(r.message, "line 2: autoplay: no move is offered, but level Board inner level 0 is not complete");
+
+    BoardHost stuck(3, 1);
+    stuck.stuck = 2;
+    r = RunText(stuck, "autoplay");
+    EXPECT_EQ(r.exitCode, kTimedOut);
+    EXPECT_EQ(r.message, "line 1: autoplay: tapping hinge 2 does not move it");
+
+    BoardHost neverSettles(2, 1);
+    neverSettles.foldFrames = 100000;
+    r = RunText(neverSettles, "autoplay");
+    EXPECT_EQ(r.exitCode, kTimedOut);
+    EXPECT_EQ(r.message, "line 1: autoplay: the game did not settle within 30 s (isAnimated, isFolding)");
 }
