@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "Scripts/Line.h"
 #include "app/host/GameHost.h"
+#include "tests/app/host/ShippedGame.h"
 #include "mesh-deformation/CurveDisplaceDeformer.h"
 #include "mesh-deformation/Deformable.h"
 #include "platform/core/Runtime.h"
@@ -20,11 +21,8 @@ namespace {
 class GameBuild : public ::testing::Test {
 protected:
     void SetUp() override {
-        HostOptions options;
-        options.contentDir = std::filesystem::path(SPOOL_SOURCE_DIR) / "content";
-        host = std::make_unique<GameHost>(options);
-        ASSERT_EQ(host->Boot(), "");
-        host->Step();
+        host = spool::testing::BootShippedGame();
+        ASSERT_TRUE(host);
     }
     LevelsController& Controller() { return *LevelsController::instance; }
     std::unique_ptr<GameHost> host;

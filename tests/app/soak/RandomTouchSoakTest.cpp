@@ -14,6 +14,7 @@
 #include "app/sim/HeadlessSimHost.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "platform/core/Transform.h"
+#include "tests/app/host/ShippedGame.h"
 
 using namespace spool;
 using namespace spool::sim;
@@ -89,10 +90,8 @@ private:
 class RandomTouchSoak : public ::testing::Test {
 protected:
     void SetUp() override {
-        HostOptions options;
-        options.contentDir = std::filesystem::path(SPOOL_SOURCE_DIR) / "content";
-        host = std::make_unique<GameHost>(options);
-        ASSERT_EQ(host->Boot(), "");
+        host = spool::testing::BootShippedGame();
+        ASSERT_TRUE(host);
         sim = std::make_unique<HeadlessSimHost>(*host);
     }
 
