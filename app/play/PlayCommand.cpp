@@ -1,13 +1,16 @@
 #include "app/play/PlayCommand.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "Scripts/LevelsController.h"
 #include "app/demo/DemoCommand.h"
 #include "app/host/GameHost.h"
+#include "app/host/StateDump.h"
 #include "platform/backend/audio/OpenAlAudioOutput.h"
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/window/Window.h"
@@ -49,10 +52,42 @@ std::string LevelName() {
     return lc && lc->levelCounterText ? lc->levelCounterText->text : std::string();
 }
 
+/// The state of the session as spool sim dumps it, for scripted window tests. Written beside the
+/// file and renamed over it, so a reader never sees half a dump.
+int WriteDump(GameHost& game, const fs::path& path) {
+    fs::path partial = path;
+    partial += ".partial";
+    {
+        std::ofstream out(partial);
+        if (out) out << DumpState(game).dump(2) << '\n';
+        if (!out) {
+            std::fprintf(stderr, "spool play: cannot write the dump file '%s'\n", path.string().c_str());
+            return 2;
+        }
+    }
+    std::error_code ec;
+    fs::rename(partial, path, ec);
+    if (!ec) return 0;
+    std::fprintf(stderr, "spool play: cannot write the dump file '%s': %s\n", path.string().c_str(),
+                 ec.message().c_str());
+    return 2;
+}
+
+/// A positive number of seconds.
+bool ParseSeconds(const char* text, double& seconds) {
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value > 0)) return false;
+    seconds = value;
+    return true;
+}
+
 }  // namespace
 
 int PlayCommand(int argc, char** argv) {
     fs::path store = DefaultStorePath();
+    fs::path dumpPath;
+    double dumpEvery = 0;
     bool fresh = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -60,8 +95,13 @@ int PlayCommand(int argc, char** argv) {
             store = argv[++i];
         } else if (a == "--fresh") {
             fresh = true;
+        } else if (a == "--dump" && i + 1 < argc) {
+            dumpPath = argv[++i];
+        } else if (a == "--dump-every" && i + 1 < argc && ParseSeconds(argv[i + 1], dumpEvery)) {
+            ++i;
         } else {
-            std::fprintf(stderr, "spool play: unknown argument '%s'\nusage: spool play [--store PATH] [--fresh]\n",
+            std::fprintf(stderr,
+                         "spool play: unknown argument '%s'\nusage: spool play [--store PATH] [--fresh] [--dump FILE [--dump-every S]]\n",
                          a.c_str());
             return 2;
         }
@@ -96,8 +136,14 @@ int PlayCommand(int argc, char** argv) {
     game.SetAudioOutput(&audio);
     game.SetRenderBackend(&window->renderer());
     game.SetTouchSource(&window->touchSource());
+    auto lastDump = std::chrono::steady_clock::now();
     while (!window->shouldClose()) {
         window->RunFrame(*game.runtime(), game.render());
+        if (!dumpPath.empty() && dumpEvery > 0 &&
+            std::chrono::steady_clock::now() - lastDump >= std::chrono::duration<double>(dumpEvery)) {
+            WriteDump(game, dumpPath);
+            lastDump = std::chrono::steady_clock::now();
+        }
         window->SetLevelName(LevelName());
         if (!game.contentError().empty()) {
             std::fprintf(stderr, "spool play: %s\n", game.contentError().c_str());
@@ -106,6 +152,7 @@ int PlayCommand(int argc, char** argv) {
     }
     game.SetAudioOutput(nullptr);
     game.store().Save();
+    if (!dumpPath.empty()) return WriteDump(game, dumpPath);
     return 0;
 }
 
