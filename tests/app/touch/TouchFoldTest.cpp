@@ -1,0 +1,138 @@
+// Taps and swipes on built strips: which hinge moves, what a move leaves behind, and the
+// feedback of refused touches.
+#include <cmath>
+
+#include "Scripts/CurveTower.h"
+#include "Scripts/Line.h"
+#include "tests/app/touch/TouchSceneTest.h"
+
+namespace spool::testing {
+namespace {
+
+class TouchFoldTest : public TouchSceneTest {
+protected:
+    void SetUp() override {
+        TouchSceneTest::SetUp();
+        strip = Place(Spec(5, {{3}, {2}}));
+        const auto hinges = MovingHinges(strip);
+        inner = hinges[0];
+        tip = hinges[1];
+        Frames(1);  // the bends find their fold marks
+        folded = Snapshot();
+    }
+
+    std::vector<std::vector<Vector3>> Snapshot() {
+        std::vector<std::vector<Vector3>> out;
+        for (Deformable* part : Parts(strip)) out.push_back(DeformedWorld(part));
+        return out;
+    }
+    static float MaxGap(const std::vector<std::vector<Vector3>>& a, const std::vector<std::vector<Vector3>>& b) {
+        float gap = 0;
+        for (size_t p = 0; p < a.size(); ++p)
+            for (size_t v = 0; v < a[p].size(); ++v) gap = std::max(gap, glm::length(a[p][v] - b[p][v]));
+        return gap;
+    }
+    std::vector<std::vector<Vector3>> FlatLayout() {
+        std::vector<std::vector<Vector3>> out;
+        for (Deformable* part : Parts(strip)) out.push_back(FlatWorld(part));
+        return out;
+    }
+    /// A point on the root part that no folded flap covers.
+    Vector2 BareRoot() const { return ScreenOf(strip->transform()->TransformPoint({0.5f, 0, 0})); }
+    static void ExpectRestsAt(RotatePivot* hinge, bool isFolded) {
+        const float angle = isFolded ? 180.0f : 0.0f;
+        EXPECT_EQ(hinge->Folded, isFolded);
+        EXPECT_NEAR(hinge->CompletedBend->Angle(), angle, 1e-4f);
+        EXPECT_NEAR(hinge->transform()->localEulerAngles().z, angle, 1e-3f);
+    }
+
+    GameObject* strip = nullptr;
+    RotatePivot* inner = nullptr;  // the fold next to the root part
+    RotatePivot* tip = nullptr;    // the fold nested under it
+    std::vector<std::vector<Vector3>> folded;
+};
+
+TEST_F(TouchFoldTest, TapsUnfoldFromTheTipTowardsTheRootUntilTheStripLiesFlat) {
+    ASSERT_GT(MaxGap(folded, FlatLayout()), 1);
+    TapHinge(tip);
+    EXPECT_TRUE(Anim::isFolding);
+    UntilSettled();
+    ExpectRestsAt(tip, false);
+    EXPECT_TRUE(inner->Folded);
+    EXPECT_EQ(progress->foldsAmount, 1);
+
+    TapHinge(inner);
+    UntilSettled();
+    ExpectRestsAt(inner, false);
+    EXPECT_LT(MaxGap(Snapshot(), FlatLayout()), 1e-3f);  // every part lies where it was laid out
+    EXPECT_EQ(level->currentMoves, 20);                  // only challenges count moves
+}
+
+TEST_F(TouchFoldTest, ARefusedTouchGivesTheFeedbackOfTheHingeThatRefusedIt) {
+    // The inner fold still has the folded tip beyond it: refused, and its shake shows nothing.
+    TapHinge(inner);
+    EXPECT_TRUE(inner->Folded);
+    EXPECT_FALSE(Anim::isFolding);
+    EXPECT_TRUE(anim->shakedBends.empty());
+
+    // The bare root part belongs to the root hinge: the whole strip stretches.
+    const float startScale = strip->transform()->localScale().x;
+    Tap(BareRoot());
+    ASSERT_EQ(anim->shakedBends.size(), 1u);
+    EXPECT_EQ(anim->shakedBends[0].get(), strip->transform());
+    EXPECT_NE(strip->transform()->localScale().x, startScale);
+    Frames(20);
+    EXPECT_TRUE(anim->shakedBends.empty());
+    EXPECT_FLOAT_EQ(strip->transform()->localScale().x, startScale);
+
+    // A tip held below another strip's hinge in a tower rocks its part.
+    StripSpec aside = Spec(3, {{2}});
+    aside.position = {0, 6, 0};
+    RotatePivot* other = MovingHinges(Place(aside))[0];
+    auto* tower = GameObject::Create("Tower")->AddComponent<CurveTower>();
+    tower->configs = {{other, nullptr, nullptr}, {tip, nullptr, nullptr}};
+    tower->linesHierarchy = {other->gameObject(), tip->gameObject()};
+    tower->Awake();
+    Transform* tipBend = tip->Deformer()->transform();
+    TapHinge(tip);
+    ASSERT_EQ(anim->shakedBends.size(), 1u);
+    EXPECT_EQ(anim->shakedBends[0].get(), tipBend);
+    EXPECT_TRUE(tip->Folded);
+    EXPECT_TRUE(TouchController::shakePivots.empty());
+    EXPECT_FALSE(TouchController::SelectedObject);  // a refusal drops the selection
+}
+
+TEST_F(TouchFoldTest, ATapReFoldsTheInnermostOpenHingeOnlyFromTheSecondUnfoldOn) {
+    TapHinge(tip);
+    UntilSettled();
+    ASSERT_FALSE(tip->Folded);
+    const auto open = Snapshot();
+
+    TapHinge(tip);  // one unfold made so far: the touch is spent without a move
+    UntilSettled();
+    EXPECT_FALSE(tip->Folded);
+    EXPECT_LT(MaxGap(Snapshot(), open), 1e-5f);
+
+    progress->foldsAmount = 2;
+    TapHinge(tip);
+    UntilSettled();
+    ExpectRestsAt(tip, true);
+    EXPECT_FLOAT_EQ(tip->CompletedBend->Top(), tip->startTop);
+    EXPECT_LT(MaxGap(Snapshot(), folded), 1e-3f);  // back exactly where the level began
+    EXPECT_EQ(progress->foldsAmount, 2);           // a fold is not counted
+}
+
+TEST_F(TouchFoldTest, ATapOnAnOpenHingeWhoseParentIsOpenTooReFoldsTheParent) {
+    TapHinge(tip);
+    UntilSettled();
+    TapHinge(inner);
+    UntilSettled();
+    ASSERT_FALSE(inner->Folded);
+    TapHinge(tip);
+    UntilSettled();
+    ExpectRestsAt(inner, true);
+    ExpectRestsAt(tip, false);
+}
+
+}  // namespace
+}  // namespace spool::testing
