@@ -134,5 +134,109 @@ TEST_F(TouchFoldTest, ATapOnAnOpenHingeWhoseParentIsOpenTooReFoldsTheParent) {
     ExpectRestsAt(tip, false);
 }
 
+TEST_F(TouchFoldTest, AFingerHeldStillOnAHingeActsAsARelease) {
+    source.Press(UncoveredPointOf(tip));
+    source.Hold(5);
+    Frames(6);  // down, then 5/60 s still
+    EXPECT_FALSE(Anim::isFolding);
+    source.Hold(2);
+    Frames(2);  // past the touch delay of 0.1 s
+    EXPECT_TRUE(Anim::isFolding);
+    EXPECT_FALSE(tip->Folded);
+    EXPECT_FALSE(TouchController::SelectedObject);
+}
+
+TEST_F(TouchFoldTest, ACancelledTouchKeepsItsTouchableForTheNextTouchWhereverItLands) {
+    source.Press(UncoveredPointOf(tip));
+    source.Cancel();
+    Frames(2);
+    ASSERT_TRUE(TouchController::SelectedObject);
+    EXPECT_EQ(TouchController::SelectedObject->transform()->parent(), tip->transform());
+    EXPECT_FALSE(Anim::isFolding);
+
+    Tap(BareRoot());  // no new ray cast: the tip still holds the touch, the strip does not stretch
+    EXPECT_TRUE(anim->shakedBends.empty());
+    UntilSettled();
+    ExpectRestsAt(tip, false);
+}
+
+/// A swipe on the folded tip: it counts once it is long enough, in any direction.
+struct SwipeLength {
+    SwipeDistanceType type;
+    float fixedShare;  ///< fixedSwipeDistance as a share of the distance to the bend
+    float swipeShare;  ///< first swipe as a share of the distance to the bend
+    bool moves;        ///< the first swipe starts the unfold
+};
+
+class SwipeLengthTest : public TouchFoldTest, public ::testing::WithParamInterface<SwipeLength> {};
+
+TEST_P(SwipeLengthTest, ASwipeCountsFromTheDistanceToTheBendOrFromTheFixedLength) {
+    const SwipeLength& row = GetParam();
+    const Vector2 start = UncoveredPointOf(tip);
+    source.Press(start);
+    Frames(1);
+    const float toBend = tip->startDistanceToBend;
+    ASSERT_GT(toBend, 20);
+    settings->swipeDistanceType = row.type;
+    settings->fixedSwipeDistance = row.fixedShare * toBend;
+
+    source.MoveTo(start + Vector2(0, row.swipeShare * toBend));
+    Frames(1);
+    EXPECT_EQ(Anim::isFolding, row.moves);
+    source.MoveTo(start + Vector2(0, 1.05f * toBend));  // a swipe that grows far enough counts
+    Frames(1);
+    EXPECT_TRUE(Anim::isFolding);
+    EXPECT_FALSE(tip->Folded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, SwipeLengthTest,
+                         ::testing::Values(SwipeLength{SwipeDistanceType::DistanceToBend, 0.1f, 0.5f, false},
+                                           SwipeLength{SwipeDistanceType::DistanceToBend, 0.1f, 1.01f, true},
+                                           SwipeLength{SwipeDistanceType::FixedDistance, 0.25f, 0.3f, true},
+                                           SwipeLength{SwipeDistanceType::FixedDistance, 0.3f, 0.31f, true},
+                                           SwipeLength{SwipeDistanceType::FixedDistance, 0.5f, 0.3f, false}));
+
+/// A swipe on the open tip while the inner fold is still folded: the swipe picks the hinge. On a
+/// straight strip the tip's fold-back direction is the inner fold's unfold direction, so the
+/// sector type alone decides a swipe along it.
+enum class SwipeAlong { AgainstOwnFold, AlongOwnFold, Across };
+struct SectorSwipe {
+    SectorType type;
+    SwipeAlong along;
+    bool innerOpens, tipFolds;
+};
+
+class SectorSwipeTest : public TouchFoldTest, public ::testing::WithParamInterface<SectorSwipe> {};
+
+TEST_P(SectorSwipeTest, TheSwipeDirectionChoosesBetweenTheHingeAndItsParent) {
+    const SectorSwipe& row = GetParam();
+    settings->sectorsType = row.type;
+    TapHinge(tip);
+    UntilSettled();
+    progress->foldsAmount = 2;  // a re-fold of the tip is allowed
+    const Vector2 start = UncoveredPointOf(tip);
+    source.Press(start);
+    Frames(1);
+    ASSERT_TRUE(tip->moveParent);
+    const Vector2 unfold = glm::normalize(Vector2(tip->parentUnfoldVector));
+    const Vector2 foldBack = -glm::normalize(Vector2(tip->myFoldVector));
+    ASSERT_LT(glm::distance(unfold, foldBack), 1e-3f);
+    const Vector2 dir = row.along == SwipeAlong::AgainstOwnFold ? foldBack
+                        : row.along == SwipeAlong::AlongOwnFold ? -foldBack
+                                                                : Vector2(-foldBack.y, foldBack.x);
+    source.MoveTo(start + dir * (tip->startDistanceToBend * 1.2f + 10));
+    source.Release();
+    UntilSettled();
+    EXPECT_EQ(inner->Folded, !row.innerOpens);
+    EXPECT_EQ(tip->Folded, row.tipFolds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sectors, SectorSwipeTest,
+    ::testing::Values(SectorSwipe{SectorType::ParentPriority, SwipeAlong::AgainstOwnFold, true, false},
+                      SectorSwipe{SectorType::ChildPriority, SwipeAlong::AgainstOwnFold, false, true},
+                      SectorSwipe{SectorType::ParentPriority, SwipeAlong::Across, false, false},
+                      SectorSwipe{SectorType::ChildPriority, SwipeAlong::AlongOwnFold, false, false}));
+
 }  // namespace
 }  // namespace spool::testing

@@ -90,18 +90,24 @@ protected:
         auto* box = hinge->GetComponentInChildren<BoxCollider>();
         return box->transform()->TransformPoint(box->center);
     }
-    /// A screen point where the nearest collider under the finger is the hinge's own (another
-    /// flap may lie over part of it); fails the test when there is none.
+    /// The screen point farthest from the hinge's bend where the nearest collider under the
+    /// finger is the hinge's own (another flap may lie over part of it); fails the test when
+    /// there is none.
     Vector2 UncoveredPointOf(RotatePivot* hinge) const {
         auto* box = hinge->GetComponentInChildren<BoxCollider>();
+        const Vector2 bend = ScreenOf(hinge->myBend()->transform()->position());
+        Vector2 best{0, 0};
+        float bestDistance = -1;
         for (float f = -0.45f; f <= 0.45f; f += 0.05f) {
             const Vector3 local = box->center + Vector3(box->size.x * f, 0, 0);
             const Vector2 at = ScreenOf(box->transform()->TransformPoint(local));
             const auto hits = Physics::RaycastAll(camera->ScreenPointToRay({at.x, at.y, 0}));
-            if (!hits.empty() && hits[0].collider == box) return at;
+            if (hits.empty() || hits[0].collider != box || glm::distance(at, bend) <= bestDistance) continue;
+            best = at;
+            bestDistance = glm::distance(at, bend);
         }
-        ADD_FAILURE() << "no uncovered point on " << hinge->gameObject()->name;
-        return {0, 0};
+        if (bestDistance < 0) ADD_FAILURE() << "no uncovered point on " << hinge->gameObject()->name;
+        return best;
     }
     /// A press and a release one frame later at a screen point.
     void Tap(const Vector2& at) {
