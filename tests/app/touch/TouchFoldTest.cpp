@@ -60,10 +60,13 @@ TEST_F(TouchFoldTest, TapsUnfoldFromTheTipTowardsTheRootUntilTheStripLiesFlat) {
     ExpectRestsAt(tip, false);
     EXPECT_TRUE(inner->Folded);
     EXPECT_EQ(progress->foldsAmount, 1);
+    EXPECT_EQ(FoldMark(tip), std::make_pair(true, 0.67f));  // the mark shows where a re-fold may go
 
     TapHinge(inner);
     UntilSettled();
     ExpectRestsAt(inner, false);
+    EXPECT_EQ(FoldMark(inner), std::make_pair(true, 0.67f));
+    EXPECT_FALSE(FoldMark(tip).first);
     EXPECT_LT(MaxGap(Snapshot(), FlatLayout()), 1e-3f);  // every part lies where it was laid out
     EXPECT_EQ(level->currentMoves, 20);                  // only challenges count moves
 }
@@ -158,6 +161,33 @@ TEST_F(TouchFoldTest, ACancelledTouchKeepsItsTouchableForTheNextTouchWhereverItL
     EXPECT_TRUE(anim->shakedBends.empty());
     UntilSettled();
     ExpectRestsAt(tip, false);
+}
+
+TEST_F(TouchFoldTest, TheIdleHintWigglesTheOnlyHingeThatMayUnfoldEveryFewSeconds) {
+    controller->hideHints = false;
+    progress->levelPivots = {inner, tip};  // the inner fold has a folded hinge beyond it
+    BendDeformer* tipBend = tip->Deformer();
+    const auto framesUntilShaking = [&](bool shaking) {
+        int n = 0;
+        while (tipBend->isShaking != shaking && n < 1000) {
+            Frames(1);
+            ++n;
+        }
+        return n;
+    };
+    EXPECT_NEAR(framesUntilShaking(true), 180, 1);  // 3 s idle
+    EXPECT_FALSE(inner->Deformer()->isShaking);
+    EXPECT_NEAR(framesUntilShaking(false), 21, 1);  // the wiggle's 0.35 s, which restart the idle time
+    EXPECT_FLOAT_EQ(tipBend->Angle(), 180);
+    EXPECT_NEAR(framesUntilShaking(true), 180, 1);
+
+    TapHinge(tip);  // nothing left that may unfold: no hint, the timer keeps running
+    UntilSettled();
+    progress->levelPivots = {inner};
+    level->currentMoves = 0;
+    Frames(200);
+    EXPECT_FALSE(inner->Deformer()->isShaking);
+    EXPECT_GT(controller->timer, 3);
 }
 
 /// A swipe on the folded tip: it counts once it is long enough, in any direction.

@@ -4,6 +4,7 @@
 // casts against the hinges' colliders.
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "Scripts/Anim.h"
 #include "Scripts/GameStore.h"
@@ -13,12 +14,14 @@
 #include "Scripts/TouchController.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
+#include "platform/core/Asset.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/ScriptedTouchSource.h"
 #include "platform/log/Log.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Material.h"
 #include "platform/storage/MemoryKeyValueStore.h"
 #include "tests/app/content/StripTestSupport.h"
 
@@ -35,6 +38,11 @@ protected:
         Log::SetCaptureEnabled(true);
         Log::ClearCaptured();
         rt.AddSystem(&input);
+        if (!AssetLibrary::Global().Find<Material>("FoldMark")) {
+            auto mark = std::make_shared<Material>("DashedLine", Color(1, 1, 1, 0));  // as the palette makes it
+            mark->name = "FoldMark";
+            AssetLibrary::Global().Add(mark);
+        }
 
         GameObject* cameraObject = GameObject::Create("Main Camera");
         cameraObject->tag = "MainCamera";
@@ -117,6 +125,11 @@ protected:
     }
     void TapHinge(RotatePivot* hinge) { Tap(UncoveredPointOf(hinge)); }
 
+    /// Whether the fold mark of the hinge's bend shows, and its alpha.
+    static std::pair<bool, float> FoldMark(RotatePivot* hinge) {
+        MeshRenderer* mark = hinge->Deformer()->meshRenderer.get();
+        return {mark->enabled(), mark->sharedMaterial()->color.a};
+    }
     /// How many captured log lines read exactly `text`.
     static int LogCount(const std::string& text) {
         const auto lines = Log::Captured();
