@@ -83,12 +83,14 @@ void Anim::FireFoldBurst(Transform* hinge, BendDeformer* bend) {
     foldParticles.erase(foldParticles.begin());
     foldParticles.push_back(burst);
     RotatePivot* pivot = hinge ? hinge->GetComponent<RotatePivot>() : nullptr;
-    if (Transform* strip = pivot ? pivot->GetLine() : nullptr) burst->transform()->SetRotation(strip->rotation());
+    if (Transform* strip = pivot ? pivot->GetLine() : nullptr)
+        burst->transform()->SetRotation(strip->rotation());
     burst->transform()->SetPosition(bend->transform()->position());
     burst->Play();
 }
 
-Routine Anim::Deform(Ref<Transform> transform, Ref<BendDeformer> bend, float myAngle, float angle, float endTop) {
+Routine Anim::Deform(Ref<Transform> transform, Ref<BendDeformer> bend, float myAngle, float angle,
+                     float endTop) {
     Anim* coordinator = instance.get();
     LevelsController* controller = LevelsController::instance.get();
     bool released = false;
@@ -164,7 +166,8 @@ Routine Anim::Deform(Ref<Transform> transform, Ref<BendDeformer> bend, float myA
     transform->SetLocalEulerAngles({startMyAngle.x, startMyAngle.y, myAngle});
     bend->SetAngle(angle);
     bend->SetTop(endTop);
-    if (ParticleSystem* burst = coordinator->foldEffectParticles.get()) burst->transform()->SetParent(nullptr);
+    if (ParticleSystem* burst = coordinator->foldEffectParticles.get())
+        burst->transform()->SetParent(nullptr);
     if (LevelsController* levels = LevelsController::instance.get(); levels && levels->foldsAmount <= 1)
         LevelsController::ShowTutorial();
 }
@@ -201,7 +204,8 @@ Routine Anim::ShakePart(Ref<Transform> bend) {
     while (bend) {
         elapsed += Time::deltaTime();
         const float t = elapsed / duration;
-        bend->SetLocalEulerAngles({startEuler.x + Ease(&Anim::shakeBendCurve, t), startEuler.y, startEuler.z});
+        bend->SetLocalEulerAngles(
+            {startEuler.x + Ease(&Anim::shakeBendCurve, t), startEuler.y, startEuler.z});
         if (t >= 1) {
             bend->SetLocalEulerAngles(startEuler);
             break;
@@ -221,8 +225,8 @@ Routine Anim::Stretch(Ref<Transform> transform) {
     while (transform) {
         elapsed += Time::deltaTime();
         const float t = Progress(elapsed, duration);
-        transform->SetLocalScale({startScale.x + Ease(&Anim::lineStretchCurve, t) * stretchBy, startScale.y,
-                                  startScale.z});
+        transform->SetLocalScale(
+            {startScale.x + Ease(&Anim::lineStretchCurve, t) * stretchBy, startScale.y, startScale.z});
         if (t >= 1) {
             transform->SetLocalScale(startScale);
             break;

@@ -60,7 +60,8 @@ float RotatePivot::SwipeAngle(const Vector3& a, const Vector3& b, const Vector3&
     const double denom = std::sqrt(aa * bb);
     if (denom < 1e-15) return 0;
     const double dot = double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
-    const float unsignedAngle = float(std::acos(std::clamp(dot / denom, -1.0, 1.0)) * 180.0 / 3.14159265358979323846);
+    const float unsignedAngle =
+        float(std::acos(std::clamp(dot / denom, -1.0, 1.0)) * 180.0 / 3.14159265358979323846);
     return math::Dot(up, math::Cross(a, b)) < 0 ? -unsignedAngle : unsignedAngle;
 }
 
@@ -79,8 +80,8 @@ SwipeTarget RotatePivot::ChooseSwipeTarget(SectorType type, float c, float o, fl
             if (inParent) return SwipeTarget::Parent;
             // The touched hinge's sector lies beside the parent's, on the side of its fold-back
             // direction as seen from the parent's unfold direction.
-            const bool beside = c < 0 ? (halfP < o && o <= halfP + childSector)
-                                      : (-halfP - childSector < o && o <= -halfP);
+            const bool beside =
+                c < 0 ? (halfP < o && o <= halfP + childSector) : (-halfP - childSector < o && o <= -halfP);
             return beside ? SwipeTarget::This : SwipeTarget::None;
         }
     }
@@ -162,7 +163,8 @@ bool RotatePivot::OnTouchStart(bool instant) {
     Camera* camera = Camera::main();
     if (camera && bend) {
         const Vector3 bendOnScreen = camera->WorldToScreenPoint(bend->transform()->position());
-        startDistanceToBend = PlanarDistance(CameraScale::GetCutted(bendOnScreen), CameraScale::GetCutted(startTouchPos));
+        startDistanceToBend =
+            PlanarDistance(CameraScale::GetCutted(bendOnScreen), CameraScale::GetCutted(startTouchPos));
     }
     targetPivot = this;
     TouchController::newTouchable = this;
@@ -212,7 +214,8 @@ void RotatePivot::OnTouchEnd() {
 }
 
 Routine RotatePivot::StartAnim() {
-    if (Anim* coordinator = Anim::instance.get()) coordinator->transformShift = useDefault ? -1 : newTransformShift;
+    if (Anim* coordinator = Anim::instance.get())
+        coordinator->transformShift = useDefault ? -1 : newTransformShift;
     RotatePivot* child = FindChildPivot(transform());
     if (child && !child->CompletedBend) child->CompletedBend = FindParentBend(child->transform());
     BendDeformer* childBend = child ? child->CompletedBend.get() : nullptr;
@@ -239,7 +242,8 @@ Routine RotatePivot::StartAnim() {
     if (!CompletedBend) co_return;
     StartCoroutine(ToggleMesh(CompletedBend->meshRenderer, false, false));
     if (childBend) StartCoroutine(ToggleMesh(childBend->meshRenderer, true, true));
-    co_await Anim::Fold(Folded, CompletedBend, transform(), CompletedBend, startAngle, startBendAngle, startTop);
+    co_await Anim::Fold(Folded, CompletedBend, transform(), CompletedBend, startAngle, startBendAngle,
+                        startTop);
 }
 
 Routine RotatePivot::ToggleMesh(Ref<MeshRenderer> mesh, bool active, bool secondary) {
@@ -275,7 +279,8 @@ Routine RotatePivot::ToggleMesh(Ref<MeshRenderer> mesh, bool active, bool second
 
 void RotatePivot::CheckWin(Ref<Transform> line) {
     if (!CheckLineWin(line.get())) return;
-    if (LevelsController* controller = LevelsController::instance.get(); controller && controller->firstGame) {
+    if (LevelsController* controller = LevelsController::instance.get();
+        controller && controller->firstGame) {
         GameStore::SetInt("Tutorial", 0);
         controller->firstGame = false;
     }

@@ -88,7 +88,9 @@ void TouchController::describe(Fields& f) {
 }
 
 void TouchController::InputController() {
-    if (LevelsController* controller = LevelsController::instance.get(); controller && controller->FillPicture) return;
+    if (LevelsController* controller = LevelsController::instance.get();
+        controller && controller->FillPicture)
+        return;
     const bool touching = Input::touchCount() > 0;
     if (touching && Anim::isFolding) {
         const Touch touch = Input::GetTouch(0);
@@ -177,7 +179,8 @@ void TouchController::ShowFold() {
     }
     if (candidates.empty()) return;
     RotatePivot* chosen = candidates[size_t(RandomRange::Range(0, int(candidates.size())))];
-    if (BendDeformer* bend = RotatePivot::FindParentBend(chosen->transform())) StartCoroutine(Anim::ShakeFold(bend));
+    if (BendDeformer* bend = RotatePivot::FindParentBend(chosen->transform()))
+        StartCoroutine(Anim::ShakeFold(bend));
     timer = 0;
 }
 
@@ -194,7 +197,8 @@ void TouchController::TouchByRay(const Ray& ray) {
     rayQueue.clear();
 }
 
-void TouchController::TryTouchDown(Ref<Component>& t, const std::vector<RaycastHit>& candidates, bool instant) {
+void TouchController::TryTouchDown(Ref<Component>& t, const std::vector<RaycastHit>& candidates,
+                                   bool instant) {
     if (ITouchable* first = AsTouchable(t.get()); first && first->OnTouchDown(instant)) return;
     t = nullptr;
     for (const RaycastHit& hit : candidates) {
@@ -217,7 +221,8 @@ void TouchController::TryTouchDown(Ref<Component>& t, const std::vector<RaycastH
     }
 }
 
-void TouchController::TryTouchDownRay(Ref<Component> t, const std::vector<RaycastHit>& candidates, bool instant) {
+void TouchController::TryTouchDownRay(Ref<Component> t, const std::vector<RaycastHit>& candidates,
+                                      bool instant) {
     bool taken = false;
     if (ITouchable* first = AsTouchable(t.get()); first && first->OnTouchDown(instant)) taken = true;
     for (size_t i = 0; !taken && i < candidates.size(); ++i) {
@@ -251,7 +256,8 @@ Ray TouchController::PosToRay(const Vector3& pos) {
 }
 
 void TouchController::UniqueToRayQueue(const Ray& ray) {
-    const bool queued = std::any_of(rayQueue.begin(), rayQueue.end(), [&](const Ray& r) { return SameRay(r, ray); });
+    const bool queued =
+        std::any_of(rayQueue.begin(), rayQueue.end(), [&](const Ray& r) { return SameRay(r, ray); });
     if (!queued) rayQueue.push_back(ray);
 }
 

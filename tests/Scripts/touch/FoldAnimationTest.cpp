@@ -229,15 +229,15 @@ TEST(RotatePointAroundPivot, TurnsAboutZThenXThenYAroundThePivot) {
         Vector3 point, pivot, angles, expected;
     };
     const Row rows[] = {
-        {{1, 0, 0}, {0, 0, 0}, {0, 0, 90}, {0, 1, 0}},
-        {{3, 1, 0}, {2, 1, 0}, {0, 0, 90}, {2, 2, 0}},
+        {{1, 0, 0}, {0, 0, 0}, {0, 0, 90}, {0, 1, 0}},   {{3, 1, 0}, {2, 1, 0}, {0, 0, 90}, {2, 2, 0}},
         {{1, 0, 0}, {0, 0, 0}, {90, 0, 90}, {0, 0, 1}},   // z first, then x
         {{0, 1, 0}, {0, 0, 0}, {90, 90, 0}, {1, 0, 0}},   // x before y
         {{5, 5, 5}, {5, 5, 5}, {30, 40, 50}, {5, 5, 5}},  // the pivot stays put
     };
     for (const Row& r : rows) {
         const Vector3 got = Anim::RotatePointAroundPivot(r.point, r.pivot, r.angles);
-        EXPECT_LT(glm::length(got - r.expected), 1e-5f) << r.angles.x << " " << r.angles.y << " " << r.angles.z;
+        EXPECT_LT(glm::length(got - r.expected), 1e-5f)
+            << r.angles.x << " " << r.angles.y << " " << r.angles.z;
     }
 }
 

@@ -45,10 +45,14 @@ TEST(SwipeSectors, EachSectorTypePicksTheParentTheHingeOrNothing) {
 
 TEST(SwipeSectors, SectorWidthsComeFromTheSettings) {
     // A narrow parent sector and a wide child sector beside it.
-    EXPECT_EQ(RotatePivot::ChooseSwipeTarget(SectorType::NonOverlapSectors, -1, 20, 0, 30, 120), SwipeTarget::This);
-    EXPECT_EQ(RotatePivot::ChooseSwipeTarget(SectorType::NonOverlapSectors, -1, 135, 0, 30, 120), SwipeTarget::This);
-    EXPECT_EQ(RotatePivot::ChooseSwipeTarget(SectorType::NonOverlapSectors, -1, 136, 0, 30, 120), SwipeTarget::None);
-    EXPECT_EQ(RotatePivot::ChooseSwipeTarget(SectorType::ParentPriority, 0, 20, 70, 30, 150), SwipeTarget::This);
+    EXPECT_EQ(RotatePivot::ChooseSwipeTarget(SectorType::NonOverlapSectors, -1, 20, 0, 30, 120),
+              SwipeTarget::This);
+    EXPECT_EQ(RotatePivot::ChooseSwipeTarget(SectorType::NonOverlapSectors, -1, 135, 0, 30, 120),
+              SwipeTarget::This);
+    EXPECT_EQ(RotatePivot::ChooseSwipeTarget(SectorType::NonOverlapSectors, -1, 136, 0, 30, 120),
+              SwipeTarget::None);
+    EXPECT_EQ(RotatePivot::ChooseSwipeTarget(SectorType::ParentPriority, 0, 20, 70, 30, 150),
+              SwipeTarget::This);
 }
 
 TEST(SwipeSectors, TheSwipeAngleIsSignedByTheBendsUpAxis) {
@@ -57,14 +61,13 @@ TEST(SwipeSectors, TheSwipeAngleIsSignedByTheBendsUpAxis) {
         float expected;
     };
     const Row rows[] = {
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 90},
-        {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}, -90},
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 90},        {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}, -90},
         {{1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, 180},  // a straight turn is never negative
-        {{3, 3, 0}, {1, 0, 0}, {0, 0, -1}, 45},
-        {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}, 0},  // no swipe yet
+        {{3, 3, 0}, {1, 0, 0}, {0, 0, -1}, 45},       {{0, 0, 0}, {1, 0, 0}, {0, 0, -1}, 0},  // no swipe yet
         {{200, 0, 0}, {0, 0.001f, 0}, {0, 0, 1}, 90},
     };
-    for (const Row& r : rows) EXPECT_NEAR(RotatePivot::SwipeAngle(r.a, r.b, r.up), r.expected, 1e-3f) << r.expected;
+    for (const Row& r : rows)
+        EXPECT_NEAR(RotatePivot::SwipeAngle(r.a, r.b, r.up), r.expected, 1e-3f) << r.expected;
 }
 
 }  // namespace

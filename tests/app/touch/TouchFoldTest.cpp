@@ -26,7 +26,8 @@ protected:
         for (Deformable* part : Parts(strip)) out.push_back(DeformedWorld(part));
         return out;
     }
-    static float MaxGap(const std::vector<std::vector<Vector3>>& a, const std::vector<std::vector<Vector3>>& b) {
+    static float MaxGap(const std::vector<std::vector<Vector3>>& a,
+                        const std::vector<std::vector<Vector3>>& b) {
         float gap = 0;
         for (size_t p = 0; p < a.size(); ++p)
             for (size_t v = 0; v < a[p].size(); ++v) gap = std::max(gap, glm::length(a[p][v] - b[p][v]));

@@ -1,6 +1,7 @@
 // Touches made while a fold runs: queued once per ray, replayed as instant touches after the
 // fold's release point, dropped when a replay finds nobody to take it; and the strip's
 // completion check at the end of its last unfold.
+#include "Scripts/CurveTower.h"
 #include "tests/app/touch/TouchSceneTest.h"
 
 namespace spool::testing {
@@ -105,6 +106,22 @@ TEST_F(TouchQueueTest, TheLastUnfoldOfAStripRunsTheCompletionCheckOnceWhenItsAni
     EXPECT_TRUE(progress->firstGame);
 }
 
+TEST_F(TouchQueueTest, AHingeLeavingATowerLetsTheTowerCompleteTheStripsItNoLongerHolds) {
+    auto* tower = GameObject::Create("Tower")->AddComponent<CurveTower>();
+    tower->configs = {{tip, nullptr, nullptr}, {single, nullptr, nullptr}};
+    tower->linesHierarchy = {tip->gameObject(), single->gameObject()};
+    tower->Awake();
+    SetFolded(single, false);  // flat, but held below the long strip's tip
+    progress->firstGame = true;
+    single->OnHide();
+    EXPECT_TRUE(progress->firstGame);  // still held: nothing completes
+
+    tower->LinesList.erase(tower->LinesList.begin());  // the long strip is put away
+    tip->OnHide();
+    EXPECT_FALSE(progress->firstGame);
+    EXPECT_EQ(store.GetInt("Tutorial"), 0);
+}
+
 TEST_F(TouchQueueTest, AFoldShorterThanAFrameHappensWholeInsideTheTouchFrame) {
     anim->FoldDuration = 0.001f;
     progress->firstGame = true;
@@ -114,7 +131,7 @@ TEST_F(TouchQueueTest, AFoldShorterThanAFrameHappensWholeInsideTheTouchFrame) {
     EXPECT_EQ(single->CompletedBend->Top(), anim->endTop);
     EXPECT_FALSE(Anim::isFolding);
     EXPECT_FALSE(Anim::isAnimated);
-    EXPECT_FALSE(Anim::coroutine);    // never held a handle
+    EXPECT_FALSE(Anim::coroutine);     // never held a handle
     EXPECT_TRUE(progress->firstGame);  // the hinge's wait ends on the next frame
     Frames(1);
     EXPECT_FALSE(progress->firstGame);

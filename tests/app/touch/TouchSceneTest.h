@@ -39,7 +39,8 @@ protected:
         Log::ClearCaptured();
         rt.AddSystem(&input);
         if (!AssetLibrary::Global().Find<Material>("FoldMark")) {
-            auto mark = std::make_shared<Material>("DashedLine", Color(1, 1, 1, 0));  // as the palette makes it
+            auto mark =
+                std::make_shared<Material>("DashedLine", Color(1, 1, 1, 0));  // as the palette makes it
             mark->name = "FoldMark";
             AssetLibrary::Global().Add(mark);
         }
@@ -133,7 +134,8 @@ protected:
     /// How many captured log lines read exactly `text`.
     static int LogCount(const std::string& text) {
         const auto lines = Log::Captured();
-        return int(std::count_if(lines.begin(), lines.end(), [&](const LogEntry& e) { return e.text == text; }));
+        return int(
+            std::count_if(lines.begin(), lines.end(), [&](const LogEntry& e) { return e.text == text; }));
     }
 
     ScriptedTouchSource source;
