@@ -129,6 +129,8 @@ public:
     Routine Stretch(Ref<Transform> transform);
     /// pivot + R · (point − pivot), R from Euler degrees (about z, then x, then y).
     static Vector3 RotatePointAroundPivot(Vector3 point, Vector3 pivot, Vector3 angles);
+    /// The coordinator's FoldCurve at t (t itself when there is no coordinator or curve).
+    static float FoldCurveAt(float t);
 
     // The completion sequence of a flat strip.
     /// Peels the strip off, flies it to the reel, winds it on and counts it.
@@ -143,6 +145,8 @@ public:
     static Routine ShiftReel(Ref<Transform> reel, float targetY, float duration);
 
 private:
+    /// Shows one of the two fold bursts, in turn, at the bend, turned like the hinge's strip.
+    void FireFoldBurst(Transform* hinge, BendDeformer* bend);
     static float Ease(const std::shared_ptr<CurveAsset> Anim::*curve, float t);
 };
 

@@ -1,17 +1,243 @@
 // The fold animation and the short feedback moves of the animation coordinator.
-// Placeholder bodies: the fold work replaces them.
+#include <algorithm>
+
 #include "Scripts/Anim.h"
+#include "Scripts/Audio.h"
+#include "Scripts/GameStore.h"
+#include "Scripts/LevelsController.h"
+#include "Scripts/MainLevel.h"
+#include "Scripts/RotatePivot.h"
+#include "Scripts/TouchController.h"
+#include "Scripts/Tutorial.h"
 #include "mesh-deformation/BendDeformer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/core/Transform.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/services/Haptics.h"
 
 namespace spool {
 
-RoutineHandle Anim::Fold(bool&, Ref<BendDeformer>&, Ref<Transform>, Ref<BendDeformer>, float, float, float) {
-    return {};
+namespace {
+
+// Counts the release points folds have passed, so that Fold can tell whether the animation it
+// just started already let input in during its first step.
+unsigned foldReleases = 0;
+
+float Progress(float elapsed, float duration) {
+    return duration > 0 ? elapsed / duration : 1.0f;
 }
-Routine Anim::Deform(Ref<Transform>, Ref<BendDeformer>, float, float, float) { co_return; }
-Routine Anim::ShakeFold(Ref<BendDeformer>) { co_return; }
-Routine Anim::ShakePart(Ref<Transform>) { co_return; }
-Routine Anim::Stretch(Ref<Transform>) { co_return; }
-Vector3 Anim::RotatePointAroundPivot(Vector3 point, Vector3, Vector3) { return point; }
+
+float ReleaseTiming() {
+    TouchController* controller = TouchController::instance.get();
+    return controller ? controller->foldProcessEndTiming : 0.7f;
+}
+
+void ResetHintTimer() {
+    if (TouchController* controller = TouchController::instance.get()) controller->timer = 0;
+}
+
+// Lets input in again and lets the next fold start; a fold does this once, at its release point.
+void ReleaseFold() {
+    Anim::coroutine = RoutineHandle();
+    Anim::isFolding = false;
+    Anim::isAnimated = false;
+    ++foldReleases;
+}
+
+bool Holds(const std::vector<Ref<Transform>>& list, const Transform* t) {
+    return std::any_of(list.begin(), list.end(), [t](const Ref<Transform>& r) { return r.get() == t; });
+}
+
+void Forget(std::vector<Ref<Transform>>& list, const Transform* t) {
+    std::erase_if(list, [t](const Ref<Transform>& r) { return !r || r.get() == t; });
+}
+
+}  // namespace
+
+float Anim::FoldCurveAt(float t) {
+    return Ease(&Anim::FoldCurve, t);
+}
+
+RoutineHandle Anim::Fold(bool& folded, Ref<BendDeformer>& completedBend, Ref<Transform> transform,
+                         Ref<BendDeformer> bend, float myAngle, float angle, float endTop) {
+    Anim* coordinator = instance.get();
+    if (!coordinator) return {};
+    if (endTop < 0) endTop = coordinator->endTop;
+    if (isFolding) return {};
+    isAnimated = true;
+    isFolding = true;
+    const unsigned releasesBefore = foldReleases;
+    RoutineHandle handle = coordinator->StartCoroutine(Deform(transform, bend, myAngle, angle, endTop));
+    if (foldReleases == releasesBefore) coroutine = handle;
+    folded = myAngle != 0;
+    completedBend = bend;
+    ResetHintTimer();
+    return handle;
+}
+
+void Anim::FireFoldBurst(Transform* hinge, BendDeformer* bend) {
+    std::erase_if(foldParticles, [](const Ref<ParticleSystem>& p) { return !p; });
+    if (foldParticles.empty()) return;
+    Ref<ParticleSystem> burst = foldParticles.front();
+    foldParticles.erase(foldParticles.begin());
+    foldParticles.push_back(burst);
+    RotatePivot* pivot = hinge ? hinge->GetComponent<RotatePivot>() : nullptr;
+    if (Transform* strip = pivot ? pivot->GetLine() : nullptr)
+        burst->transform()->SetRotation(strip->rotation());
+    burst->transform()->SetPosition(bend->transform()->position());
+    burst->Play();
+}
+
+Routine Anim::Deform(Ref<Transform> transform, Ref<BendDeformer> bend, float myAngle, float angle,
+                     float endTop) {
+    Anim* coordinator = instance.get();
+    LevelsController* controller = LevelsController::instance.get();
+    bool released = false;
+    const auto releaseOnce = [&released] {
+        if (released) return;
+        released = true;
+        ReleaseFold();
+    };
+    if (!coordinator || !transform || !bend) {
+        releaseOnce();
+        co_return;
+    }
+    if (Tutorial::IsHere()) Tutorial::instance->IncreaseStage();
+    if (controller && controller->foldsAmount >= 1) GameStore::SetInt("FirstLevel", 0);
+    if (controller && myAngle == 0) controller->foldsAmount += 1;
+    Audio::Play("FoldSound");
+    LevelsController::HideTutorial();
+    if (coordinator->transformShift < 0) coordinator->transformShift = defaultShift;
+    bend->isShaking = false;
+
+    const float startAngle = bend->Angle();
+    const float startTop = bend->Top();
+    Ref<Transform> axis = bend->Axis();
+    const Vector3 startAxisPos = axis->localPosition();
+    bool burstFired = false;
+    if (myAngle != 0) {
+        coordinator->FireFoldBurst(transform.get(), bend.get());
+        burstFired = true;
+    }
+    const float particlesMoment = 0.8f;
+    float targetAxisX = startAxisPos.x;
+    if (coordinator->shiftTransform)
+        targetAxisX += myAngle == 0 ? coordinator->transformShift : -coordinator->transformShift;
+    if (!coordinator->changeTop) endTop = bend->Top();
+    Haptics::MediumPulse();
+
+    // The hinge takes its target at once; the engine reads Euler angles back in [0, 360), so a
+    // negative target reads back 360 higher and the per-frame value runs from there to it.
+    const Vector3 current = transform->localEulerAngles();
+    transform->SetLocalEulerAngles({current.x, current.y, myAngle});
+    const Vector3 startMyAngle = transform->localEulerAngles();
+    coordinator->StartCoroutine(coordinator->UpdateCameraDataRoutine());
+    if (MainLevel* level = MainLevel::Current.get()) level->DecreaseMoves();
+
+    const float duration = coordinator->FoldDuration;
+    const float releaseAt = ReleaseTiming();
+    float elapsed = 0;
+    while (true) {
+        // A strip removed mid-fold (the level was replaced) must not keep input locked.
+        if (!transform || !bend || !axis) {
+            releaseOnce();
+            co_return;
+        }
+        elapsed += Time::deltaTime();
+        const float t = Progress(elapsed, duration);
+        const float c = FoldCurveAt(t);
+        transform->SetLocalEulerAngles(
+            {startMyAngle.x, startMyAngle.y, Interpolate(startMyAngle.z, myAngle, c)});
+        bend->SetAngle(Interpolate(startAngle, angle, c));
+        bend->SetTop(Interpolate(startTop, endTop, c));
+        axis->SetLocalPosition({Interpolate(startAxisPos.x, targetAxisX, c), startAxisPos.y, startAxisPos.z});
+        if (t >= particlesMoment && !burstFired) {
+            coordinator->FireFoldBurst(transform.get(), bend.get());
+            burstFired = true;
+        }
+        if (t >= releaseAt) releaseOnce();
+        if (t >= 1) break;
+        co_await NextFrame{};
+    }
+
+    if (Tutorial::IsHere()) Tutorial::instance->StartNewStage();
+    axis->SetLocalPosition({targetAxisX, startAxisPos.y, startAxisPos.z});
+    transform->SetLocalEulerAngles({startMyAngle.x, startMyAngle.y, myAngle});
+    bend->SetAngle(angle);
+    bend->SetTop(endTop);
+    if (ParticleSystem* burst = coordinator->foldEffectParticles.get())
+        burst->transform()->SetParent(nullptr);
+    if (LevelsController* levels = LevelsController::instance.get(); levels && levels->foldsAmount <= 1)
+        LevelsController::ShowTutorial();
+}
+
+Routine Anim::ShakeFold(Ref<BendDeformer> bend) {
+    if (!bend) co_return;
+    bend->isShaking = true;
+    const float startAngle = bend->Angle();
+    const float duration = 0.35f;
+    float elapsed = 0;
+    while (bend && bend->isShaking) {
+        elapsed += Time::deltaTime();
+        const float t = elapsed / duration;
+        bend->SetAngle(startAngle + Ease(&Anim::showFoldCurve, t) * -10.0f);
+        if (t >= 1) {
+            bend->isShaking = false;
+            bend->SetAngle(startAngle);
+            break;
+        }
+        co_await NextFrame{};
+    }
+    // A fold that clears the flag takes the bend over from the wiggled angle.
+    ResetHintTimer();
+}
+
+Routine Anim::ShakePart(Ref<Transform> bend) {
+    Anim* coordinator = instance.get();
+    if (!coordinator || !bend || Holds(coordinator->shakedBends, bend.get())) co_return;
+    coordinator->shakedBends.push_back(bend);
+    Audio::Play("WrongSound");
+    const float duration = 0.3f;
+    const Vector3 startEuler = bend->localEulerAngles();
+    float elapsed = 0;
+    while (bend) {
+        elapsed += Time::deltaTime();
+        const float t = elapsed / duration;
+        bend->SetLocalEulerAngles(
+            {startEuler.x + Ease(&Anim::shakeBendCurve, t), startEuler.y, startEuler.z});
+        if (t >= 1) {
+            bend->SetLocalEulerAngles(startEuler);
+            break;
+        }
+        co_await NextFrame{};
+    }
+    if ((coordinator = instance.get())) Forget(coordinator->shakedBends, bend.get());
+}
+
+Routine Anim::Stretch(Ref<Transform> transform) {
+    if (!transform || Holds(shakedBends, transform.get())) co_return;
+    shakedBends.push_back(transform);
+    const Vector3 startScale = transform->localScale();
+    Audio::Play("WrongSound");
+    const float duration = stretchDuration;
+    float elapsed = 0;
+    while (transform) {
+        elapsed += Time::deltaTime();
+        const float t = Progress(elapsed, duration);
+        transform->SetLocalScale(
+            {startScale.x + Ease(&Anim::lineStretchCurve, t) * stretchBy, startScale.y, startScale.z});
+        if (t >= 1) {
+            transform->SetLocalScale(startScale);
+            break;
+        }
+        co_await NextFrame{};
+    }
+    Forget(shakedBends, transform.get());
+}
+
+Vector3 Anim::RotatePointAroundPivot(Vector3 point, Vector3 pivot, Vector3 angles) {
+    return pivot + math::Euler(angles) * (point - pivot);
+}
 
 }  // namespace spool

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Scripts/ITouchable.h"
+#include "Scripts/InputSettings.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "platform/core/Component.h"
 #include "platform/math/Math.h"
@@ -14,6 +15,9 @@ namespace spool {
 
 class CurveTower;
 class Line;
+
+/// Which hinge a swipe moves: the touched hinge's parent, the touched hinge, or none.
+enum class SwipeTarget { Parent, This, None };
 
 /// One fold hinge. Its object hangs below the bend deformer it moves (a root hinge hangs below
 /// a flat part and never moves); its first child is its touch collider, tagged "PivotCollider".
@@ -129,6 +133,15 @@ public:
     Routine StartAnim();
     /// Fades a bend's fold mark in or out.
     Routine ToggleMesh(Ref<MeshRenderer> mesh, bool active, bool secondary);
+
+    /// The angle in degrees between `a` and `b` (0 to 180; 0 when either is near zero), negative
+    /// when `up` · (a × b) < 0.
+    static float SwipeAngle(const Vector3& a, const Vector3& b, const Vector3& up);
+    /// The sector rule: `c` is the angle from the fold vector to the parent's unfold vector, `o`
+    /// from the swipe to the parent's unfold vector, `t` from the swipe to the fold-back
+    /// direction; `parentSector` and `childSector` are full widths in degrees.
+    static SwipeTarget ChooseSwipeTarget(SectorType type, float c, float o, float t, float parentSector,
+                                         float childSector);
 
     void describe(Fields& f) override;
 

@@ -1,5 +1,6 @@
 // Hinge rules on built strips: which hinge may unfold, when a strip counts as flat, and when
 // hinges set themselves up.
+#include "Scripts/Anim.h"
 #include "Scripts/CurveTower.h"
 #include "Scripts/Line.h"
 #include "Scripts/LineCreator.h"
@@ -83,6 +84,36 @@ TEST_F(PivotRulesTest, CanUnfoldFillsTheBendItWillAnimate) {
     EXPECT_FALSE(tip->CompletedBend);
     EXPECT_TRUE(tip->CanUnfold());
     EXPECT_EQ(tip->CompletedBend.get(), tip->Deformer());
+}
+
+TEST_F(PivotRulesTest, AHingeMayMoveOnlyWhenNothingBlocksIt) {
+    struct Row {
+        bool tipFolded;
+        int moves;
+        bool folding, peeled, external;
+        bool rootMay, tipMay;
+        const char* why;
+    };
+    const Row rows[] = {
+        {false, 3, false, false, true, true, true, "nothing blocks either"},
+        {true, 3, false, false, true, false, true, "a folded hinge beyond the inner fold"},
+        {false, 0, false, false, true, false, false, "no moves left"},
+        {false, 0, false, false, false, true, true, "moves are not asked for"},
+        {false, 3, true, false, true, false, false, "a fold is running"},
+        {false, 3, true, false, false, true, true, "the running fold is not asked for"},
+        {false, 3, false, true, false, false, false, "the strip has begun to peel off"},
+    };
+    auto* line = strip->GetComponent<Line>();
+    for (const Row& r : rows) {
+        SetFolded(tip, r.tipFolded);
+        level->currentMoves = r.moves;
+        Anim::isFolding = r.folding;
+        line->peeled = r.peeled;
+        EXPECT_EQ(root->CanMove(r.external), r.rootMay) << r.why;
+        EXPECT_EQ(tip->CanMove(r.external), r.tipMay) << r.why;
+        EXPECT_FALSE(RootHinge()->CanMove(r.external)) << r.why;
+    }
+    Anim::isFolding = false;
 }
 
 TEST_F(PivotRulesTest, AHingeBelowTheTopOfATowerMayNotUnfold) {
