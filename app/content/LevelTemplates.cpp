@@ -51,20 +51,18 @@ std::vector<LevelTemplateSpec> LevelTemplates::Catalogue() {
          false,
          {{{Strip(C::Blue, 4, {{2}}, {{2}}, -2, 2.5f), Strip(C::Yellow, 3, {{3}}, {}, -1.5f, -2.5f)}, 10},
           {{Strip(C::Green, 4, {{2}, {2}}, {}, -2, 0)}, 10}}},
-        // A turned crease folds into an L; three strips side by side.
+        // A turned crease folds into an L; three strips side by side. Then a tower over a
+        // crossing: the blue strip lies on top and must be wound before the yellow flap under
+        // the tower may open.
         {"Level03",
          false,
          {{{Strip(C::Purple, 4, {{3, -45}}, {}, -3, 3), Strip(C::Orange, 3, {}, {{2}, {1}}, 0, -1),
             Strip(C::Cyan, 2, {{1}}, {{1}}, -1, -5)},
-           10}}},
-        // Challenges: one move to spare per inner level.
-        // A tower over a crossing: the blue strip lies on top and must be wound before the
-        // yellow one's flap under the tower may open.
-        {"Level04",
-         false,
-         {{{Strip(C::Blue, 8, {{2}}, {{1}}, -4, 0), Rotated(Strip(C::Yellow, 4, {{2}}, {{1}}, 0, -2.5f), 90)},
+           10},
+          {{Strip(C::Blue, 8, {{2}}, {{1}}, -4, 0), Rotated(Strip(C::Yellow, 4, {{2}}, {{1}}, 0, -2.5f), 90)},
            10,
            {{{0, 0, 0}, {{0, "RootHinge", {"Root"}}, {1, "HingeR0", {"Root", "PartR0"}}}}}}}},
+        // Challenges: one move to spare per inner level.
         {"Challenge01",
          true,
          {{{Strip(C::Pink, 3, {{2}}, {{2}}, -1.5f, 1.5f), Strip(C::DeepBlue, 4, {{3}}, {}, -2, -1.5f)}, 4}}},

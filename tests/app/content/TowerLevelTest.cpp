@@ -1,5 +1,5 @@
-// The shipped level with a tower, in the shipped game scene: the blue strip lies over the yellow
-// one at the tower, the yellow hinge under it refuses to move until the blue strip is gone, and
+// The shipped inner level with a tower (the third level's second), in the shipped game scene:
+// the blue strip lies over the yellow one at the tower, the yellow hinge under it refuses to move until the blue strip is gone, and
 // the tower's curve keeps the two strips apart where they cross.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "Scripts/GameStore.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/Line.h"
+#include "Scripts/MainLevel.h"
 #include "Scripts/RotatePivot.h"
 #include "app/content/LevelTemplates.h"
 #include "app/host/PlatformComponents.h"
@@ -64,8 +65,8 @@ protected:
         Services::Reset();
         Screen::SetSize(1080, 1920);
         Physics::Install(runtime);
-        // A saved game at the fourth level, the one with the tower.
-        for (auto [key, value] : {std::pair{"LevelCounter", 4}, {"LevelNum", 3}, {"ChallengeNum", 0},
+        // A saved game at the third level, whose second inner level has the tower.
+        for (auto [key, value] : {std::pair{"LevelCounter", 3}, {"LevelNum", 2}, {"ChallengeNum", 0},
                                   {"ChallengeCounter", 1}, {"CompletedChallengeID", 1}, {"FirstLevel", 0}})
             store.SetInt(key, value);
     }
@@ -90,10 +91,14 @@ protected:
              ++frame)
             Frames(1);
         ASSERT_TRUE(LevelsController::instance && LevelsController::instance->IsGameStarted);
-        Frames(30);
         level = LevelsController::instance->currentLevel.get();
         ASSERT_NE(level, nullptr);
-        ASSERT_EQ(level->name.rfind("Level04", 0), 0u);
+        ASSERT_EQ(level->name.rfind("Level03", 0), 0u);
+        // The debug skip slides the second inner level in.
+        LevelsController::instance->DebugNextLevel();
+        Frames(60);
+        ASSERT_EQ(level->GetComponent<MainLevel>()->LevelsID, 1);
+        ASSERT_TRUE(LevelsController::instance->IsGameStarted);
         tower = level->GetComponentInChildren<CurveTower>();
         ASSERT_NE(tower, nullptr);
     }
@@ -103,7 +108,7 @@ protected:
     }
 
     GameObject* StripNamed(const std::string& name) const {
-        for (Line* line : level->GetComponentsInChildren<Line>(true))
+        for (Line* line : level->GetComponentsInChildren<Line>())
             if (line->gameObject()->name == name) return line->gameObject();
         return nullptr;
     }
