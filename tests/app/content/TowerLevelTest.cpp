@@ -144,6 +144,12 @@ TEST_F(TowerLevelTest, TheLowerStripsHingeWaitsUntilTheTopStripHasLeftTheTower) 
     EXPECT_EQ(tower->LinesList[0].get(), blueRoot->gameObject());
     EXPECT_EQ(tower->LinesList[1].get(), yellowTower->gameObject());
 
+    // From the level's second frame on, the curve of the strip held below is on.
+    GameObject* blueCurve = tower->configs[0].curve->gameObject();
+    GameObject* yellowCurve = tower->configs[1].curve->gameObject();
+    EXPECT_FALSE(blueCurve->activeSelf());
+    EXPECT_TRUE(yellowCurve->activeInHierarchy());
+
     EXPECT_FALSE(yellowTower->CanUnfold()) << "the yellow flap under the blue strip is held";
     EXPECT_TRUE(yellowTower->IsOnStackBottom());
     EXPECT_TRUE(yellowOther->CanUnfold()) << "the yellow hinge away from the tower is free";
@@ -156,6 +162,8 @@ TEST_F(TowerLevelTest, TheLowerStripsHingeWaitsUntilTheTopStripHasLeftTheTower) 
     ASSERT_EQ(tower->LinesList.size(), 1u);
     EXPECT_EQ(tower->LinesList[0].get(), yellowTower->gameObject());
     EXPECT_TRUE(yellowTower->CanUnfold());
+    EXPECT_FALSE(yellowCurve->activeSelf()) << "nothing lies over the yellow strip any more";
+    EXPECT_FALSE(blueCurve->activeSelf());
 }
 
 TEST_F(TowerLevelTest, TheTowerCurveLiftsTheTopStripClearOfTheOneBelowAndNowhereElse) {
