@@ -217,7 +217,8 @@ void CurveTower::AssignConfigs() {
         return;
     }
     std::vector<Collider*> hingeColliders;
-    for (Collider* c : Physics::OverlapBox(transform()->position(), box->size * 0.5f, transform()->rotation()))
+    for (Collider* c :
+         Physics::OverlapBox(transform()->position(), box->size * 0.5f, transform()->rotation()))
         if (c->gameObject()->CompareTag("PivotCollider")) hingeColliders.push_back(c);
 
     std::vector<Ref<GameObject>> hierarchy;

@@ -34,12 +34,12 @@ void AddGrid(Mesh& mesh, int subMesh, Vector3 origin, Vector3 u, Vector3 v, int 
 void AddBox(Mesh& mesh, int subMesh, Vector3 lo, Vector3 hi) {
     const Vector3 d = hi - lo;
     const Vector3 x{d.x, 0, 0}, y{0, d.y, 0}, z{0, 0, d.z};
-    AddGrid(mesh, subMesh, lo, x, y, 1, 1);                    // −z: the top, towards the camera
-    AddGrid(mesh, subMesh, {lo.x, lo.y, hi.z}, y, x, 1, 1);    // +z: on the board
-    AddGrid(mesh, subMesh, lo, y, z, 1, 1);                    // −x
-    AddGrid(mesh, subMesh, {hi.x, lo.y, lo.z}, z, y, 1, 1);    // +x
-    AddGrid(mesh, subMesh, lo, z, x, 1, 1);                    // −y
-    AddGrid(mesh, subMesh, {lo.x, hi.y, lo.z}, x, z, 1, 1);    // +y
+    AddGrid(mesh, subMesh, lo, x, y, 1, 1);                  // −z: the top, towards the camera
+    AddGrid(mesh, subMesh, {lo.x, lo.y, hi.z}, y, x, 1, 1);  // +z: on the board
+    AddGrid(mesh, subMesh, lo, y, z, 1, 1);                  // −x
+    AddGrid(mesh, subMesh, {hi.x, lo.y, lo.z}, z, y, 1, 1);  // +x
+    AddGrid(mesh, subMesh, lo, z, x, 1, 1);                  // −y
+    AddGrid(mesh, subMesh, {lo.x, hi.y, lo.z}, x, z, 1, 1);  // +y
 }
 
 }  // namespace
@@ -101,7 +101,8 @@ std::shared_ptr<Mesh> PartMeshes::MakeTowerFrame() {
     const float s = kTowerHalfSpan, w = kTowerPostHalfWidth, h = kTowerHeight;
     const float beamTop = -h, beamBottom = -h + 2 * w * 0.6f;
     for (float sx : {-1.0f, 1.0f})
-        for (float sy : {-1.0f, 1.0f}) AddBox(*mesh, 0, {sx * s - w, sy * s - w, -h}, {sx * s + w, sy * s + w, 0});
+        for (float sy : {-1.0f, 1.0f})
+            AddBox(*mesh, 0, {sx * s - w, sy * s - w, -h}, {sx * s + w, sy * s + w, 0});
     for (float side : {-1.0f, 1.0f}) {
         AddBox(*mesh, 0, {-s - w, side * s - w, beamTop}, {s + w, side * s + w, beamBottom});
         AddBox(*mesh, 0, {side * s - w, -s - w, beamTop}, {side * s + w, s + w, beamBottom});

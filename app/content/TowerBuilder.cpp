@@ -48,8 +48,8 @@ struct TowerStrip {
     float angle = 0;  // direction of the strip in the inner level, degrees
 };
 
-std::string Resolve(const TowerStripSpec& spec, const std::vector<GameObject*>& strips, const std::string& field,
-                    TowerStrip& out) {
+std::string Resolve(const TowerStripSpec& spec, const std::vector<GameObject*>& strips,
+                    const std::string& field, TowerStrip& out) {
     if (spec.strip < 0 || spec.strip >= static_cast<int>(strips.size()))
         return field + ".strip: no strip " + std::to_string(spec.strip) + " in the inner level";
     out.strip = strips[static_cast<size_t>(spec.strip)];
@@ -90,7 +90,8 @@ CurveDisplaceDeformer* AddCurve(GameObject& tower, const TowerStrip& own, const 
 void AddBody(GameObject& tower) {
     auto& library = AssetLibrary::Global();
     tower.AddComponent<MeshFilter>()->SetSharedMesh(library.Find<Mesh>(PartMeshes::kTowerMeshName));
-    tower.AddComponent<MeshRenderer>()->SetSharedMaterial(library.Find<Material>(TowerBuilder::kMaterialName));
+    tower.AddComponent<MeshRenderer>()->SetSharedMaterial(
+        library.Find<Material>(TowerBuilder::kMaterialName));
 }
 
 }  // namespace
@@ -102,12 +103,14 @@ void TowerBuilder::RegisterMaterial(AssetLibrary& library) {
     library.Add(std::move(material));
 }
 
-std::string TowerBuilder::Build(const TowerSpec& spec, GameObject& innerRoot, const std::vector<GameObject*>& strips) {
+std::string TowerBuilder::Build(const TowerSpec& spec, GameObject& innerRoot,
+                                const std::vector<GameObject*>& strips) {
     if (spec.strips.size() != 2)
         return "strips: a tower holds two crossing strips, got " + std::to_string(spec.strips.size());
     std::vector<TowerStrip> held(spec.strips.size());
     for (size_t i = 0; i < spec.strips.size(); ++i)
-        if (auto e = Resolve(spec.strips[i], strips, "strips[" + std::to_string(i) + "]", held[i]); !e.empty())
+        if (auto e = Resolve(spec.strips[i], strips, "strips[" + std::to_string(i) + "]", held[i]);
+            !e.empty())
             return e;
     if (held[0].strip == held[1].strip) return "strips[1].strip: a strip cannot cross itself";
 

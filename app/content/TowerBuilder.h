@@ -50,7 +50,8 @@ public:
 
     /// Adds the tower under `innerRoot`; `strips` are the inner level's built strips in order.
     /// Returns an error naming the field, or empty.
-    static std::string Build(const TowerSpec& spec, GameObject& innerRoot, const std::vector<GameObject*>& strips);
+    static std::string Build(const TowerSpec& spec, GameObject& innerRoot,
+                             const std::vector<GameObject*>& strips);
 };
 
 }  // namespace spool

@@ -45,8 +45,8 @@ TEST_F(AssignConfigsTest, HingesInsideTheBoxFillTheConfigsInOverlapOrderAndAreNa
     GameObject* noPivot = AddHinge(blue, "Marker", {0, 0.5f, 0}, false);
     GameObject* red2 = AddLine("RedStrip2", LineColor::Red);
     GameObject* outer = AddHinge(AddBend(red2, "Bend0"), "Hinge0", {9, 9, 0});
-    GameObject* redSecond = AddHinge(AddBend(outer->transform()->GetChild(0)->gameObject(), "Bend1"), "Hinge1",
-                                     {0, -0.5f, 0});
+    GameObject* redSecond =
+        AddHinge(AddBend(outer->transform()->GetChild(0)->gameObject(), "Bend1"), "Hinge1", {0, -0.5f, 0});
     GameObject* green = AddLine("GreenStrip", LineColor::Green);
     GameObject* beyond = AddHinge(AddBend(green, "Bend0"), "Hinge0", {0.3f, 0.3f, 0});
     GameObject* outside = AddHinge(AddBend(green, "BendFar"), "HingeFar", {5, 0, 0});
@@ -81,12 +81,14 @@ TEST_F(AssignConfigsTest, HingesInsideTheBoxFillTheConfigsInOverlapOrderAndAreNa
     EXPECT_EQ(outside->name, "HingeFar");
     std::vector<std::string> curves;
     for (const PartConfig& config : tower->configs) curves.push_back(config.curve->gameObject()->name);
-    EXPECT_EQ(curves, (std::vector<std::string>{"Curve from Red", "Curve from Blue", "c2", "Curve from Redb"}));
+    EXPECT_EQ(curves,
+              (std::vector<std::string>{"Curve from Red", "Curve from Blue", "c2", "Curve from Redb"}));
 
     tower->ShiftElements();
     std::vector<std::string> shifted;
     for (const PartConfig& config : tower->configs) shifted.push_back(config.curve->gameObject()->name);
-    EXPECT_EQ(shifted, (std::vector<std::string>{"Curve from Blue", "c2", "Curve from Redb", "Curve from Red"}));
+    EXPECT_EQ(shifted,
+              (std::vector<std::string>{"Curve from Blue", "c2", "Curve from Redb", "Curve from Red"}));
 }
 
 }  // namespace

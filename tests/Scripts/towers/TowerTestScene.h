@@ -111,7 +111,8 @@ public:
         }
         if (parts)
             for (TestStrip* s : configured)
-                for (PartConfig& config : tower->configs) s->deformable->AddDeformer(config.curve.get(), false);
+                for (PartConfig& config : tower->configs)
+                    s->deformable->AddDeformer(config.curve.get(), false);
         for (TestStrip* s : hierarchy) tower->linesHierarchy.emplace_back(s->hinge->gameObject());
         object->SetActive(true);
         return tower;

@@ -242,7 +242,8 @@ TEST(LevelTemplatesTowerTest, EachStripsTowerCurveIsListedLastOnTheOtherStripsTo
         const char* part;
         size_t curveOf;  // the entry whose curve lifts this part
     };
-    for (const Case& k : {Case{lines[0], "Root", 1}, Case{lines[1], "Root", 0}, Case{lines[1], "PartR0", 0}}) {
+    for (const Case& k :
+         {Case{lines[0], "Root", 1}, Case{lines[1], "Root", 0}, Case{lines[1], "PartR0", 0}}) {
         Deformable* d = part(k.line, k.part);
         ASSERT_NE(d, nullptr) << k.part;
         ASSERT_FALSE(d->deformerElements.empty());
@@ -266,9 +267,12 @@ TEST(LevelTemplatesTowerTest, ABadTowerNamesTheTemplateTheTowerAndTheField) {
         {[](TowerSpec& t) { t.strips.pop_back(); }, "strips: a tower holds two crossing strips, got 1"},
         {[](TowerSpec& t) { t.strips[1].strip = 5; }, "strips[1].strip: no strip 5 in the inner level"},
         {[](TowerSpec& t) { t.strips[1].strip = 0; }, "strips[1].strip: a strip cannot cross itself"},
-        {[](TowerSpec& t) { t.strips[1].hinge = "HingeR7"; }, "strips[1].hinge: the strip has no hinge \"HingeR7\""},
-        {[](TowerSpec& t) { t.strips[0].parts = {"PartL3"}; }, "strips[0].parts: the strip has no part \"PartL3\""},
-        {[](TowerSpec& t) { t.strips[0].parts.clear(); }, "strips[0].parts: name the parts that pass under the tower"},
+        {[](TowerSpec& t) { t.strips[1].hinge = "HingeR7"; },
+         "strips[1].hinge: the strip has no hinge \"HingeR7\""},
+        {[](TowerSpec& t) { t.strips[0].parts = {"PartL3"}; },
+         "strips[0].parts: the strip has no part \"PartL3\""},
+        {[](TowerSpec& t) { t.strips[0].parts.clear(); },
+         "strips[0].parts: name the parts that pass under the tower"},
     };
     for (const Case& k : cases) {
         LevelTemplateSpec spec = Crossing();

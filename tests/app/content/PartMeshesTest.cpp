@@ -83,8 +83,8 @@ TEST(PartMeshesTest, TheTowerFrameStandsOnTheBoardRoundAnOpeningTheStripsPassThr
         // Nothing covers the opening: each triangle stays off it on one side or another.
         const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
         const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
-        const bool offOpening = minX >= opening - 1e-5f || maxX <= -opening + 1e-5f || minY >= opening - 1e-5f ||
-                                maxY <= -opening + 1e-5f;
+        const bool offOpening = minX >= opening - 1e-5f || maxX <= -opening + 1e-5f ||
+                                minY >= opening - 1e-5f || maxY <= -opening + 1e-5f;
         ASSERT_TRUE(offOpening) << "triangle " << t / 3;
         // The winding agrees with the normals, so the faces that show are the outer ones.
         const Vector3 winding = glm::cross(b - a, c - a);

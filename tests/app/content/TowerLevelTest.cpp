@@ -1,6 +1,6 @@
 // The shipped inner level with a tower (the third level's second), in the shipped game scene:
-// the blue strip lies over the yellow one at the tower, the yellow hinge under it refuses to move until the blue strip is gone, and
-// the tower's curve keeps the two strips apart where they cross.
+// the blue strip lies over the yellow one at the tower, the yellow hinge under it refuses to move until the
+// blue strip is gone, and the tower's curve keeps the two strips apart where they cross.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,8 +66,12 @@ protected:
         Screen::SetSize(1080, 1920);
         Physics::Install(runtime);
         // A saved game at the third level, whose second inner level has the tower.
-        for (auto [key, value] : {std::pair{"LevelCounter", 3}, {"LevelNum", 2}, {"ChallengeNum", 0},
-                                  {"ChallengeCounter", 1}, {"CompletedChallengeID", 1}, {"FirstLevel", 0}})
+        for (auto [key, value] : {std::pair{"LevelCounter", 3},
+                                  {"LevelNum", 2},
+                                  {"ChallengeNum", 0},
+                                  {"ChallengeCounter", 1},
+                                  {"CompletedChallengeID", 1},
+                                  {"FirstLevel", 0}})
             store.SetInt(key, value);
     }
     void TearDown() override {
@@ -87,7 +91,8 @@ protected:
         LoadResult scene = SceneReader::ReadSceneFile(Content() / "scenes" / "Game.scene.json");
         ASSERT_TRUE(scene.ok()) << scene.error;
         runtime.activeScene().AddRoots(std::move(scene.roots));
-        for (int frame = 0; frame < 600 && !(LevelsController::instance && LevelsController::instance->IsGameStarted);
+        for (int frame = 0;
+             frame < 600 && !(LevelsController::instance && LevelsController::instance->IsGameStarted);
              ++frame)
             Frames(1);
         ASSERT_TRUE(LevelsController::instance && LevelsController::instance->IsGameStarted);
@@ -182,7 +187,8 @@ TEST_F(TowerLevelTest, TheTowerCurveLiftsTheTopStripClearOfTheOneBelowAndNowhere
     ASSERT_GT(blue.vertices, 0);
     ASSERT_GT(yellow.vertices, 0);
     EXPECT_LT(yellow.top, -0.1f) << "the yellow flap lies folded over its root at the tower";
-    EXPECT_LT(blue.bottom, yellow.top - 0.03f) << "the blue strip passes over the yellow one with air between";
+    EXPECT_LT(blue.bottom, yellow.top - 0.03f)
+        << "the blue strip passes over the yellow one with air between";
 
     // Away from the tower the blue strip lies flat on the board, under its own folded flaps.
     for (const Vector3& v : blueRoot->GetMesh()->vertices) {
