@@ -26,6 +26,11 @@ StripSpec Strip(LineColor color, int root, std::vector<FoldSpec> right, std::vec
     return spec;
 }
 
+StripSpec Rotated(StripSpec spec, float angle) {
+    spec.angle = angle;
+    return spec;
+}
+
 std::filesystem::path DefaultContentDir() {
 #ifdef SPOOL_SOURCE_CONTENT_DIR
     return SPOOL_SOURCE_CONTENT_DIR;
@@ -46,12 +51,17 @@ std::vector<LevelTemplateSpec> LevelTemplates::Catalogue() {
          false,
          {{{Strip(C::Blue, 4, {{2}}, {{2}}, -2, 2.5f), Strip(C::Yellow, 3, {{3}}, {}, -1.5f, -2.5f)}, 10},
           {{Strip(C::Green, 4, {{2}, {2}}, {}, -2, 0)}, 10}}},
-        // A turned crease folds into an L; three strips side by side.
+        // A turned crease folds into an L; three strips side by side. Then a tower over a
+        // crossing: the blue strip lies on top and must be wound before the yellow flap under
+        // the tower may open.
         {"Level03",
          false,
          {{{Strip(C::Purple, 4, {{3, -45}}, {}, -3, 3), Strip(C::Orange, 3, {}, {{2}, {1}}, 0, -1),
             Strip(C::Cyan, 2, {{1}}, {{1}}, -1, -5)},
-           10}}},
+           10},
+          {{Strip(C::Blue, 8, {{2}}, {{1}}, -4, 0), Rotated(Strip(C::Yellow, 4, {{2}}, {{1}}, 0, -2.5f), 90)},
+           10,
+           {{{0, 0, 0}, {{0, "RootHinge", {"Root"}}, {1, "HingeR0", {"Root", "PartR0"}}}}}}}},
         // Challenges: one move to spare per inner level.
         {"Challenge01",
          true,
@@ -73,14 +83,21 @@ std::unique_ptr<GameObject> LevelTemplates::Build(const LevelTemplateSpec& spec,
     for (size_t i = 0; i < spec.innerLevels.size(); ++i) {
         const InnerLevelSpec& inner = spec.innerLevels[i];
         GameObject* innerRoot = root->AddChild(GameObject::CreateDetached("Level " + std::to_string(i + 1)));
+        const std::string where = spec.name + ": innerLevels[" + std::to_string(i) + "].";
+        std::vector<GameObject*> strips;
         for (size_t s = 0; s < inner.strips.size(); ++s) {
             StripBuild strip = StripBuilder::Build(inner.strips[s]);
             if (!strip.ok()) {
-                error = spec.name + ": innerLevels[" + std::to_string(i) + "].strips[" + std::to_string(s) +
-                        "]." + strip.error;
+                error = where + "strips[" + std::to_string(s) + "]." + strip.error;
                 return nullptr;
             }
-            innerRoot->AddChild(std::move(strip.strip));
+            strips.push_back(innerRoot->AddChild(std::move(strip.strip)));
+        }
+        for (size_t t = 0; t < inner.towers.size(); ++t) {
+            if (std::string e = TowerBuilder::Build(inner.towers[t], *innerRoot, strips); !e.empty()) {
+                error = where + "towers[" + std::to_string(t) + "]." + e;
+                return nullptr;
+            }
         }
         level->Levels.push_back({innerRoot, inner.moves});
     }
@@ -93,6 +110,7 @@ std::unique_ptr<GameObject> LevelTemplates::Build(const LevelTemplateSpec& spec,
 
 std::string LevelTemplates::RegisterAssets(const std::filesystem::path& contentDir) {
     RegisterPartMeshes();
+    TowerBuilder::RegisterMaterial();
     return Palette::Load(contentDir / "palette" / "palette.json");
 }
 

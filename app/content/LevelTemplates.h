@@ -7,14 +7,19 @@
 #include <vector>
 
 #include "app/content/StripBuilder.h"
+#include "app/content/TowerBuilder.h"
 #include "platform/core/GameObject.h"
 
 namespace spool {
 
-/// One inner level: its strips (in the inner level's space) and the moves it allows.
+/// One inner level: its strips (in the inner level's space), the moves it allows and the
+/// curve towers standing over crossings of its strips.
 struct InnerLevelSpec {
+    InnerLevelSpec(std::vector<StripSpec> s = {}, int m = 10, std::vector<TowerSpec> t = {})
+        : strips(std::move(s)), moves(m), towers(std::move(t)) {}
     std::vector<StripSpec> strips;
     int moves = 10;
+    std::vector<TowerSpec> towers;
 };
 
 /// One level template: its prefab name, whether it is a challenge and its inner levels.
@@ -34,12 +39,13 @@ public:
 
     /// Every shipped template: regular levels first, then challenges.
     static std::vector<LevelTemplateSpec> Catalogue();
-    /// The detached template tree (root with MainLevel, inner levels, strips), or nullptr with
-    /// `error` naming the template and the strip.
+    /// The detached template tree (root with MainLevel, inner levels, strips, towers), or
+    /// nullptr with `error` naming the template and the strip or tower.
     static std::unique_ptr<GameObject> Build(const LevelTemplateSpec& spec, std::string& error);
     /// Writes `<name>.prefab.json` of every template into `folder`; returns the first error.
     static std::string WriteAll(const std::filesystem::path& folder);
-    /// Registers the assets the templates name (part meshes, fold mark, palette materials),
+    /// Registers the assets the templates name (part meshes, fold mark, tower body, palette
+    /// and tower materials),
     /// from the palette file below `contentDir`; returns an error naming the file.
     static std::string RegisterAssets(const std::filesystem::path& contentDir);
 };

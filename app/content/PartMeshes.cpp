@@ -30,6 +30,18 @@ void AddGrid(Mesh& mesh, int subMesh, Vector3 origin, Vector3 u, Vector3 v, int 
     }
 }
 
+/// A closed box from `lo` to `hi` in `subMesh`, every face pointing outwards.
+void AddBox(Mesh& mesh, int subMesh, Vector3 lo, Vector3 hi) {
+    const Vector3 d = hi - lo;
+    const Vector3 x{d.x, 0, 0}, y{0, d.y, 0}, z{0, 0, d.z};
+    AddGrid(mesh, subMesh, lo, x, y, 1, 1);                  // −z: the top, towards the camera
+    AddGrid(mesh, subMesh, {lo.x, lo.y, hi.z}, y, x, 1, 1);  // +z: on the board
+    AddGrid(mesh, subMesh, lo, y, z, 1, 1);                  // −x
+    AddGrid(mesh, subMesh, {hi.x, lo.y, lo.z}, z, y, 1, 1);  // +x
+    AddGrid(mesh, subMesh, lo, z, x, 1, 1);                  // −y
+    AddGrid(mesh, subMesh, {lo.x, hi.y, lo.z}, x, z, 1, 1);  // +y
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> PartMeshes::Make(int length) {
@@ -67,6 +79,7 @@ int PartMeshes::LengthOf(const std::string& name) {
 void PartMeshes::Register(AssetLibrary& library) {
     for (int length = kMinLength; length <= kMaxLength; ++length) library.Add(Make(length));
     library.Add(MakeFoldMark());
+    library.Add(MakeTowerFrame());
 }
 
 std::shared_ptr<Mesh> PartMeshes::MakeFoldMark() {
@@ -76,6 +89,24 @@ std::shared_ptr<Mesh> PartMeshes::MakeFoldMark() {
     // In the bend frame: x across the crease, y towards the camera, z along the crease. The
     // mark floats 0.03 above the face so that it is never hidden in it.
     AddGrid(*mesh, 0, {-0.02f, 0.055f, -0.5f}, {0.04f, 0, 0}, {0, 0, 1}, 1, 10);
+    mesh->RecalculateBounds();
+    mesh->MarkChanged();
+    return mesh;
+}
+
+std::shared_ptr<Mesh> PartMeshes::MakeTowerFrame() {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = kTowerMeshName;
+    mesh->subMeshes.resize(1);
+    const float s = kTowerHalfSpan, w = kTowerPostHalfWidth, h = kTowerHeight;
+    const float beamTop = -h, beamBottom = -h + 2 * w * 0.6f;
+    for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f})
+            AddBox(*mesh, 0, {sx * s - w, sy * s - w, -h}, {sx * s + w, sy * s + w, 0});
+    for (float side : {-1.0f, 1.0f}) {
+        AddBox(*mesh, 0, {-s - w, side * s - w, beamTop}, {s + w, side * s + w, beamBottom});
+        AddBox(*mesh, 0, {side * s - w, -s - w, beamTop}, {side * s + w, s + w, beamBottom});
+    }
     mesh->RecalculateBounds();
     mesh->MarkChanged();
     return mesh;

@@ -32,6 +32,17 @@ public:
     static void Register(AssetLibrary& library = AssetLibrary::Global());
     /// The fold-mark mesh: a thin quad along the bend frame's z, just above the face.
     static std::shared_ptr<Mesh> MakeFoldMark();
+
+    /// Name of the tower body mesh.
+    static constexpr const char* kTowerMeshName = "TowerFrame";
+    /// Half the distance between a tower's posts, their half width and the frame's height.
+    static constexpr float kTowerHalfSpan = 1.0f;
+    static constexpr float kTowerPostHalfWidth = 0.12f;
+    static constexpr float kTowerHeight = 0.66f;
+    /// The body of a curve tower: four posts standing on the board round a crossing of two
+    /// strips, joined at the top by four beams, open in the middle so that the stacked strips
+    /// show through. Centred on the tower's origin; up is −z.
+    static std::shared_ptr<Mesh> MakeTowerFrame();
 };
 
 /// Registers the part meshes (and the fold mark) in the global asset library at content load.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Scripts/CurveTower.h"
 #include "Scripts/GameRegistry.h"
 #include "Scripts/Line.h"
 #include "Scripts/MainLevel.h"
@@ -192,6 +193,94 @@ TEST_F(LevelTemplatesTest, ABadStripNamesTheTemplateAndTheStrip) {
     std::string error;
     EXPECT_EQ(LevelTemplates::Build(spec, error), nullptr);
     EXPECT_EQ(error, "Broken: innerLevels[0].strips[0].right[0].length: a part is 1 to 12 units long, got 0");
+}
+
+}  // namespace
+}  // namespace spool
+
+namespace spool {
+namespace {
+
+/// Two strips crossing at the origin: A along x through its root, B across it with its first
+/// right flap folded over the crossing; a tower stands there, A on top.
+LevelTemplateSpec Crossing() {
+    StripSpec a;
+    a.color = LineColor::Red;
+    a.rootLength = 6;
+    a.right = {{2}};
+    a.position = {-3, 0, 0};
+    StripSpec b;
+    b.color = LineColor::Green;
+    b.rootLength = 4;
+    b.right = {{2}};
+    b.position = {0, -2.5f, 0};
+    b.angle = 90;
+    TowerSpec tower;
+    tower.strips = {{0, "RootHinge", {"Root"}}, {1, "HingeR0", {"Root", "PartR0"}}};
+    return {"Crossing", false, {{{a, b}, 5, {tower}}}};
+}
+
+TEST(LevelTemplatesTowerTest, EachStripsTowerCurveIsListedLastOnTheOtherStripsTowerParts) {
+    RegisterPlatformComponents();
+    RegisterGameComponents();
+    std::string error;
+    auto root = LevelTemplates::Build(Crossing(), error);
+    ASSERT_NE(root, nullptr) << error;
+    auto* tower = root->GetComponentInChildren<CurveTower>(true);
+    ASSERT_NE(tower, nullptr);
+    ASSERT_EQ(tower->configs.size(), 2u);
+    ASSERT_EQ(tower->linesHierarchy.size(), 2u);
+    const auto lines = root->GetComponentsInChildren<Line>(true);
+    ASSERT_EQ(lines.size(), 2u);
+    auto part = [&](const Line* line, const std::string& name) {
+        for (Deformable* d : line->GetComponentsInChildren<Deformable>(true))
+            if (d->gameObject()->name == name) return d;
+        return static_cast<Deformable*>(nullptr);
+    };
+    struct Case {
+        const Line* line;
+        const char* part;
+        size_t curveOf;  // the entry whose curve lifts this part
+    };
+    for (const Case& k :
+         {Case{lines[0], "Root", 1}, Case{lines[1], "Root", 0}, Case{lines[1], "PartR0", 0}}) {
+        Deformable* d = part(k.line, k.part);
+        ASSERT_NE(d, nullptr) << k.part;
+        ASSERT_FALSE(d->deformerElements.empty());
+        EXPECT_EQ(d->deformerElements.back().component.get(), tower->configs[k.curveOf].curve.get())
+            << k.line->gameObject()->name << " " << k.part;
+    }
+    EXPECT_EQ(tower->configs[0].rotatePivot->gameObject(), tower->linesHierarchy[0].get());
+    EXPECT_EQ(tower->configs[0].rotatePivot->gameObject()->name, "RootHinge");
+    EXPECT_EQ(tower->configs[1].rotatePivot->gameObject()->name, "HingeR0");
+    EXPECT_EQ(tower->configs[0].curve->gameObject()->name, "Curve from Red");
+    EXPECT_EQ(tower->configs[1].curve->gameObject()->name, "Curve from Green");
+}
+
+TEST(LevelTemplatesTowerTest, ABadTowerNamesTheTemplateTheTowerAndTheField) {
+    struct Case {
+        void (*spoil)(TowerSpec&);
+        const char* error;
+    };
+    const std::string at = "Crossing: innerLevels[0].towers[0].";
+    const Case cases[] = {
+        {[](TowerSpec& t) { t.strips.pop_back(); }, "strips: a tower holds two crossing strips, got 1"},
+        {[](TowerSpec& t) { t.strips[1].strip = 5; }, "strips[1].strip: no strip 5 in the inner level"},
+        {[](TowerSpec& t) { t.strips[1].strip = 0; }, "strips[1].strip: a strip cannot cross itself"},
+        {[](TowerSpec& t) { t.strips[1].hinge = "HingeR7"; },
+         "strips[1].hinge: the strip has no hinge \"HingeR7\""},
+        {[](TowerSpec& t) { t.strips[0].parts = {"PartL3"}; },
+         "strips[0].parts: the strip has no part \"PartL3\""},
+        {[](TowerSpec& t) { t.strips[0].parts.clear(); },
+         "strips[0].parts: name the parts that pass under the tower"},
+    };
+    for (const Case& k : cases) {
+        LevelTemplateSpec spec = Crossing();
+        k.spoil(spec.innerLevels[0].towers[0]);
+        std::string error;
+        EXPECT_EQ(LevelTemplates::Build(spec, error), nullptr);
+        EXPECT_EQ(error, at + k.error);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Part meshes: their extent, faces, grid and names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Scripts/Line.h"
 #include "app/content/PartMeshes.h"
 
@@ -56,6 +58,41 @@ TEST(PartMeshesTest, TheGridIsFineAlongTheStripAndAcrossIt) {
     // Interior rows across (9 of 11) times columns along (21), on the face and the walls' edges.
     EXPECT_GE(faceVertices, 9 * 21);
     EXPECT_EQ(mesh->subMeshes[0].size(), static_cast<size_t>(20 * 10 * 6));
+}
+
+}  // namespace
+}  // namespace spool
+
+namespace spool {
+namespace {
+
+TEST(PartMeshesTest, TheTowerFrameStandsOnTheBoardRoundAnOpeningTheStripsPassThrough) {
+    auto mesh = PartMeshes::MakeTowerFrame();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->name, PartMeshes::kTowerMeshName);
+    EXPECT_NEAR(mesh->bounds.max().z, 0, 1e-6f) << "its feet stand on the board";
+    EXPECT_NEAR(mesh->bounds.min().z, -PartMeshes::kTowerHeight, 1e-6f);
+    const float opening = PartMeshes::kTowerHalfSpan - PartMeshes::kTowerPostHalfWidth;
+    EXPECT_GT(opening, 0.5f + 0.2f) << "a strip (half width 0.5) passes with room on both sides";
+    const auto& triangles = mesh->subMeshes.at(0);
+    ASSERT_FALSE(triangles.empty());
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const Vector3& a = mesh->vertices[triangles[t]];
+        const Vector3& b = mesh->vertices[triangles[t + 1]];
+        const Vector3& c = mesh->vertices[triangles[t + 2]];
+        // Nothing covers the opening: each triangle stays off it on one side or another.
+        const float minX = std::min({a.x, b.x, c.x}), maxX = std::max({a.x, b.x, c.x});
+        const float minY = std::min({a.y, b.y, c.y}), maxY = std::max({a.y, b.y, c.y});
+        const bool offOpening = minX >= opening - 1e-5f || maxX <= -opening + 1e-5f ||
+                                minY >= opening - 1e-5f || maxY <= -opening + 1e-5f;
+        ASSERT_TRUE(offOpening) << "triangle " << t / 3;
+        // The winding agrees with the normals, so the faces that show are the outer ones.
+        const Vector3 winding = glm::cross(b - a, c - a);
+        ASSERT_GT(glm::dot(winding, mesh->normals[triangles[t]]), 0) << "triangle " << t / 3;
+        if (a.z == b.z && b.z == c.z && a.z == -PartMeshes::kTowerHeight) {
+            ASSERT_LT(mesh->normals[triangles[t]].z, 0) << "the top looks at the camera";
+        }
+    }
 }
 
 }  // namespace
