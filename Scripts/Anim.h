@@ -78,7 +78,7 @@ public:
     std::vector<Ref<Transform>> shakedBends;  ///< objects shaking or stretching now
     /// The completion queue: complete strips waiting for the stage, first in, first out.
     std::vector<std::shared_ptr<spool::CompleteData>> CompleteData;
-    int LinesToComplete = 0;                  ///< strips of the current completion burst not yet wound
+    int LinesToComplete = 0;  ///< strips of the current completion burst not yet wound
     bool showNewPic = false;
     CameraValues cameraValues;
     CompleteDurations durations;

@@ -102,11 +102,13 @@ float MeshNameLength(const Deformable& part) {
     int value = 0;
     if (std::regex_search(name, match, digits)) {
         const std::string run = match.str();
-        if (std::from_chars(run.data(), run.data() + run.size(), value).ec == std::errc()) return float(value);
+        if (std::from_chars(run.data(), run.data() + run.size(), value).ec == std::errc())
+            return float(value);
     }
-    Log::Warning(Log::Format("Anim.MoveToReel: the part \"{0}\" has no usable length in its mesh name \"{1}\"; "
-                             "it counts 0",
-                             part.gameObject()->name, name));
+    Log::Warning(
+        Log::Format("Anim.MoveToReel: the part \"{0}\" has no usable length in its mesh name \"{1}\"; "
+                    "it counts 0",
+                    part.gameObject()->name, name));
     return 0;
 }
 
@@ -211,7 +213,8 @@ Routine Anim::PeelOff(Ref<Line> line) {
     Anim* coordinator = instance.get();
     Transform* strip = line->transform();
     if (ParticleSystem* puff = coordinator ? coordinator->peelOffParticles.get() : nullptr) {
-        puff->transform()->SetPositionAndRotation(strip->TransformPoint(PartSpanMiddle(*line)), strip->rotation());
+        puff->transform()->SetPositionAndRotation(strip->TransformPoint(PartSpanMiddle(*line)),
+                                                  strip->rotation());
         puff->Play();
     }
     line->peeled = true;

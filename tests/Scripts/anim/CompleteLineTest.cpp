@@ -301,8 +301,9 @@ TEST_F(CompletionTest, TheFlightHangsTheNearestPartAtTheReelsHeight) {
         EXPECT_FLOAT_EQ(twist->factor, 1);
         EXPECT_FLOAT_EQ(twist->endAngle, -90);
         for (Deformable* part : s.parts)
-            EXPECT_TRUE(std::any_of(part->deformerElements.begin(), part->deformerElements.end(),
-                                    [&](const DeformerElement& e) { return e.component.get() == twist && e.active; }));
+            EXPECT_TRUE(std::any_of(
+                part->deformerElements.begin(), part->deformerElements.end(),
+                [&](const DeformerElement& e) { return e.component.get() == twist && e.active; }));
     }
 }
 

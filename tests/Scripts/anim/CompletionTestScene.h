@@ -70,7 +70,8 @@ protected:
         creator->isInEditor = false;
         creator->materials.clear();
         for (const Color& c : {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 1)})
-            creator->materials.push_back({std::make_shared<Material>("Lit", c), std::make_shared<Material>("Lit", c)});
+            creator->materials.push_back(
+                {std::make_shared<Material>("Lit", c), std::make_shared<Material>("Lit", c)});
 
         auto reelRoot = GameObject::CreateDetached("Reel");
         reelRoot->transform()->SetPosition(Vector3(0, 9, 0));
