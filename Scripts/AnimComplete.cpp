@@ -172,7 +172,7 @@ Routine Anim::CompleteLine(Ref<Line> line, Ref<spool::Reel> reel) {
     coordinator->LinesToComplete += 1;
 
     co_await StartOnCoordinator(PeelOff(line));
-    co_await WaitForSeconds{coordinator->durations.peelOffPause};
+    co_await WaitForSeconds{instance ? instance->durations.peelOffPause : 0.3f};
     co_await StartOnCoordinator(MoveToReel(line, reel));
 
     // Arrival: the stage is free, and the next waiting strip may begin while this one winds.
