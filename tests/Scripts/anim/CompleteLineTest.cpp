@@ -271,8 +271,8 @@ TEST_F(CompletionTest, TheFlightHangsTheNearestPartAtTheReelsHeight) {
         float stripY;
         float expectedY;
     };
-    // Turned to 90°, the strip is turned about its own position by 90°. Part 0 (3 long, at the
-    // pivot) and the tip: stacked on part 0 they tie and part 0's length counts; one unit
+    // From 0° the strip turns by 90° about its own position. The root (3 long) sits at that
+    // pivot. Stacked on the root, the tip ties with it and the root's length counts; one unit
     // behind the pivot the tip hangs nearer, and its length × its x scale counts.
     const Case cases[] = {
         {"tie", Vector3(0, 0, -0.03f), 1, -4, -4 + 13 - 3},
