@@ -68,6 +68,7 @@ void Anim::describe(Fields& f) {
     f("FoldCurve", FoldCurve);
     f("lightSource", lightSource);
     f("cameraValues", cameraValues);
+    f("durations", durations);
 }
 
 void Anim::Start() {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/math/Geometry.h"
 #include "platform/math/Math.h"
 #include "platform/routines/Routine.h"
 #include "platform/routines/RoutineHandle.h"
@@ -77,7 +78,7 @@ public:
     std::vector<Ref<Transform>> shakedBends;  ///< objects shaking or stretching now
     /// The completion queue: complete strips waiting for the stage, first in, first out.
     std::vector<std::shared_ptr<spool::CompleteData>> CompleteData;
-    int LinesToComplete = 0;                  ///< strips of the current completion burst not yet wound
+    int LinesToComplete = 0;  ///< strips of the current completion burst not yet wound
     bool showNewPic = false;
     CameraValues cameraValues;
     CompleteDurations durations;
@@ -133,11 +134,18 @@ public:
     static float FoldCurveAt(float t);
 
     // The completion sequence of a flat strip.
-    /// Peels the strip off, flies it to the reel, winds it on and counts it.
+    /// Peels the strip off, flies it to the reel, winds it on and counts it. Owns the stage
+    /// (isCompleting) from its start until the strip arrives at the reel, then takes up the
+    /// next strip of the queue while this one winds.
     static Routine CompleteLine(Ref<Line> line, Ref<spool::Reel> reel);
+    /// Lifts the strip off the board by sliding its peel-off curve along it (isFolding meanwhile).
     static Routine PeelOff(Ref<Line> line);
+    /// At the end of the frame, switches off the fold marks under the strip.
     static Routine DeactivateDashedLines(Ref<Transform> line);
+    /// Flies the strip to the reel, turning it upright while a pooled twist turns it on edge.
     static Routine MoveToReel(Ref<Line> line, Ref<spool::Reel> reel);
+    /// Draws the strip up into the reel, which grows one step and takes the strip's colour;
+    /// the strip ends parked at (0, 0, 20).
     static Routine Wind(Ref<Line> line, Ref<spool::Reel> reel);
     /// Scales the reel's tail in (show) or out.
     static Routine TailAnim(Ref<spool::Reel> reel, bool show);
@@ -148,6 +156,11 @@ private:
     /// Shows one of the two fold bursts, in turn, at the bend, turned like the hinge's strip.
     void FireFoldBurst(Transform* hinge, BendDeformer* bend);
     static float Ease(const std::shared_ptr<CurveAsset> Anim::*curve, float t);
+    /// Starts the completion request of the first strip in the queue and drops its entry.
+    static void TakeUpNextInQueue();
+    /// Turns the winding shell by `degrees` about its own z; once it has turned half round the
+    /// body takes `colour` and the shell rests again. Returns whether it still turns.
+    static bool TurnShell(spool::Reel& reel, float degrees, const Color& colour);
 };
 
 }  // namespace spool

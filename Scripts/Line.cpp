@@ -1,10 +1,13 @@
 #include "Scripts/Line.h"
 
+#include <algorithm>
 #include <charconv>
 
+#include "Scripts/Anim.h"
 #include "Scripts/LineCreator.h"
 #include "Scripts/Reel.h"
 #include "Scripts/RotatePivot.h"
+#include "mesh-deformation/BendDeformer.h"
 #include "mesh-deformation/Deformable.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
@@ -45,12 +48,56 @@ bool Line::FullCheckComplete() const {
     return RotatePivot::CheckLineWin(transform());
 }
 
+void Line::LeaveQueue() {
+    Anim* coordinator = Anim::instance.get();
+    if (coordinator && thisData) std::erase(coordinator->CompleteData, thisData);
+}
+
+void Line::JoinQueue() {
+    Anim* coordinator = Anim::instance.get();
+    if (!coordinator) {
+        Log::Error(Log::Format("Line \"{0}\": there is no animation coordinator to queue the strip with",
+                               gameObject()->name));
+        return;
+    }
+    if (!thisData) thisData = std::make_shared<CompleteData>(this, reel);
+    auto& queue = coordinator->CompleteData;
+    if (std::find(queue.begin(), queue.end(), thisData) == queue.end()) queue.push_back(thisData);
+}
+
+bool Line::StageIsBusy() {
+    return Anim::isCompleting || Anim::isAnimated || static_cast<bool>(Anim::coroutine);
+}
+
 Routine Line::Complete() {
+    // The request may outlive the strip (it runs on the coordinator): after every wait the
+    // strip is looked up again before it is touched.
+    Ref<Line> self = this;
     if (peeled) co_return;
-    if (!FullCheckComplete()) co_return;
-    // Handing a flat strip to the completion sequence (or its queue) is the animation
-    // coordinator's part; it joins here when that coordinator exists.
-    co_return;
+    if (!FullCheckComplete()) {
+        LeaveQueue();
+        co_return;
+    }
+    if (Anim::isFolding) {
+        Anim::isAnimated = true;
+        while (Anim::isFolding) {
+            co_await NextFrame{};
+            if (!self) co_return;
+        }
+        if (!FullCheckComplete()) co_return;
+    }
+    if (StageIsBusy()) {
+        JoinQueue();
+        co_return;
+    }
+    HideFoldMarks();
+    if (!gameObject()->activeSelf()) co_return;
+    co_await StartCoroutine(Anim::CompleteLine(this, reel));
+}
+
+void Line::HideFoldMarks() {
+    for (BendDeformer* bend : GetComponentsInChildren<BendDeformer>())
+        if (auto* mark = bend->GetComponent<MeshRenderer>()) mark->SetEnabled(false);
 }
 
 std::int64_t Line::DigitRunSum(std::string_view meshName) {

@@ -48,8 +48,11 @@ public:
     void UpdateColor();
     /// The strip is active, every active hinge under it is unfolded and no tower holds one.
     bool FullCheckComplete() const;
-    /// The completion request, started on the animation coordinator after a fold ends.
+    /// The completion request, started on the animation coordinator after a fold ends: hands a
+    /// complete strip to the completion sequence, or queues it while the stage is busy.
     Routine Complete();
+    /// Switches off the fold marks: the renderers of the active bend deformers under the strip.
+    void HideFoldMarks();
 
     /// Sum of every maximal run of decimal digits in `meshName` ("Part12v2" gives 14); a run
     /// too long for a 32-bit integer adds nothing and logs a warning.
@@ -60,6 +63,14 @@ public:
     bool SwitchedOnBelowStrip(const GameObject& o) const;
 
     void describe(Fields& f) override;
+
+private:
+    /// Removes the strip's own entry from the completion queue, if it is there.
+    void LeaveQueue();
+    /// Appends the strip's own entry (made once) to the completion queue unless it is there.
+    void JoinQueue();
+    /// A completion, an animation or a fold owns the stage.
+    static bool StageIsBusy();
 };
 
 }  // namespace spool

@@ -12,8 +12,10 @@ namespace spool {
 
 namespace {
 
+// The renderer of a reel piece: on its own object, or else on the first object below it (a
+// piece may carry its mesh on a child placed around the piece's pivot).
 MeshRenderer* RendererOn(GameObject* object) {
-    return object ? object->GetComponent<MeshRenderer>() : nullptr;
+    return object ? object->GetComponentInChildren<MeshRenderer>(true) : nullptr;
 }
 
 }  // namespace

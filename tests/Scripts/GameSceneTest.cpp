@@ -15,6 +15,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Mesh.h"
 #include "platform/serialize/ComponentTypes.h"
 #include "platform/serialize/PrefabLibrary.h"
 #include "platform/serialize/SceneReader.h"
@@ -39,6 +40,15 @@ void RegisterPaletteMaterials() {
             material->name = LineColorName(static_cast<LineColor>(i)) + side;
             AssetLibrary::Global().Add(material);
         }
+}
+
+/// Empty meshes under the part mesh names the scene's own pieces use (the app generates them).
+void RegisterPartMeshNames() {
+    for (int length = 1; length <= 12; ++length) {
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = "Part" + std::to_string(length);
+        AssetLibrary::Global().Add(mesh);
+    }
 }
 
 class GameSceneTest : public ::testing::TestWithParam<std::pair<int, int>> {
@@ -71,6 +81,7 @@ protected:
         const fs::path content = ContentFolder();
         AssetLibrary::Global().Clear();
         RegisterPaletteMaterials();
+        RegisterPartMeshNames();
         SoundLibrary::LoadFolder(content / "sounds");
         if (std::string e = GameContent::LoadCurves(content); !e.empty()) return e;
         if (std::string e = PrefabLibrary::LoadAll(content / "pictures"); !e.empty()) return e;

@@ -125,6 +125,19 @@ TEST_F(ReelTest, FirstFrameSetsTheTailToItsEmptyPlace) {
     EXPECT_TRUE(reel->FakeWindingMesh);
 }
 
+TEST_F(ReelTest, APieceThatCarriesItsMeshOnAChildIsColouredThere) {
+    GameObject* root = GameObject::Create("Reel2");
+    auto* second = root->AddComponent<Reel>();
+    GameObject* pivot = GameObject::Create("Body", root->transform());
+    GameObject* drawn = GameObject::Create("Body Mesh", pivot->transform());
+    drawn->AddComponent<MeshRenderer>()->SetSharedMaterials({std::make_shared<Material>()});
+    second->myReel = pivot;
+    rt.Step(1.0f / 60);
+    ASSERT_EQ(second->ReelMesh.get(), drawn->GetComponent<MeshRenderer>());
+    second->ChangeReelColor({0, 0, 1, 1});
+    EXPECT_EQ(drawn->GetComponent<MeshRenderer>()->sharedMaterials()[0]->color, Color(0, 0, 1, 1));
+}
+
 TEST_F(ReelTest, TheShellJustCoversTheBody) {
     body->transform()->SetLocalScale({0.7f, 0.7f, 1});
     reel->UpdateWindScale();
