@@ -54,11 +54,6 @@ RoutineHandle StartOnCoordinator(Routine routine) {
     return coordinator->StartCoroutine(std::move(routine));
 }
 
-// pivot + R · (point − pivot), R from Euler degrees applied about z, then x, then y.
-Vector3 RotateAroundPivot(const Vector3& point, const Vector3& pivot, const Vector3& angles) {
-    return pivot + math::Euler(angles) * (point - pivot);
-}
-
 // The fold marks: every bend deformer's own renderer under the strip is switched off.
 void HideFoldMarks(const Transform& line) {
     for (BendDeformer* bend : line.GetComponentsInChildren<BendDeformer>())
@@ -122,7 +117,7 @@ float RiseToReel(const Line& line, float reelY, bool reverse) {
     const float turn = (reverse ? 90.0f : -90.0f) - strip.localEulerAngles().z;
     const Vector3 pivot = strip.position();
     auto predictedY = [&](const Deformable* part) {
-        return RotateAroundPivot(part->transform()->position(), pivot, Vector3(0, 0, turn)).y;
+        return Anim::RotatePointAroundPivot(part->transform()->position(), pivot, Vector3(0, 0, turn)).y;
     };
     float best = std::abs(reelY - predictedY(parts[0]));
     float length = MeshNameLength(*parts[0]);

@@ -302,14 +302,9 @@ void RotatePivot::StretchShake() {
 
 void RotatePivot::OnHide() {
     // Each tower re-checks the strips in its stack, topmost first.
-    for (const Ref<CurveTower>& tower : CurveTowers) {
-        if (!tower) continue;
-        const std::vector<Ref<GameObject>> stack = tower->LinesList;
-        for (const Ref<GameObject>& hingeObject : stack) {
-            RotatePivot* hinge = hingeObject ? hingeObject->GetComponent<RotatePivot>() : nullptr;
-            if (hinge) CheckWin(hinge->line);
-        }
-    }
+    const std::vector<Ref<CurveTower>> towers = CurveTowers;
+    for (const Ref<CurveTower>& tower : towers)
+        if (CurveTower* t = tower.get()) t->CheckWins();
 }
 
 }  // namespace spool

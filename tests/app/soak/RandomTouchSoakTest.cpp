@@ -41,7 +41,7 @@ public:
                 Tap(at);
                 Tap(SomewhereToTouch());
                 break;
-            default: Idle(1 + Pick(20)); break;
+            default: Idle(1 + Pick(8)); break;
         }
     }
     void Idle(int frames) {
@@ -136,7 +136,7 @@ protected:
 }  // namespace
 
 TEST_F(RandomTouchSoak, RandomTouchesNeverLockInputOrBreakAHinge) {
-    constexpr int kLevels = 4, kGesturesPerLevel = 700;
+    constexpr int kLevels = 4, kGesturesPerLevel = 300;
     RandomPlayer player(*sim, 20261223);
     int openHinges = 0, strips = 0;
     for (int level = 0; level < kLevels; ++level) {

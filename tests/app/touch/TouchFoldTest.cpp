@@ -64,12 +64,14 @@ TEST_F(TouchFoldTest, TapsUnfoldFromTheTipTowardsTheRootUntilTheStripLiesFlat) {
     EXPECT_EQ(FoldMark(tip), std::make_pair(true, 0.67f));  // the mark shows where a re-fold may go
 
     TapHinge(inner);
-    UntilSettled();
+    while (inner->CompletedBend->Angle() > 0) Frames(1);  // the last unfold ends
     ExpectRestsAt(inner, false);
-    EXPECT_EQ(FoldMark(inner), std::make_pair(true, 0.67f));
-    EXPECT_FALSE(FoldMark(tip).first);
     EXPECT_LT(MaxGap(Snapshot(), FlatLayout()), 1e-3f);  // every part lies where it was laid out
     EXPECT_EQ(level->currentMoves, 20);                  // only challenges count moves
+    // Flat and free, the strip starts to leave at once, and its fold marks go with it.
+    EXPECT_TRUE(strip->GetComponent<Line>()->peeled);
+    EXPECT_FALSE(FoldMark(inner).first);
+    EXPECT_FALSE(FoldMark(tip).first);
 }
 
 TEST_F(TouchFoldTest, ARefusedTouchGivesTheFeedbackOfTheHingeThatRefusedIt) {
@@ -127,6 +129,12 @@ TEST_F(TouchFoldTest, ATapReFoldsTheInnermostOpenHingeOnlyFromTheSecondUnfoldOn)
 }
 
 TEST_F(TouchFoldTest, ATapOnAnOpenHingeWhoseParentIsOpenTooReFoldsTheParent) {
+    // A fold on the other side keeps the strip on the board once both right folds are open.
+    strip->SetActive(false);
+    strip = Place(Spec(5, {{3}, {2}}, {{2}}));
+    inner = strip->transform()->Find("BendR0/HingeR0")->gameObject()->GetComponent<RotatePivot>();
+    tip = inner->transform()->Find("ColliderR0/BendR1/HingeR1")->gameObject()->GetComponent<RotatePivot>();
+    Frames(1);
     TapHinge(tip);
     UntilSettled();
     TapHinge(inner);

@@ -85,6 +85,24 @@ TEST_P(DroppedQueueTest, AReplayThatNobodyTakesDropsEveryQueuedTouch) {
 INSTANTIATE_TEST_SUITE_P(Replays, DroppedQueueTest,
                          ::testing::Values(FirstQueued::Nothing, FirstQueued::RootOfShortStrip));
 
+TEST_F(TouchQueueTest, AFingerLiftedDuringTheFoldItsSwipeStartedLetsTheNextTapReachAnotherHinge) {
+    const Vector2 onTip = UncoveredPointOf(tip);
+    source.Press(onTip);
+    Frames(1);
+    source.MoveTo(onTip + Vector2(300, 0));  // long enough: the tip's unfold starts mid-touch
+    Frames(1);
+    ASSERT_TRUE(Anim::isFolding);
+    source.Release();  // lifted while the fold runs
+    Frames(1);
+    UntilSettled();
+    ASSERT_FALSE(tip->Folded);
+
+    TapHinge(single);
+    UntilSettled();
+    EXPECT_FALSE(single->Folded) << "the tap went to the hinge the swipe had held";
+    EXPECT_FALSE(tip->Folded);
+}
+
 TEST_F(TouchQueueTest, TheLastUnfoldOfAStripRunsTheCompletionCheckOnceWhenItsAnimationEnds) {
     progress->firstGame = true;
     TapHinge(single);
