@@ -19,18 +19,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// What the demo does: each level slides in and is shown for a moment, then the skip control
-/// moves on, the way a player would page through the first levels. Frames are kept at the
-/// marked points.
+/// What the demo does: the first three levels played by autoplay, the way a player would, each
+/// won level followed by the win screen's continue. Frames are kept at the marked points.
 constexpr const char* kDemoScript = R"(
 until levels.IsGameStarted == true within 10
 seconds 0.5
-press LevelsController.NextLevelButton
+autoplay
+seconds 1
+press LevelsController.NextLevel
+frames 1
 until levels.IsGameStarted == true within 10
 seconds 0.5
-press LevelsController.NextLevelButton
+autoplay
+seconds 1
+press LevelsController.NextLevel
+frames 1
 until levels.IsGameStarted == true within 10
 seconds 0.5
+autoplay
+seconds 1
 )";
 
 /// Captures every `every`-th frame into the output folder and keeps it for the contact sheet.

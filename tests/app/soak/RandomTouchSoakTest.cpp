@@ -59,7 +59,10 @@ private:
             if (auto p = sim_.PivotScreenPoint(Pick(hinges))) return *p + Vector2(Between(-25, 25), Between(-25, 25));
         return {Between(0, screen.x), Between(0, screen.y)};
     }
-    void Touch(Phase phase, Vector2 at) { sim_.Step(TouchEvent{phase, at}); }
+    void Touch(Phase phase, Vector2 at) {
+        sim_.Step(TouchEvent{phase, at});
+        ++touches_;
+    }
     void Tap(Vector2 at) {
         Touch(Phase::Began, at);
         Touch(Phase::Ended, at);
@@ -85,6 +88,11 @@ private:
 
     HeadlessSimHost& sim_;
     std::mt19937 rng_;
+    int touches_ = 0;
+
+public:
+    /// Touch events sent so far.
+    int touches() const { return touches_; }
 };
 
 class RandomTouchSoak : public ::testing::Test {
@@ -95,6 +103,17 @@ protected:
         sim = std::make_unique<HeadlessSimHost>(*host);
     }
 
+    static LevelsController& Controller() { return *LevelsController::instance; }
+    static bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+    /// Steps until a level may be played, starting a challenge when its screen asks.
+    bool ReachPlayableLevel() {
+        for (int i = 0; i < 600; ++i) {
+            if (Shown(Controller().challengeScreen)) sim->Press("LevelsController.StartChallenge");
+            if (Controller().IsGameStarted && !AnimationsRun()) return true;
+            sim->Step(std::nullopt);
+        }
+        return false;
+    }
     bool AnimationsRun() const {
         return Anim::isAnimated || Anim::isFolding || Anim::isCompleting || Anim::isCompletingQueue ||
                Anim::coroutine.IsRunning() || (Anim::instance && !Anim::instance->CompleteData.empty());
@@ -136,27 +155,33 @@ protected:
 }  // namespace
 
 TEST_F(RandomTouchSoak, RandomTouchesNeverLockInputOrBreakAHinge) {
-    constexpr int kLevels = 4, kGesturesPerLevel = 300;
+    constexpr int kTouches = 3000, kTouchesPerRound = 400, kMostRounds = 40;
     RandomPlayer player(*sim, 20261223);
-    int openHinges = 0, strips = 0;
-    for (int level = 0; level < kLevels; ++level) {
+    int openHinges = 0, strips = 0, rounds = 0;
+    while (player.touches() < kTouches && rounds++ < kMostRounds) {
         SCOPED_TRACE("level counter " + std::to_string(LevelsController::instance->levelCounter));
-        ASSERT_TRUE(Settle(600)) << "the level never became playable";
-        for (int g = 0; g < kGesturesPerLevel && !MainLevel::IsGroupCompleted; ++g) player.PlayOneGesture();
+        ASSERT_TRUE(ReachPlayableLevel()) << "the level never became playable";
+        const int until = player.touches() + kTouchesPerRound;
+        while (player.touches() < until && !MainLevel::IsGroupCompleted && !Shown(Controller().loseScreen))
+            player.PlayOneGesture();
         ASSERT_TRUE(Settle(60 * 30)) << "animations still run 30 s after the last touch";
         EXPECT_FALSE(Anim::isFolding) << "input is locked";
         ExpectEveryHingeAgreesWithItsBend();
-        for (const Ref<RotatePivot>& hinge : LevelsController::instance->levelPivots)
+        for (const Ref<RotatePivot>& hinge : Controller().levelPivots)
             openHinges += hinge && !hinge->IsRootPivot() && !hinge->Folded;
-        for (const Ref<Line>& line : LevelsController::instance->lines) strips += line && line->peeled;
-        // On to the next level: the win screen's continue after a won level, the skip otherwise.
+        for (const Ref<Line>& line : Controller().lines) strips += line && line->peeled;
+        // On to the next level: the win screen's continue after a won level, another try after
+        // a lost challenge, the skip otherwise.
         if (MainLevel::IsGroupCompleted)
             sim->Press("LevelsController.NextLevel");
+        else if (Shown(Controller().loseScreen))
+            sim->Press("LevelsController.RestartLevel");
         else
             sim->Press("LevelsController.NextLevelButton");
         player.Idle(2);
     }
     // The soak only means something if the random touches really played.
-    EXPECT_GT(openHinges + strips, 8);
-    EXPECT_GT(strips, 2);
+    EXPECT_GE(player.touches(), kTouches);
+    EXPECT_GT(openHinges + strips, 20);
+    EXPECT_GT(strips, 5);
 }
