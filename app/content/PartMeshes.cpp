@@ -80,6 +80,7 @@ void PartMeshes::Register(AssetLibrary& library) {
     for (int length = kMinLength; length <= kMaxLength; ++length) library.Add(Make(length));
     library.Add(MakeFoldMark());
     library.Add(MakeTowerFrame());
+    library.Add(MakeSpoolDisc());
 }
 
 std::shared_ptr<Mesh> PartMeshes::MakeFoldMark() {
@@ -106,6 +107,61 @@ std::shared_ptr<Mesh> PartMeshes::MakeTowerFrame() {
     for (float side : {-1.0f, 1.0f}) {
         AddBox(*mesh, 0, {-s - w, side * s - w, beamTop}, {s + w, side * s + w, beamBottom});
         AddBox(*mesh, 0, {side * s - w, -s - w, beamTop}, {side * s + w, s + w, beamBottom});
+    }
+    mesh->RecalculateBounds();
+    mesh->MarkChanged();
+    return mesh;
+}
+
+namespace {
+
+/// One wedge of a disc's face between two angles and two radii, at depth `z`, facing −z; a
+/// wedge from the centre (r0 = 0) is a single triangle.
+void AddWedge(Mesh& mesh, int subMesh, float a0, float a1, float r0, float r1, float z) {
+    const int first = mesh.vertexCount();
+    auto add = [&mesh, z](float r, float a) {
+        mesh.vertices.push_back({r * std::cos(a), r * std::sin(a), z});
+        mesh.normals.push_back({0, 0, -1});
+        mesh.uv.push_back({0.5f + 0.5f * r * std::cos(a), 0.5f + 0.5f * r * std::sin(a)});
+    };
+    auto& triangles = mesh.subMeshes[static_cast<size_t>(subMesh)];
+    // As in AddGrid: a triangle (p, p + v, p + u) faces along v × u, here tangent × radius = −z.
+    if (r0 == 0) {
+        add(0, a0), add(r1, a0), add(r1, a1);
+        triangles.insert(triangles.end(), {first, first + 2, first + 1});
+        return;
+    }
+    for (float r : {r0, r1})
+        for (float a : {a0, a1}) add(r, a);
+    triangles.insert(triangles.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> PartMeshes::MakeSpoolDisc() {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = kSpoolMeshName;
+    mesh->subMeshes.resize(2);
+    constexpr float kPi = 3.14159265f, kHub = 0.22f, kFace = -0.2f, kBack = 0.2f;
+    const float step = 2 * kPi / kSpoolWedges;
+    for (int i = 0; i < kSpoolWedges; ++i) {
+        const float a0 = i * step, a1 = (i + 1) * step;
+        AddWedge(*mesh, i % kSpoolSpokeEvery == 0 ? 1 : 0, a0, a1, kHub, 1, kFace);
+        AddWedge(*mesh, 1, a0, a1, 0, kHub, kFace);
+        // The back faces +z: the same wedge with its winding reversed.
+        const int back = mesh->vertexCount();
+        AddWedge(*mesh, 1, a1, a0, 0, 1, kBack);
+        for (int v = back; v < mesh->vertexCount(); ++v) mesh->normals[static_cast<size_t>(v)] = {0, 0, 1};
+        // The rim between the two faces, facing outwards.
+        const Vector3 p0{std::cos(a0), std::sin(a0), 0}, p1{std::cos(a1), std::sin(a1), 0};
+        const int rim = mesh->vertexCount();
+        for (const Vector3& p : {p0, p1})
+            for (float z : {kFace, kBack}) {
+                mesh->vertices.push_back({p.x, p.y, z});
+                mesh->normals.push_back(p);
+                mesh->uv.push_back({0, 0});
+            }
+        mesh->subMeshes[1].insert(mesh->subMeshes[1].end(), {rim, rim + 2, rim + 1, rim + 2, rim + 3, rim + 1});
     }
     mesh->RecalculateBounds();
     mesh->MarkChanged();

@@ -43,6 +43,17 @@ public:
     /// strips, joined at the top by four beams, open in the middle so that the stacked strips
     /// show through. Centred on the tower's origin; up is −z.
     static std::shared_ptr<Mesh> MakeTowerFrame();
+
+    /// Name of the spool mesh.
+    static constexpr const char* kSpoolMeshName = "SpoolDisc";
+    /// Wedges round the spool's face; every `kSpoolSpokeEvery`-th one is a spoke.
+    static constexpr int kSpoolWedges = 24;
+    static constexpr int kSpoolSpokeEvery = 6;
+    /// The reel's spool: a disc of radius 1 whose axis is z, its face towards the camera at
+    /// z = −0.2 and its back at z = 0.2. Sub-mesh 0 is the face that takes the tape's colour;
+    /// sub-mesh 1 holds the hub, four spokes (so that a turning spool is seen to turn), the rim
+    /// and the back.
+    static std::shared_ptr<Mesh> MakeSpoolDisc();
 };
 
 /// Registers the part meshes (and the fold mark) in the global asset library at content load.

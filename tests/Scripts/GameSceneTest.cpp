@@ -44,9 +44,11 @@ void RegisterPaletteMaterials() {
 
 /// Empty meshes under the part mesh names the scene's own pieces use (the app generates them).
 void RegisterPartMeshNames() {
-    for (int length = 1; length <= 12; ++length) {
+    std::vector<std::string> names = {"SpoolDisc"};
+    for (int length = 1; length <= 12; ++length) names.push_back("Part" + std::to_string(length));
+    for (const std::string& name : names) {
         auto mesh = std::make_shared<Mesh>();
-        mesh->name = "Part" + std::to_string(length);
+        mesh->name = name;
         AssetLibrary::Global().Add(mesh);
     }
 }
