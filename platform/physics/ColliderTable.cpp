@@ -42,14 +42,12 @@ void ColliderTable::Refresh() {
 }
 
 bool ColliderTable::CollidersUnchanged() const {
-    // No early exit: a change is rare, and without one the loads of many colliders overlap.
-    bool changed = false;
     for (const Seen& s : seen_) {
         const Collider* c = s.collider;
-        changed |= (c->enabled() != s.enabled) | ((c->gameObject() != nullptr) != s.hasObject);
-        if (s.box) changed |= !SameBits(s.box->center, s.center) | !SameBits(s.box->size, s.size);
+        if (c->enabled() != s.enabled || (c->gameObject() != nullptr) != s.hasObject) return false;
+        if (s.box && (!SameBits(s.box->center, s.center) || !SameBits(s.box->size, s.size))) return false;
     }
-    return !changed;
+    return true;
 }
 
 void ColliderTable::NoteRegistered() {
