@@ -17,6 +17,22 @@ bool SameBits(const Vector3& a, const Vector3& b) {
     return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
 }
 
+/// marks[j] = whether span j (lx..hx, ly..hy, lz..hz) meets the span lo..hi. The marks are
+/// declared apart from the floats so that the loop runs at full vector width.
+void MarkSpans(const float (&lo)[3], const float (&hi)[3], const std::vector<float> (&los)[3],
+               const std::vector<float> (&his)[3], std::size_t n, unsigned char* __restrict marks) {
+    const float* __restrict lx = los[0].data();
+    const float* __restrict ly = los[1].data();
+    const float* __restrict lz = los[2].data();
+    const float* __restrict hx = his[0].data();
+    const float* __restrict hy = his[1].data();
+    const float* __restrict hz = his[2].data();
+    const float tlx = lo[0], tly = lo[1], tlz = lo[2], thx = hi[0], thy = hi[1], thz = hi[2];
+    for (std::size_t j = 0; j < n; ++j)
+        marks[j] = (lx[j] <= thx) & (hx[j] >= tlx) & (ly[j] <= thy) & (hy[j] >= tly) & (lz[j] <= thz) &
+                   (hz[j] >= tlz);
+}
+
 }  // namespace
 
 const ColliderTable& ColliderTable::Current() {
@@ -70,6 +86,8 @@ void ColliderTable::Rebuild() {
     for (int k = 0; k < 3; ++k) {
         center_[k].clear();
         extents_[k].clear();
+        lo_[k].clear();
+        hi_[k].clear();
     }
     for (Seen& s : seen_) {
         Collider* c = const_cast<Collider*>(s.collider);
@@ -94,6 +112,8 @@ void ColliderTable::Add(Collider* c, const BoxCollider* box) {
     for (int k = 0; k < 3; ++k) {
         center_[k].push_back(0);
         extents_[k].push_back(0);
+        lo_[k].push_back(0);
+        hi_[k].push_back(0);
     }
     if (!box) meshEntries_.push_back(i);
     SetBounds(i, box ? box->bounds() : c->bounds());
@@ -107,6 +127,8 @@ void ColliderTable::SetBounds(std::size_t i, const Bounds& b) {
     for (int k = 0; k < 3; ++k) {
         center_[k][i] = b.center[k];
         extents_[k][i] = b.extents[k];
+        lo_[k][i] = b.center[k] - b.extents[k];
+        hi_[k][i] = b.center[k] + b.extents[k];
     }
 }
 
@@ -122,6 +144,13 @@ void ColliderTable::MarkMeeting(const Bounds& b) const {
     for (std::size_t j = 0; j < n; ++j)
         marks[j] = (std::fabs(bx - cx[j]) <= ex + hx[j]) & (std::fabs(by - cy[j]) <= ey + hy[j]) &
                    (std::fabs(bz - cz[j]) <= ez + hz[j]);
+}
+
+void ColliderTable::MarkSpansMeeting(std::size_t i, std::vector<unsigned char>& marks) const {
+    marks.resize(size());
+    const float lo[3] = {lo_[0][i], lo_[1][i], lo_[2][i]};
+    const float hi[3] = {hi_[0][i], hi_[1][i], hi_[2][i]};
+    MarkSpans(lo, hi, lo_, hi_, size(), marks.data());
 }
 
 }  // namespace spool

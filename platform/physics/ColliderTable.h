@@ -47,6 +47,10 @@ public:
             if (marks[i]) f(i);
     }
 
+    /// Marks, for every entry j, whether its bounds meet entry i's, comparing their spans
+    /// (centre minus and plus extents) axis by axis, as the trigger pass does.
+    void MarkSpansMeeting(std::size_t i, std::vector<unsigned char>& marks) const;
+
     /// Times the table was rebuilt (for tests of when it refreshes).
     std::uint64_t rebuilds() const { return rebuilds_; }
 
@@ -79,6 +83,7 @@ private:
     std::vector<unsigned char> isBox_;
     std::vector<OrientedBox> boxes_;  // unused for mesh entries
     std::vector<float> center_[3], extents_[3];
+    std::vector<float> lo_[3], hi_[3];  // centre minus and plus extents
     std::vector<std::size_t> meshEntries_;
     mutable std::vector<unsigned char> marks_;
 };
