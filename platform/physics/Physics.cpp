@@ -77,7 +77,8 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
         if (!table.bounds(i).IntersectRay(ray, entry) || entry > maxDistance) continue;
         physics::ShapeHit s;
         const OrientedBox* box = table.worldBox(i);
-        if (box ? physics::RayBox(ray, maxDistance, *box, s) : table.collider(i)->Raycast(ray, maxDistance, s))
+        if (box ? physics::RayBox(ray, maxDistance, *box, s)
+                : table.collider(i)->Raycast(ray, maxDistance, s))
             hits.push_back(ToHit(table.collider(i), s));
     }
     SortByDistance(hits);

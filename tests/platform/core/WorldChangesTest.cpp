@@ -24,6 +24,7 @@ struct CountedChange {
 }  // namespace
 
 TEST_F(CoreTest, EveryChangeOfAWorldPoseActivityOrSceneMovesTheWorldCount) {
+    // clang-format off
     const CountedChange kChanges[] = {
         {"own position", [](Tree& t) { t.leaf->SetLocalPosition({1, 0, 0}); }},
         {"an ancestor's rotation", [](Tree& t) { t.root->Rotate({0, 0, 30}); }},
@@ -33,6 +34,7 @@ TEST_F(CoreTest, EveryChangeOfAWorldPoseActivityOrSceneMovesTheWorldCount) {
         {"an ancestor deactivated", [](Tree& t) { t.root->gameObject()->SetActive(false); }},
         {"an object joining the scene", [](Tree& t) { t.leaf->gameObject()->AddChild(std::move(t.detached)); }},
     };
+    // clang-format on
     for (const CountedChange& c : kChanges) {
         SCOPED_TRACE(c.name);
         Tree tree;
@@ -53,10 +55,10 @@ TEST_F(CoreTest, ReadingPosesAndChangingNothingLeavesTheWorldCountStill) {
     // Reads, and changes that leave every pose, activity and scene as it was.
     (void)tree.leaf->position();
     (void)tree.child->worldToLocalMatrix();
-    tree.leaf->gameObject()->SetActive(true);             // already active
-    tree.leaf->SetParent(tree.child);                     // already its parent
-    tree.detached->transform()->localToWorldMatrix();     // outside every scene, read only
-    tree.child->gameObject()->tag = "Moved";              // not a pose
+    tree.leaf->gameObject()->SetActive(true);          // already active
+    tree.leaf->SetParent(tree.child);                  // already its parent
+    tree.detached->transform()->localToWorldMatrix();  // outside every scene, read only
+    tree.child->gameObject()->tag = "Moved";           // not a pose
     EXPECT_EQ(WorldChanges::count(), before);
     // A child of an inactive object stays inactive in the hierarchy when switched off itself.
     tree.root->gameObject()->SetActive(false);

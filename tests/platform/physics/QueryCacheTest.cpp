@@ -78,7 +78,8 @@ protected:
         std::vector<Names> seen(3);
         for (const RaycastHit& h : Physics::RaycastAll(Ray({-5, 0, 0}, {1, 0, 0}), 10))
             seen[0].push_back(h.collider->gameObject()->name);
-        for (const RaycastHit& h : Physics::BoxCastAll({-5, 0, 0}, Vector3(0.1f), {1, 0, 0}, math::Identity(), 10))
+        for (const RaycastHit& h :
+             Physics::BoxCastAll({-5, 0, 0}, Vector3(0.1f), {1, 0, 0}, math::Identity(), 10))
             seen[1].push_back(h.collider->gameObject()->name);
         for (Collider* c : Physics::OverlapBox({2, 0, 0}, {3, 0.2f, 0.2f}))
             seen[2].push_back(c->gameObject()->name);
@@ -97,6 +98,7 @@ protected:
 }  // namespace
 
 TEST_F(QueryCacheTest, EveryChangeBetweenTwoQueriesReachesTheNextQuery) {
+    // clang-format off
     const CacheCase kCases[] = {
         {"nothing changed", [](Row&) {}, {"A", "B", "C"}},
         {"a collider moved by its parent", [](Row& r) { r.parent->transform()->SetPosition({0, 10, 0}); },
@@ -133,6 +135,7 @@ TEST_F(QueryCacheTest, EveryChangeBetweenTwoQueriesReachesTheNextQuery) {
          },
          {"A", "B", "C", "M"}},
     };
+    // clang-format on
     for (const CacheCase& c : kCases) {
         SCOPED_TRACE(c.name);
         Row row = Build();
