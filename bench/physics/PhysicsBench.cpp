@@ -78,6 +78,25 @@ void BM_ReframeSweeps(benchmark::State& state) {
 }
 BENCHMARK(BM_ReframeSweeps)->Unit(benchmark::kMicrosecond);
 
+// A re-frame follows a move: one part has turned since the last re-frame, so the first cast
+// of each re-frame finds the colliders' world boxes out of date and gathers them again.
+void BM_ReframeSweepsAfterAMove(benchmark::State& state) {
+    Runtime rt;
+    std::mt19937 rng(3);
+    BuildLevel(200, rng);
+    Transform* turned = PhysicsWorld::colliders().back()->transform();
+    size_t hits = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        turned->Rotate({0, 0, frame++ % 2 == 0 ? 1.0f : -1.0f});
+        ForEachReframeCast([&](const Vector3& c, const Vector3& h, const Vector3& d) {
+            hits += Physics::BoxCastAll(c, h, d, math::Identity(), 1.0f).size();
+        });
+    }
+    state.counters["hitsPerReframe"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_ReframeSweepsAfterAMove)->Unit(benchmark::kMicrosecond);
+
 void BM_ReframeSweepsBoundsOnly(benchmark::State& state) {
     Runtime rt;
     std::mt19937 rng(3);

@@ -52,7 +52,9 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
 }
 
 void GameObject::RefreshActiveInHierarchy() {
-    activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
+    if (active != activeInHierarchy_) WorldChanges::Note();
+    activeInHierarchy_ = active;
     for (auto& ch : children_) ch->RefreshActiveInHierarchy();
 }
 
@@ -131,6 +133,8 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     }
     raw->parent_ = this;
     children_.push_back(std::move(child));
+    // Its world pose is now relative to this object; one read while it was detached is stale.
+    raw->transform()->MarkDirty();
     raw->AfterMove(false, nullptr);
     return raw;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/WorldChanges.h"
 
 namespace spool {
 
@@ -113,7 +114,10 @@ public:
     /// Takes a detached root as the last child; it joins this object's scene (Awake, OnEnable).
     GameObject* AddChild(std::unique_ptr<GameObject> child);
     /// Sets the owning scene without any lifecycle (used while a subtree moves).
-    void SetSceneRaw(Scene* s) { scene_ = s; }
+    void SetSceneRaw(Scene* s) {
+        if (scene_ != s) WorldChanges::Note();
+        scene_ = s;
+    }
 
 private:
     friend class Transform;

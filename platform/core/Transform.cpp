@@ -4,12 +4,13 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/WorldChanges.h"
 
 namespace spool {
 
 std::uint64_t Transform::NextVersion() {
-    static std::uint64_t counter = 0;
-    return ++counter;
+    // Every new version is a world change, so one counter serves both.
+    return WorldChanges::Note();
 }
 
 void Transform::MarkDirty() {

@@ -39,7 +39,8 @@ public:
     Vector3 forward() const { return rotation() * math::kForward; }
 
     const Matrix4x4& localToWorldMatrix() const;
-    /// A number that changes whenever the world matrix may have changed (for caches of world shapes).
+    /// A number that changes whenever the world matrix may have changed (for caches of world
+    /// shapes); every new number is also counted by WorldChanges.
     std::uint64_t worldVersion() const { return version_; }
     /// The inverse of localToWorldMatrix, kept until the transform changes.
     const Matrix4x4& worldToLocalMatrix() const;

@@ -22,9 +22,9 @@ public:
     }
     /// The collider as a world box.
     const OrientedBox& World() const {
-        // Inline: every cast checks this for every collider, and it is nearly always fresh.
-        // An object keeps its Transform for life, so the pointer is fetched once; that saves a
-        // trip through the object on every check.
+        // Inline: the collider table reads it for every box whenever it is rebuilt, and it is
+        // nearly always fresh. An object keeps its Transform for life, so the pointer is fetched
+        // once; that saves a trip through the object on every check.
         if (!transform_) transform_ = gameObject()->transform();
         const Transform* t = transform_;
         if (t->worldVersion() != cachedVersion_ || center != cachedCenter_ || size != cachedSize_) Rebuild(*t);

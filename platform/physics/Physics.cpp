@@ -5,9 +5,9 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ColliderTable.h"
 #include "platform/physics/OrientedBox.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/PhysicsWorld.h"
 
 namespace spool {
 namespace {
@@ -70,13 +70,16 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
     std::vector<RaycastHit> hits;
     if (!(maxDistance >= 0) || !IsFinite(ray.origin) || !IsFinite(ray.direction)) return hits;
     if (glm::dot(ray.direction, ray.direction) < 0.5f) return hits;  // no direction
-    // The collider list cannot change during the walk: nothing here runs game code.
-    for (Collider* c : PhysicsWorld::colliders()) {
-        if (!c->isQueryable()) continue;
+    // The table cannot change during the walk: nothing here runs game code.
+    const ColliderTable& table = ColliderTable::Current();
+    for (std::size_t i = 0, n = table.size(); i < n; ++i) {
         float entry = 0;
-        if (!c->bounds().IntersectRay(ray, entry) || entry > maxDistance) continue;
+        if (!table.bounds(i).IntersectRay(ray, entry) || entry > maxDistance) continue;
         physics::ShapeHit s;
-        if (c->Raycast(ray, maxDistance, s)) hits.push_back(ToHit(c, s));
+        const OrientedBox* box = table.worldBox(i);
+        if (box ? physics::RayBox(ray, maxDistance, *box, s)
+                : table.collider(i)->Raycast(ray, maxDistance, s))
+            hits.push_back(ToHit(table.collider(i), s));
     }
     SortByDistance(hits);
     return hits;
@@ -104,12 +107,14 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
     end.center += dir * distance;
     swept.Encapsulate(end);
     std::vector<RaycastHit>& found = ScratchHits();
-    for (Collider* c : PhysicsWorld::colliders()) {
-        // The bounds test rejects most colliders and is the cheaper one, so it goes first.
-        if (!physics::BoundsOverlap(swept, c->bounds()) || !c->isQueryable()) continue;
+    const ColliderTable& table = ColliderTable::Current();
+    table.ForEachMeeting(swept, [&](std::size_t i) {
         physics::ShapeHit s;
-        if (c->SweepBox(box, dir, distance, s)) found.push_back(ToHit(c, s));
-    }
+        const OrientedBox* target = table.worldBox(i);
+        Collider* c = table.collider(i);
+        if (target ? physics::SweepBox(box, dir, distance, *target, s) : c->SweepBox(box, dir, distance, s))
+            found.push_back(ToHit(c, s));
+    });
     SortByDistance(found);
     hits.assign(found.begin(), found.end());
     return hits;
@@ -121,9 +126,12 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
     if (!IsFinite(center) || !IsFinite(halfExtents)) return found;
     const OrientedBox box = OrientedBox::FromPose(center, halfExtents, orientation);
     const Bounds bounds = box.WorldBounds();
-    for (Collider* c : PhysicsWorld::colliders())
-        if (c->isQueryable() && physics::BoundsOverlap(bounds, c->bounds()) && c->OverlapsBox(box))
-            found.push_back(c);
+    const ColliderTable& table = ColliderTable::Current();
+    table.ForEachMeeting(bounds, [&](std::size_t i) {
+        const OrientedBox* target = table.worldBox(i);
+        Collider* c = table.collider(i);
+        if (target ? physics::Overlaps(box, *target) : c->OverlapsBox(box)) found.push_back(c);
+    });
     return found;
 }
 

@@ -8,6 +8,7 @@ namespace {
 struct Registry {
     std::vector<Collider*> colliders;
     std::uint64_t nextIndex = 1;
+    std::uint64_t version = 0;
 };
 
 Registry& TheRegistry() {
@@ -20,18 +21,26 @@ Registry& TheRegistry() {
 std::uint64_t PhysicsWorld::Register(Collider* collider) {
     Registry& r = TheRegistry();
     r.colliders.push_back(collider);
+    ++r.version;
     return r.nextIndex++;
 }
 
 void PhysicsWorld::Unregister(Collider* collider) {
-    auto& list = TheRegistry().colliders;
+    Registry& r = TheRegistry();
+    auto& list = r.colliders;
     // Newer colliders leave more often (effects, copies), so search from the back.
     auto it = std::find(list.rbegin(), list.rend(), collider);
-    if (it != list.rend()) list.erase(std::next(it).base());
+    if (it == list.rend()) return;
+    list.erase(std::next(it).base());
+    ++r.version;
 }
 
 const std::vector<Collider*>& PhysicsWorld::colliders() {
     return TheRegistry().colliders;
+}
+
+std::uint64_t PhysicsWorld::version() {
+    return TheRegistry().version;
 }
 
 }  // namespace spool

@@ -16,6 +16,8 @@ public:
     static void Unregister(Collider* collider);
     /// Every collider, queryable or not, oldest first. Do not keep the reference across changes.
     static const std::vector<Collider*>& colliders();
+    /// A number that changes whenever a collider joins or leaves the list.
+    static std::uint64_t version();
 };
 
 }  // namespace spool

@@ -5,7 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/ColliderTable.h"
 
 namespace spool {
 namespace {
@@ -27,56 +27,41 @@ Contact MakeContact(Collider* x, Collider* y) {
     return {x->creationIndex(), y->creationIndex(), Ref<Collider>(x), Ref<Collider>(y)};
 }
 
-/// The queryable colliders of one step with their world bounds laid out column by column, so
-/// that the trigger-against-everything bounds test runs as one straight loop over floats.
-struct Candidates {
-    std::vector<Collider*> colliders;
-    std::vector<const GameObject*> objects;
-    std::vector<bool> trigger;
-    std::vector<std::size_t> triggers;
-    std::vector<float> lo[3], hi[3];
-
-    void Add(Collider* c) {
-        const Bounds b = c->bounds();
-        if (c->isTrigger) triggers.push_back(colliders.size());
-        colliders.push_back(c);
-        objects.push_back(c->gameObject());
-        trigger.push_back(c->isTrigger);
-        for (int k = 0; k < 3; ++k) {
-            lo[k].push_back(b.center[k] - b.extents[k]);
-            hi[k].push_back(b.center[k] + b.extents[k]);
-        }
-    }
-
-    /// Marks every candidate whose bounds meet candidate i's.
-    void MarkBoundsMeeting(std::size_t i, std::vector<unsigned char>& marks) const {
-        const std::size_t n = colliders.size();
-        marks.resize(n);
-        const float tlx = lo[0][i], tly = lo[1][i], tlz = lo[2][i];
-        const float thx = hi[0][i], thy = hi[1][i], thz = hi[2][i];
-        const float *lx = lo[0].data(), *ly = lo[1].data(), *lz = lo[2].data();
-        const float *hx = hi[0].data(), *hy = hi[1].data(), *hz = hi[2].data();
-        for (std::size_t j = 0; j < n; ++j)
-            marks[j] = (lx[j] <= thx) & (hx[j] >= tlx) & (ly[j] <= thy) & (hy[j] >= tly) & (lz[j] <= thz) &
-                       (hz[j] >= tlz);
-    }
-};
+/// Whether entries i and j of the table share a point (two mesh colliders never touch); the
+/// table's world boxes are the colliders' own, so this is Collider::Touch without the calls.
+bool Touch(const ColliderTable& table, std::size_t i, std::size_t j) {
+    const OrientedBox* a = table.worldBox(i);
+    const OrientedBox* b = table.worldBox(j);
+    if (a) return b ? physics::Overlaps(*a, *b) : table.collider(j)->OverlapsBox(*a);
+    if (b) return table.collider(i)->OverlapsBox(*b);
+    return false;
+}
 
 std::vector<Contact> FindContacts() {
-    Candidates all;
-    for (Collider* c : PhysicsWorld::colliders())
-        if (c->isQueryable()) all.Add(c);
+    // The queryable colliders and their world bounds come from the table, which is rebuilt
+    // only when something moved; the trigger flags and objects are read afresh every step.
+    const ColliderTable& table = ColliderTable::Current();
+    const std::size_t n = table.size();
+    thread_local std::vector<const GameObject*> objects;
+    thread_local std::vector<unsigned char> trigger, marks;
+    thread_local std::vector<std::size_t> triggers;
+    objects.resize(n);
+    trigger.resize(n);
+    triggers.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Collider* c = table.collider(i);
+        objects[i] = c->gameObject();
+        trigger[i] = c->isTrigger;
+        if (c->isTrigger) triggers.push_back(i);
+    }
     std::vector<Contact> found;
-    std::vector<unsigned char> marks;
-    for (std::size_t i : all.triggers) {
-        all.MarkBoundsMeeting(i, marks);
-        for (std::size_t j = 0; j < marks.size(); ++j) {
+    for (std::size_t i : triggers) {
+        table.MarkSpansMeeting(i, marks);
+        for (std::size_t j = 0; j < n; ++j) {
             if (!marks[j] || j == i) continue;
             // Two triggers form one pair; test it once, from the older one.
-            if ((all.trigger[j] && j < i) || all.objects[j] == all.objects[i]) continue;
-            Collider* t = all.colliders[i];
-            Collider* o = all.colliders[j];
-            if (Collider::Touch(*t, *o)) found.push_back(MakeContact(t, o));
+            if ((trigger[j] && j < i) || objects[j] == objects[i]) continue;
+            if (Touch(table, i, j)) found.push_back(MakeContact(table.collider(i), table.collider(j)));
         }
     }
     std::sort(found.begin(), found.end());

@@ -188,3 +188,18 @@ TEST_F(TriggerTest, AListenerThatRemovesItsPartnerDuringTheCallIsSafe) {
     EXPECT_EQ(TriggerContacts::contactCount(), 0u);
     EXPECT_EQ(Physics::OverlapBox({0, 0, 0}, Vector3(1)).size(), 1u);
 }
+
+TEST_F(TriggerTest, ColliderFieldsChangedWhileNothingMovesStartAndEndContacts) {
+    BoxCollider* gate = Listening("Gate", {0, 0, 0});
+    BoxCollider* post = Listening("Post", {3, 0, 0});
+    EXPECT_EQ(FramesHeard(1), (Lines{"-"}));
+    gate->isTrigger = true;  // a trigger now, but nothing within reach
+    EXPECT_EQ(FramesHeard(1), (Lines{"-"}));
+    gate->size = {6, 1, 1};  // grown onto the post
+    EXPECT_EQ(FramesHeard(1), (Lines{"Gate.Enter(Post) Post.Enter(Gate)"}));
+    post->center = {0, 5, 0};  // the post's box moved off within its object
+    EXPECT_EQ(FramesHeard(1), (Lines{"Gate.Exit(Post) Post.Exit(Gate)"}));
+    post->center = {0, 0, 0};
+    gate->isTrigger = false;  // back where it was, but two plain colliders make no pair
+    EXPECT_EQ(FramesHeard(1), (Lines{"-"}));
+}

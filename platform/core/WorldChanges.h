@@ -1,0 +1,24 @@
+#pragma once
+// A scene-wide count of the changes that caches of world shapes must notice.
+#include <cstdint>
+
+namespace spool {
+
+/// Moves on whenever a transform's world matrix may have changed (its pose or the pose of an
+/// ancestor was set, it was re-parented, it was made) and whenever an object becomes active or
+/// inactive in the hierarchy or joins or leaves a scene. While the count stands still, every
+/// world matrix, activeInHierarchy() and scene() reads as it did, so a cache of world shapes
+/// that remembers the count it was built at may skip checking them object by object.
+/// Component fields (enabled, a collider's size) are not counted: caches compare those
+/// themselves. Main thread only, like the scene it counts.
+class WorldChanges {
+public:
+    static std::uint64_t count() { return count_; }
+    /// Counts one change; the number returned was never returned before.
+    static std::uint64_t Note() { return ++count_; }
+
+private:
+    static inline std::uint64_t count_ = 0;
+};
+
+}  // namespace spool
