@@ -50,8 +50,13 @@ bool GlRenderer::Init(std::string& error) {
         return false;
     }
     if (!lit_.Build("lit", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "#define LIT\n", error) ||
+        !litTextured_.Build("lit textured", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                            "#define LIT\n#define TEXTURED\n", error) ||
         !unlit_.Build("unlit", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "", error) ||
-        !dashed_.Build("dashed", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "#define DASHED\n", error) ||
+        !unlitTextured_.Build("unlit textured", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                              "#define TEXTURED\n", error) ||
+        !dashed_.Build("dashed", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                       "#define DASHED\n#define TEXTURED\n", error) ||
         !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, "", error) ||
         !immediateProgram_.Build("immediate", glsl::kImmediateVertex, glsl::kImmediateFragment, "", error))
         return false;
@@ -96,9 +101,10 @@ bool GlRenderer::BeginFrame(int width, int height) {
     return true;
 }
 
-GlProgram& GlRenderer::ProgramFor(const Material& material) {
+GlProgram& GlRenderer::ProgramFor(const Material& material, bool textured) {
     if (material.shader == "DashedLine") return dashed_;
-    return IsLit(material.shader) ? lit_ : unlit_;
+    if (IsLit(material.shader)) return textured ? litTextured_ : lit_;
+    return textured ? unlitTextured_ : unlit_;
 }
 
 void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
@@ -128,12 +134,16 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
         const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
         if (draw.subMesh >= int(gpu.indexCount.size()) || gpu.indexCount[draw.subMesh] == 0) continue;
         depth_.Set("uModel", draw.localToWorld);
+        // Only the surfaces facing the light can be nearest to it, so a one-sided surface's
+        // other side adds nothing to the depth map.
+        SetCulling(gpu.winding[draw.subMesh], draw.localToWorld);
         glBindVertexArray(gpu.vao);
         glDrawElements(GL_TRIANGLES, gpu.indexCount[draw.subMesh], GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::size_t(gpu.firstIndex[draw.subMesh]) * 4));
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
     shadowsDrawn_ = true;
 }
@@ -142,7 +152,8 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
     const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
     if (draw.subMesh >= int(gpu.indexCount.size()) || gpu.indexCount[draw.subMesh] == 0) return;
     const Material& material = *draw.material;
-    GlProgram& program = ProgramFor(material);
+    const GLuint texture = textures_->Get(material.mainTexture, frameIndex_);
+    GlProgram& program = ProgramFor(material, texture != textures_->white());
     program.Use();
     program.Set("uViewProj", viewProj_);
     program.Set("uModel", draw.localToWorld);
@@ -163,7 +174,7 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
     program.SetInt("uTex", 0);
     program.SetInt("uShadowMap", kShadowUnit);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_->Get(material.mainTexture, frameIndex_));
+    glBindTexture(GL_TEXTURE_2D, texture);
     SetCulling(gpu.winding[draw.subMesh], draw.localToWorld);
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount[draw.subMesh], GL_UNSIGNED_INT,

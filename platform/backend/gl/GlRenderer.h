@@ -59,7 +59,7 @@ private:
     void DrawLines(const RenderFrame& frame);
     void DrawOverlay(const RenderFrame& frame);
     void DrawOverlayText(const OverlayItem& item);
-    GlProgram& ProgramFor(const Material& material);
+    GlProgram& ProgramFor(const Material& material, bool textured);
     void SetImmediateTexture(GLuint texture, bool textMode);
 
     GlRendererOptions options_;
@@ -68,7 +68,7 @@ private:
     std::unique_ptr<GlTextureCache> textures_;
     std::unique_ptr<GlShadowMap> shadowMap_;
     std::unique_ptr<GlImmediate> immediate_;
-    GlProgram lit_, unlit_, dashed_, depth_, immediateProgram_;
+    GlProgram lit_, litTextured_, unlit_, unlitTextured_, dashed_, depth_, immediateProgram_;
     FontAtlas font_;
     GLuint fontTexture_ = 0;
     bool fontWarned_ = false;
