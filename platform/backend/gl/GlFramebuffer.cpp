@@ -71,13 +71,24 @@ void GlFramebuffer::BindForDrawing() const {
     glViewport(0, 0, width_, height_);
 }
 
-void GlFramebuffer::Resolve() const {
+void GlFramebuffer::Resolve(int x, int y, int width, int height) const {
     if (!msFbo_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+void GlFramebuffer::DiscardMultisampled() const {
+    if (!msFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
-    glInvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, attachments);
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+}
+
+void GlFramebuffer::BindResolvedForDrawing() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glViewport(0, 0, width_, height_);
 }
 
 void GlFramebuffer::BindResolvedForReading() const {

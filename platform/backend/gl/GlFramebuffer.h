@@ -19,9 +19,12 @@ public:
     bool Ensure(int width, int height, int samples);
     /// Binds the buffer the frame is drawn into (the multisampled one, if any).
     void BindForDrawing() const;
-    /// Blits the multisampled colour into the resolve buffer and lets the driver drop the
-    /// multisampled contents, which the next frame clears anyway.
-    void Resolve() const;
+    /// Blits the multisampled colour of a rectangle into the resolve buffer.
+    void Resolve(int x, int y, int width, int height) const;
+    /// Lets the driver drop the multisampled contents, which the next frame clears where it draws.
+    void DiscardMultisampled() const;
+    /// Binds the resolve buffer for drawing (what goes on top of the resolved frame).
+    void BindResolvedForDrawing() const;
     /// Binds the resolve buffer for reading (ReadPixels or a blit to the window).
     void BindResolvedForReading() const;
 
