@@ -240,18 +240,20 @@ BENCHMARK(BM_Baseline_GpuEmptyFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-/// A whole frame of the deformed board to finished pixels (wall time, rasteriser threads
-/// included): the window path (finished on the GPU) or the shots path (read back as well),
-/// for samples per pixel and shadow map size given as arguments.
+/// A whole frame of the board to finished pixels (wall time, rasteriser threads included): the
+/// window path (finished on the GPU) or the shots path (read back as well), for samples per
+/// pixel and shadow map size given as arguments, with the strips deformed into a new shape
+/// every frame (a fold in progress) or still.
 void BM_GpuFrame_1080x1920(benchmark::State& state) {
     const bool readBack = state.range(2) != 0;
+    const bool deformed = state.range(3) != 0;
     GpuFrame gpu(state, int(state.range(0)), int(state.range(1)));
     if (!gpu.ok()) return;
     Board board;
     gpu.WarmUp(board.rt, readBack);
     AllThreadsCpu cpu;
     for (auto _ : state) {
-        board.Deform();
+        if (deformed) board.Deform();
         gpu.Frame(board.rt, readBack);
     }
     cpu.Report(state);
@@ -259,12 +261,13 @@ void BM_GpuFrame_1080x1920(benchmark::State& state) {
     state.counters["rasterThreads"] = RasterThreads();
 }
 BENCHMARK(BM_GpuFrame_1080x1920)
-    ->ArgNames({"samples", "shadowMap", "readBack"})
-    ->Args({4, 1024, 0})
-    ->Args({4, 1024, 1})
-    ->Args({4, 2048, 0})
-    ->Args({4, 0, 0})
-    ->Args({1, 0, 0})
+    ->ArgNames({"samples", "shadowMap", "readBack", "deformed"})
+    ->Args({4, 1024, 0, 1})
+    ->Args({4, 1024, 1, 1})
+    ->Args({4, 1024, 0, 0})
+    ->Args({4, 2048, 0, 1})
+    ->Args({4, 0, 0, 1})
+    ->Args({1, 0, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
