@@ -1,10 +1,14 @@
 // Render submission of a board of 40 deformed strip parts: the null path (scene walk and
 // collection only), the GL path's CPU side, and a whole GPU frame at 1080 × 1920.
-// Compare each against BM_Baseline_TouchVertices (writing every vertex once, what the
-// deformation itself costs at least) from the same run.
+// Compare the CPU benchmarks against BM_Baseline_TouchVertices (writing every vertex once,
+// what the deformation itself costs at least) and the GPU frames against
+// BM_Baseline_GpuEmptyFrame (a frame without meshes) from the same run. The software
+// rasteriser draws with two threads unless LP_NUM_THREADS says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <memory>
 #include <vector>
 
@@ -24,6 +28,32 @@ using namespace spool;
 namespace {
 
 constexpr int kParts = 40;
+
+/// Mesa's software rasteriser reads its thread count when the first context is made; a phone's
+/// two big cores are the case the frame budget is set for.
+const bool kTwoRasterThreads = setenv("LP_NUM_THREADS", "2", 0) == 0;
+
+/// CPU time of the whole process (every rasteriser thread included) in milliseconds.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+/// Counts the CPU time all threads spend on the frames of a benchmark's timed loop.
+struct AllThreadsCpu {
+    double start = ProcessCpuMs();
+    void Report(benchmark::State& state) const {
+        if (state.iterations() > 0)
+            state.counters["cpuAllThreadsMs"] = (ProcessCpuMs() - start) / double(state.iterations());
+    }
+};
+
+double RasterThreads() {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    return kTwoRasterThreads && threads ? std::atof(threads) : 0.0;
+}
 
 /// A strip part of length 3: a grid of 0.05 along and 0.1 across, face and back sub-meshes.
 std::shared_ptr<Mesh> StripPart() {
@@ -156,33 +186,88 @@ void BM_Submission_Gl(benchmark::State& state) {
 }
 BENCHMARK(BM_Submission_Gl)->Unit(benchmark::kMillisecond);
 
-/// A whole frame to finished pixels (wall time, rasteriser threads included), for samples
-/// per pixel and shadow map size given as arguments.
-void BM_GpuFrame_1080x1920(benchmark::State& state) {
-    GlRendererOptions options = Options();
-    options.samples = int(state.range(0));
-    options.shadowMapSize = int(state.range(1));
-    auto renderer = HeadlessRenderer::Create(options);
-    if (!renderer->hasGpu()) return state.SkipWithError(renderer->fallbackReason().c_str());
-    HeadlessRenderer* gpu = renderer.get();
-    Board board;
-    RenderSystem system(gpu);
-    Configure(system, 1080, 1920);
-    // The first frames compile shaders and fill caches.
-    for (int i = 0; i < 3; ++i) system.RenderNow(board.rt);
-    gpu->gl()->Finish();
-    for (auto _ : state) {
-        board.Deform();
-        system.RenderNow(board.rt);
-        gpu->gl()->Finish();
+/// Everything a GPU frame needs besides its scene: a renderer with its own options.
+struct GpuFrame {
+    std::unique_ptr<HeadlessRenderer> renderer;
+    RenderSystem system{nullptr};
+    FramePixels pixels;
+
+    GpuFrame(benchmark::State& state, int samples, int shadowMap) {
+        GlRendererOptions options = Options();
+        options.samples = samples;
+        options.shadowMapSize = shadowMap;
+        renderer = HeadlessRenderer::Create(options);
+        if (!renderer->hasGpu()) {
+            state.SkipWithError(renderer->fallbackReason().c_str());
+            return;
+        }
+        system.SetBackend(renderer.get());
+        Configure(system, 1080, 1920);
     }
+    bool ok() const { return renderer->hasGpu(); }
+    /// One frame to finished pixels; with `readBack` (the shots path) also copied to memory.
+    void Frame(Runtime& rt, bool readBack) {
+        system.RenderNow(rt);
+        if (readBack)
+            renderer->ReadPixels(pixels);
+        else
+            renderer->gl()->Finish();
+    }
+    /// The first frames compile shaders and fill caches.
+    void WarmUp(Runtime& rt, bool readBack) {
+        for (int i = 0; i < 5; ++i) Frame(rt, readBack);
+    }
+};
+
+/// The baseline of the GPU frames: a frame without a single mesh (clear, resolve and, on the
+/// shots path, read-back) at 1080 × 1920.
+void BM_Baseline_GpuEmptyFrame(benchmark::State& state) {
+    const bool readBack = state.range(0) != 0;
+    GpuFrame gpu(state, int(state.range(1)), 1024);
+    if (!gpu.ok()) return;
+    Runtime rt;
+    gpu.WarmUp(rt, readBack);
+    AllThreadsCpu cpu;
+    for (auto _ : state) gpu.Frame(rt, readBack);
+    cpu.Report(state);
+    state.counters["rasterThreads"] = RasterThreads();
+}
+BENCHMARK(BM_Baseline_GpuEmptyFrame)
+    ->ArgNames({"readBack", "samples"})
+    ->Args({0, 4})
+    ->Args({1, 4})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// A whole frame of the board to finished pixels (wall time, rasteriser threads included): the
+/// window path (finished on the GPU) or the shots path (read back as well), for samples per
+/// pixel and shadow map size given as arguments, with the strips deformed into a new shape
+/// every frame (a fold in progress) or still.
+void BM_GpuFrame_1080x1920(benchmark::State& state) {
+    const bool readBack = state.range(2) != 0;
+    const bool deformed = state.range(3) != 0;
+    GpuFrame gpu(state, int(state.range(0)), int(state.range(1)));
+    if (!gpu.ok()) return;
+    Board board;
+    gpu.WarmUp(board.rt, readBack);
+    AllThreadsCpu cpu;
+    for (auto _ : state) {
+        if (deformed) board.Deform();
+        gpu.Frame(board.rt, readBack);
+    }
+    cpu.Report(state);
+    state.counters["drawCalls"] = gpu.renderer->gl()->stats().drawCalls;
+    state.counters["rasterThreads"] = RasterThreads();
 }
 BENCHMARK(BM_GpuFrame_1080x1920)
-    ->ArgNames({"samples", "shadowMap"})
-    ->Args({4, 2048})
-    ->Args({4, 1024})
-    ->Args({4, 0})
-    ->Args({1, 0})
+    ->ArgNames({"samples", "shadowMap", "readBack", "deformed"})
+    ->Args({4, 1024, 0, 1})
+    ->Args({4, 1024, 1, 1})
+    ->Args({4, 1024, 0, 0})
+    ->Args({4, 2048, 0, 1})
+    ->Args({4, 0, 0, 1})
+    ->Args({1, 0, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,6 +1,33 @@
 #include "platform/backend/gl/GlFramebuffer.h"
 
 namespace spool {
+namespace {
+
+GLuint Renderbuffer(int samples, GLenum format, int width, int height) {
+    GLuint buffer = 0;
+    glGenRenderbuffers(1, &buffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffer);
+    if (samples > 1)
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+    else
+        glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    return buffer;
+}
+
+GLuint Framebuffer(GLuint color, GLuint depth) {
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    if (depth) glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    return fbo;
+}
+
+bool Complete() {
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+}  // namespace
 
 GlFramebuffer::~GlFramebuffer() {
     Release();
@@ -9,53 +36,59 @@ GlFramebuffer::~GlFramebuffer() {
 void GlFramebuffer::Release() {
     if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
     if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-    GLuint buffers[] = {msColor_, msDepth_, resolveColor_};
-    glDeleteRenderbuffers(3, buffers);
-    msFbo_ = msColor_ = msDepth_ = resolveFbo_ = resolveColor_ = 0;
+    GLuint buffers[] = {msColor_, msDepth_, resolveColor_, resolveDepth_};
+    glDeleteRenderbuffers(4, buffers);
+    msFbo_ = msColor_ = msDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = 0;
     width_ = height_ = 0;
 }
 
 bool GlFramebuffer::Ensure(int width, int height, int samples) {
-    if (width == width_ && height == height_ && samples == samples_ && msFbo_) return true;
+    if (width == width_ && height == height_ && samples == samples_ && resolveFbo_) return true;
     Release();
     width_ = width;
     height_ = height;
     samples_ = samples;
-    glGenRenderbuffers(1, &msColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glGenRenderbuffers(1, &msDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glGenFramebuffers(1, &msFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-    const bool msOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-
-    glGenRenderbuffers(1, &resolveColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glGenFramebuffers(1, &resolveFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
-    const bool resolveOk = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (!msOk || !resolveOk) {
+    const bool msOk = samples <= 1 || CreateMultisampled();
+    resolveColor_ = Renderbuffer(1, GL_RGBA8, width, height);
+    if (samples <= 1) resolveDepth_ = Renderbuffer(1, GL_DEPTH_COMPONENT24, width, height);
+    resolveFbo_ = Framebuffer(resolveColor_, resolveDepth_);
+    if (!msOk || !Complete()) {
         Release();
         return false;
     }
     return true;
 }
 
+bool GlFramebuffer::CreateMultisampled() {
+    msColor_ = Renderbuffer(samples_, GL_RGBA8, width_, height_);
+    msDepth_ = Renderbuffer(samples_, GL_DEPTH_COMPONENT24, width_, height_);
+    msFbo_ = Framebuffer(msColor_, msDepth_);
+    return Complete();
+}
+
 void GlFramebuffer::BindForDrawing() const {
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_ ? msFbo_ : resolveFbo_);
     glViewport(0, 0, width_, height_);
 }
 
-void GlFramebuffer::Resolve() const {
+void GlFramebuffer::Resolve(int x, int y, int width, int height) const {
+    if (!msFbo_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(x, y, x + width, y + height, x, y, x + width, y + height, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+}
+
+void GlFramebuffer::DiscardMultisampled() const {
+    if (!msFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 2, attachments);
+}
+
+void GlFramebuffer::BindResolvedForDrawing() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glViewport(0, 0, width_, height_);
 }
 
 void GlFramebuffer::BindResolvedForReading() const {

@@ -6,7 +6,8 @@ namespace spool {
 
 /// Colour and depth with `samples` samples per pixel, resolved by a blit into a single-sample
 /// colour buffer that can be read back or blitted to a window. Reading the resolved buffer
-/// gives the same pixels whether or not a window shows them.
+/// gives the same pixels whether or not a window shows them. With one sample per pixel the
+/// frame is drawn straight into the resolve buffer and there is nothing to resolve.
 class GlFramebuffer {
 public:
     GlFramebuffer() = default;
@@ -16,22 +17,28 @@ public:
 
     /// (Re)creates the buffers when the size or sample count changes; false when incomplete.
     bool Ensure(int width, int height, int samples);
-    /// Binds the multisampled buffer for drawing.
+    /// Binds the buffer the frame is drawn into (the multisampled one, if any).
     void BindForDrawing() const;
-    /// Blits the multisampled colour into the resolve buffer.
-    void Resolve() const;
+    /// Blits the multisampled colour of a rectangle into the resolve buffer.
+    void Resolve(int x, int y, int width, int height) const;
+    /// Lets the driver drop the multisampled contents, which the next frame clears where it draws.
+    void DiscardMultisampled() const;
+    /// Binds the resolve buffer for drawing (what goes on top of the resolved frame).
+    void BindResolvedForDrawing() const;
     /// Binds the resolve buffer for reading (ReadPixels or a blit to the window).
     void BindResolvedForReading() const;
 
     int width() const { return width_; }
     int height() const { return height_; }
     int samples() const { return samples_; }
+    bool multisampled() const { return msFbo_ != 0; }
 
 private:
     void Release();
+    bool CreateMultisampled();
 
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
-    GLuint resolveFbo_ = 0, resolveColor_ = 0;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0;
 };
 

@@ -84,14 +84,19 @@ void GlMeshCache::Upload(GlMesh& entry, const Mesh& mesh) {
         v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z, v[6] = uv.x,
         v[7] = uv.y;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, entry.vbo);
-    // A fresh store each upload: the driver hands out new memory instead of waiting.
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
-                 GL_STREAM_DRAW);
-    uploadedBytes += scratch_.size() * sizeof(float);
-
+    const bool sameVertices = scratch_ == entry.uploadedVertices;
+    if (!sameVertices) {
+        glBindBuffer(GL_ARRAY_BUFFER, entry.vbo);
+        // A fresh store each upload: the driver hands out new memory instead of waiting.
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch_.size() * sizeof(float)), scratch_.data(),
+                     GL_STREAM_DRAW);
+        uploadedBytes += scratch_.size() * sizeof(float);
+        entry.uploadedVertices.swap(scratch_);
+    }
     // Triangles refer to vertex indices, so a change of vertex count means checking them again.
-    if (n != entry.vertexCapacity || mesh.subMeshes != entry.uploadedTriangles) UploadTriangles(entry, mesh);
+    const bool sameTriangles = n == entry.vertexCapacity && mesh.subMeshes == entry.uploadedTriangles;
+    if (!sameTriangles) UploadTriangles(entry, mesh);
+    if (!sameVertices || !sameTriangles) entry.revision = nextRevision_++;
     entry.vertexCapacity = n;
     entry.version = mesh.version;
 }

@@ -29,11 +29,18 @@ struct GlMesh {
     /// list is not built and uploaded again.
     std::vector<std::vector<int>> uploadedTriangles;
     std::uint64_t lastUsedFrame = 0;
+    /// Changes whenever different vertices or triangles reach the GPU; unique across meshes, so
+    /// equal revisions mean equal contents.
+    std::uint64_t revision = 0;
+    /// The interleaved vertices last uploaded: a mesh deformed again into the same shape (as a
+    /// strip at rest is, every frame) is not uploaded again.
+    std::vector<float> uploadedVertices;
 };
 
-/// Keeps one GlMesh per live mesh. A changed mesh (deformed this frame) is uploaded into a
-/// fresh store of its buffer (the old one is orphaned, so the GPU never waits for a draw that
-/// still reads it); meshes gone from every renderer are dropped after a frame unused.
+/// Keeps one GlMesh per live mesh. A changed mesh (deformed this frame) whose vertices differ
+/// from the last upload is uploaded into a fresh store of its buffer (the old one is orphaned,
+/// so the GPU never waits for a draw that still reads it); meshes gone from every renderer are
+/// dropped after a frame unused.
 class GlMeshCache {
 public:
     GlMeshCache() = default;
@@ -53,6 +60,7 @@ private:
     void UploadTriangles(GlMesh& entry, const Mesh& mesh);
     std::unordered_map<const Mesh*, GlMesh> entries_;
     std::vector<float> scratch_;
+    std::uint64_t nextRevision_ = 1;
     std::vector<std::uint32_t> indexScratch_;
 };
 

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/backend/gl/GlShaderSources.h"
+#include "platform/backend/gl/ScreenArea.h"
 #include "platform/log/Log.h"
 
 namespace spool {
@@ -50,8 +51,13 @@ bool GlRenderer::Init(std::string& error) {
         return false;
     }
     if (!lit_.Build("lit", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "#define LIT\n", error) ||
+        !litTextured_.Build("lit textured", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                            "#define LIT\n#define TEXTURED\n", error) ||
         !unlit_.Build("unlit", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "", error) ||
-        !dashed_.Build("dashed", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "#define DASHED\n", error) ||
+        !unlitTextured_.Build("unlit textured", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                              "#define TEXTURED\n", error) ||
+        !dashed_.Build("dashed", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                       "#define DASHED\n#define TEXTURED\n", error) ||
         !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, "", error) ||
         !immediateProgram_.Build("immediate", glsl::kImmediateVertex, glsl::kImmediateFragment, "", error))
         return false;
@@ -96,9 +102,10 @@ bool GlRenderer::BeginFrame(int width, int height) {
     return true;
 }
 
-GlProgram& GlRenderer::ProgramFor(const Material& material) {
+GlProgram& GlRenderer::ProgramFor(const Material& material, bool textured) {
     if (material.shader == "DashedLine") return dashed_;
-    return IsLit(material.shader) ? lit_ : unlit_;
+    if (IsLit(material.shader)) return textured ? litTextured_ : lit_;
+    return textured ? unlitTextured_ : unlit_;
 }
 
 void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
@@ -115,6 +122,17 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
         anyCaster = anyCaster || (draw.castShadows && !draw.material->isTransparent());
     }
     if (!anyCaster) return;
+    ShadowContents contents{frame.light.direction, area.center, area.extents, {}};
+    for (const MeshDraw& draw : frame.meshes) {
+        if (!draw.castShadows || draw.material->isTransparent()) continue;
+        const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
+        contents.casters.push_back({gpu.revision, draw.subMesh, draw.localToWorld});
+    }
+    shadowsDrawn_ = true;
+    // Strips at rest are deformed into the same shape every frame: their depths are kept.
+    if (shadowMapValid_ && contents == shadowContents_) return;
+    shadowContents_ = std::move(contents);
+    shadowMapValid_ = true;
     shadowMap_->Begin(frame.light.direction, area);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -128,21 +146,25 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
         const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
         if (draw.subMesh >= int(gpu.indexCount.size()) || gpu.indexCount[draw.subMesh] == 0) continue;
         depth_.Set("uModel", draw.localToWorld);
+        // Only the surfaces facing the light can be nearest to it, so a one-sided surface's
+        // other side adds nothing to the depth map.
+        SetCulling(gpu.winding[draw.subMesh], draw.localToWorld);
         glBindVertexArray(gpu.vao);
         glDrawElements(GL_TRIANGLES, gpu.indexCount[draw.subMesh], GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::size_t(gpu.firstIndex[draw.subMesh]) * 4));
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    shadowsDrawn_ = true;
 }
 
 void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
     const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
     if (draw.subMesh >= int(gpu.indexCount.size()) || gpu.indexCount[draw.subMesh] == 0) return;
     const Material& material = *draw.material;
-    GlProgram& program = ProgramFor(material);
+    const GLuint texture = textures_->Get(material.mainTexture, frameIndex_);
+    GlProgram& program = ProgramFor(material, texture != textures_->white());
     program.Use();
     program.Set("uViewProj", viewProj_);
     program.Set("uModel", draw.localToWorld);
@@ -163,7 +185,7 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
     program.SetInt("uTex", 0);
     program.SetInt("uShadowMap", kShadowUnit);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textures_->Get(material.mainTexture, frameIndex_));
+    glBindTexture(GL_TEXTURE_2D, texture);
     SetCulling(gpu.winding[draw.subMesh], draw.localToWorld);
     glBindVertexArray(gpu.vao);
     glDrawElements(GL_TRIANGLES, gpu.indexCount[draw.subMesh], GL_UNSIGNED_INT,
@@ -283,7 +305,6 @@ void GlRenderer::DrawOverlayText(const OverlayItem& item) {
 void GlRenderer::DrawOverlay(const RenderFrame& frame) {
     if (frame.overlay.empty()) return;
     glDisable(GL_DEPTH_TEST);
-    immediateProgram_.Set("uViewProj", glm::ortho(0.0f, float(width_), 0.0f, float(height_), -1.0f, 1.0f));
     for (const OverlayItem& item : frame.overlay) {
         if (item.kind == OverlayItem::Kind::Text) {
             DrawOverlayText(item);
@@ -301,14 +322,57 @@ void GlRenderer::DrawOverlay(const RenderFrame& frame) {
     stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
 }
 
-void GlRenderer::Draw(const RenderFrame& frame) {
-    viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
-    DrawShadowMap(frame);
+std::vector<PixelRect> GlRenderer::WorldAreas(const RenderFrame& frame) const {
+    if (!framebuffer_->multisampled()) return {{0, 0, width_, height_}};
+    std::vector<PixelRect> rects;
+    const auto each = [&](auto&& addPoints) {
+        ScreenArea area(viewProj_, width_, height_);
+        addPoints(area);
+        rects.push_back(area.Pixels());
+    };
+    for (const MeshDraw& draw : frame.meshes) each([&](ScreenArea& area) { area.Add(WorldBounds(draw)); });
+    for (const SpriteDraw& s : frame.sprites)
+        each([&](ScreenArea& area) {
+            const Sprite& sprite = *s.sprite;
+            const Vector2 size = sprite.worldSize(), low = -size * sprite.pivot;
+            for (const Vector2& corner :
+                 {low, low + size, Vector2(low.x + size.x, low.y), Vector2(low.x, low.y + size.y)})
+                area.Add(math::MultiplyPoint(s.localToWorld, Vector3(corner, 0)));
+        });
+    // A camera-facing square of side `size` stays within a box of twice that side.
+    for (const ParticleDraw& p : frame.particles)
+        each([&](ScreenArea& area) { area.Add(Bounds(p.position, Vector3(p.size * 2))); });
+    for (const DebugLine& line : frame.lines)
+        each([&](ScreenArea& area) {
+            area.Add(line.from);
+            area.Add(line.to);
+        });
+    return MergeOverlapping(std::move(rects));
+}
+
+void GlRenderer::BeginImmediate(const Matrix4x4& viewProj) {
+    immediateProgram_.Use();
+    immediateProgram_.SetInt("uTex", 0);
+    immediateProgram_.Set("uViewProj", viewProj);
+    boundImmediateTexture_ = 0;
+    boundTextMode_ = true;  // forces the first SetImmediateTexture to set the mode
+    SetImmediateTexture(textures_->white(), false);
+}
+
+void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect>& areas) {
+    // Multisampling costs per sample cleared, drawn and resolved, so only the pixels the
+    // world's draws can touch are multisampled; the rest of the frame is background. Each
+    // draw stays inside its own area, so nothing lands on samples left from earlier frames.
     framebuffer_->BindForDrawing();
-    const Color& bg = frame.view.background;
-    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    PixelRect hull;
+    for (const PixelRect& area : areas) {
+        glScissor(area.x, area.y, area.width, area.height);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        hull = Hull(hull, area);
+    }
+    glScissor(hull.x, hull.y, hull.width, hull.height);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -319,15 +383,31 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawMeshes(frame, true);
-    immediateProgram_.Use();
-    immediateProgram_.SetInt("uTex", 0);
-    immediateProgram_.Set("uViewProj", viewProj_);
-    boundImmediateTexture_ = 0;
-    boundTextMode_ = true;  // forces the first SetImmediateTexture to set the mode
-    SetImmediateTexture(textures_->white(), false);
+    BeginImmediate(viewProj_);
     DrawSprites(frame);
     DrawParticles(frame);
     DrawLines(frame);
+    glDisable(GL_SCISSOR_TEST);
+    for (const PixelRect& area : areas) framebuffer_->Resolve(area.x, area.y, area.width, area.height);
+    framebuffer_->DiscardMultisampled();
+}
+
+void GlRenderer::Draw(const RenderFrame& frame) {
+    viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
+    DrawShadowMap(frame);
+    const std::vector<PixelRect> areas = WorldAreas(frame);
+    const Color& bg = frame.view.background;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    const bool wholeScreen = areas.size() == 1 && areas[0] == PixelRect{0, 0, width_, height_};
+    if (framebuffer_->multisampled() && !wholeScreen) {
+        framebuffer_->BindResolvedForDrawing();
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (!areas.empty()) DrawWorld(frame, areas);
+    framebuffer_->BindResolvedForDrawing();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    BeginImmediate(glm::ortho(0.0f, float(width_), 0.0f, float(height_), -1.0f, 1.0f));
     DrawOverlay(frame);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -337,7 +417,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
 }
 
 void GlRenderer::EndFrame() {
-    framebuffer_->Resolve();
+    // The world was resolved before the overlay went on top; the frame is complete.
     frameFinished_ = true;
 }
 

@@ -3,6 +3,7 @@
 // debug lines and the overlay, drawn into its own multisampled framebuffer.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backend/gl/FontAtlas.h"
 #include "platform/backend/gl/GlFramebuffer.h"
@@ -11,6 +12,8 @@
 #include "platform/backend/gl/GlProgram.h"
 #include "platform/backend/gl/GlRendererOptions.h"
 #include "platform/backend/gl/GlShadowMap.h"
+#include "platform/backend/gl/ScreenArea.h"
+#include "platform/backend/gl/ShadowContents.h"
 #include "platform/backend/gl/GlTextureCache.h"
 #include "platform/render/RenderBackend.h"
 
@@ -23,6 +26,8 @@ struct GlFrameStats {
 };
 
 /// Draws frames with a current GL ES 3.0 context (made by the window or headless backend).
+/// The world is drawn multisampled within the pixels its draws can touch and resolved; the
+/// overlay is drawn on the resolved frame.
 /// Shaders by material: "Lit" and "Masked" lit and shadowed, "Unlit", "PicturePaint" and
 /// "Sprite" unlit, "DashedLine" unlit with every other stripe along u cut away (the float
 /// "_DashCount", default 8, sets the stripes per unit of u); any other name draws as "Lit".
@@ -50,6 +55,10 @@ private:
     explicit GlRenderer(const GlRendererOptions& options);
     bool Init(std::string& error);
 
+    /// The rectangles the world's draws can touch, none overlapping.
+    std::vector<PixelRect> WorldAreas(const RenderFrame& frame) const;
+    void DrawWorld(const RenderFrame& frame, const std::vector<PixelRect>& areas);
+    void BeginImmediate(const Matrix4x4& viewProj);
     void DrawShadowMap(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame, bool transparent);
     void DrawMesh(const RenderFrame& frame, const MeshDraw& draw);
@@ -59,7 +68,7 @@ private:
     void DrawLines(const RenderFrame& frame);
     void DrawOverlay(const RenderFrame& frame);
     void DrawOverlayText(const OverlayItem& item);
-    GlProgram& ProgramFor(const Material& material);
+    GlProgram& ProgramFor(const Material& material, bool textured);
     void SetImmediateTexture(GLuint texture, bool textMode);
 
     GlRendererOptions options_;
@@ -68,11 +77,14 @@ private:
     std::unique_ptr<GlTextureCache> textures_;
     std::unique_ptr<GlShadowMap> shadowMap_;
     std::unique_ptr<GlImmediate> immediate_;
-    GlProgram lit_, unlit_, dashed_, depth_, immediateProgram_;
+    GlProgram lit_, litTextured_, unlit_, unlitTextured_, dashed_, depth_, immediateProgram_;
     FontAtlas font_;
     GLuint fontTexture_ = 0;
     bool fontWarned_ = false;
     bool shadowsDrawn_ = false;
+    /// Whether the depth map holds `shadowContents_`.
+    bool shadowMapValid_ = false;
+    ShadowContents shadowContents_;
     int samples_ = 4;
     int width_ = 0, height_ = 0;
     bool frameFinished_ = false;

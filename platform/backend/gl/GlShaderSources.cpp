@@ -50,7 +50,12 @@ float ShadowFactor() {
     return texture(uShadowMap, p);
 }
 void main() {
+#ifdef TEXTURED
     vec4 albedo = texture(uTex, vUv) * uColor;
+#else
+    // Untextured materials would sample the white texture: the colour alone is the same.
+    vec4 albedo = uColor;
+#endif
 #ifdef DASHED
     if (fract(vRawUv.x * uDashCount) > 0.5) discard;
 #endif

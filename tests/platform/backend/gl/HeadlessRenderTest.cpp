@@ -188,6 +188,9 @@ TEST_F(HeadlessRenderTest, FramesAreIdenticalAcrossRunsAndFollowDeformedVertices
     EXPECT_GT(Gpu().gl()->stats().uploadedBytes, 0u);
     Render();
     EXPECT_EQ(Gpu().gl()->stats().uploadedBytes, 0u);  // unchanged meshes are not uploaded again
+    mesh->MarkChanged();                               // deformed again into the same shape
+    Render();
+    EXPECT_EQ(Gpu().gl()->stats().uploadedBytes, 0u);
     mesh->SetTriangles({0, 2, 1});                     // keep only the lower right triangle
     mesh->MarkChanged();
     Render();
@@ -253,6 +256,65 @@ TEST_F(HeadlessRenderTest, OneSidedSurfacesShowOnlyTheSideTheirNormalsFace) {
     ExpectNear(At({2, 1, 0}), {255, 255, 255}, 0, "reversed winding still faces its normals' way");
     ExpectNear(At({-2, -1, 0}), {255, 255, 255}, 0, "mirrored by a negative scale");
     ExpectNear(At({0.2f, -1.2f, 0}), {255, 255, 255}, 0, "mixed winding, seen from behind");
+}
+
+TEST_F(HeadlessRenderTest, EdgesStaySmoothAndDrawsElsewhereOrEarlierLeaveNoTrace) {
+    auto white = std::make_shared<Material>("Unlit", Color(1, 1, 1));
+    MeshRenderer* tilted = Object("Tilted", QuadMesh(2, 2), white, {-2, 0, 0});
+    tilted->transform()->SetRotation(math::Euler(0, 0, 30));
+    GameObject* ui = GameObject::Create("Canvas");
+    ui->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    GameObject* badge = GameObject::Create("Badge", ui->transform());
+    auto* badgeRect = badge->AddComponent<RectTransform>();
+    badgeRect->anchorMin = badgeRect->anchorMax = badgeRect->pivot = {1, 1};
+    badgeRect->sizeDelta = {20, 20};
+    badge->AddComponent<Image>()->color = Color(1, 1, 0, 1);
+    Render();
+    const std::vector<std::uint8_t> alone = pixels.rgba;
+    int partlyCovered = 0;
+    for (int x = 0; x < kWidth / 2; ++x) partlyCovered += Pixel(x, kHeight / 2).r > 10 && Pixel(x, kHeight / 2).r < 245;
+    EXPECT_GT(partlyCovered, 0) << "the tilted edges are blended with the background";
+    ExpectNear(Pixel(kWidth - 5, kHeight - 5), {255, 255, 0}, 0, "overlay over the background");
+
+    // A second object far to the right is drawn on its own; the first one's pixels stay the same.
+    Object("Far", QuadMesh(0.5f, 0.5f), white, {3.5f, -2, 0});
+    Render();
+    ExpectNear(At({3.5f, -2, 0}), {255, 255, 255}, 0, "the far object");
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth / 2; ++x)
+            ASSERT_EQ(pixels.rgba[(std::size_t(y) * kWidth + x) * 4], alone[(std::size_t(y) * kWidth + x) * 4])
+                << "pixel " << x << ", " << y;
+
+    // Moved away, the first object leaves only background behind.
+    tilted->transform()->SetPosition({1, 1.5f, 0});
+    Render();
+    ExpectNear(At({-2, 0, 0}), {0, 0, 0}, 0, "where the object was");
+    ExpectNear(At({1, 1.5f, 0}), {255, 255, 255}, 0, "where it is now");
+}
+
+TEST_F(HeadlessRenderTest, ShadowsFollowACasterThatMovesOrChangesShapeAfterStillFrames) {
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetRotation(math::LookRotation({0.3f, -0.5f, 1.0f}));
+    sun->shadowStrength = 0.8f;
+    Object("Wall", QuadMesh(12, 8), std::make_shared<Material>("Lit", Color(0.4f, 0.4f, 0.4f)), {0, 0, 3});
+    auto cubeMesh = CubeMesh();
+    MeshRenderer* cube = Object("Cube", cubeMesh, std::make_shared<Material>("Lit", Color(1, 0, 0)), {-2, 0.8f, 0});
+    const Vector3 ray = Vector3(0.3f, -0.5f, 1.0f) * 3.0f;
+    const Vector3 first = Vector3(-2, 0.8f, 0) + ray, second = Vector3(1, 0.8f, 0) + ray;
+    for (int frame = 0; frame < 3; ++frame) Render();
+    const int shadowed = At(first).r, lit = At(second).r;
+    EXPECT_LT(shadowed + 40, lit);
+
+    cube->transform()->SetPosition({1, 0.8f, 0});
+    Render();
+    EXPECT_EQ(At(first).r, lit) << "the old shadow is gone";
+    EXPECT_EQ(At(second).r, shadowed) << "the shadow moved with the cube";
+
+    for (Vector3& v : cubeMesh->vertices) v.y += 2;  // its deformation lifts the cube's shape
+    cubeMesh->RecalculateBounds();
+    cubeMesh->MarkChanged();
+    Render();
+    EXPECT_EQ(At(second).r, lit) << "a lifted shape's shadow moved away";
 }
 
 TEST(HeadlessFallbackTest, WithoutTheGpuTheNullPathRunsFramesAndCaptureFailsCleanly) {
