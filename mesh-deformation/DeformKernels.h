@@ -6,6 +6,7 @@
 // and for the baseline, and the program picks the one the processor supports.
 #include "mesh-deformation/Affine3.h"
 #include "mesh-deformation/DeformStep.h"
+#include "mesh-deformation/FastTrig.h"
 
 namespace spool {
 
@@ -25,7 +26,8 @@ struct KernelSpan {
 struct BendKernel {
     Affine3 into;
     bool limited = true;
-    bool nearAngles = false;  // every half angle is within fasttrig::kNearLimit
+    /// The polynomial the half angles need: a limited bend turns through 0 … A/2 only.
+    fasttrig::AngleRange angles = fasttrig::AngleRange::Any;
     float halfRate = 0;       // half the bend rate k (radians per unit along y)
     float radius = 0;         // 1/k
     float bottom = 0;
@@ -41,7 +43,8 @@ struct TwistKernel {
     Affine3 into;
     bool limited = true;
     bool smooth = true;
-    bool nearAngles = false;  // every twist angle is within fasttrig::kNearLimit
+    /// The polynomial the twist angles need: a limited twist stays between S and E.
+    fasttrig::AngleRange angles = fasttrig::AngleRange::Any;
     float startRadians = 0;
     float spanRadians = 0;  // end angle − start angle
     float bottom = 0;
