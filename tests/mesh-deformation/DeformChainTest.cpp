@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "mesh-deformation/ReferenceDeformation.h"
@@ -168,6 +169,127 @@ TEST(DeformChain, SmallBendAnglesKeepTheirPrecision) {
             }
             EXPECT_LT(worst, 1e-6f) << "angle " << angle << " mode " << static_cast<int>(mode);
         }
+    }
+}
+
+// Sets `field` of `settings` to the value of largest magnitude (near its current one, and of
+// its sign) whose kernel still takes `range`: the edge of that polynomial's range as the kernel
+// sees it after its own rounding.
+template <class Kernel, class Settings>
+void MoveToTheEdge(fasttrig::AngleRange range, Settings& settings, float& field) {
+    auto rangeOf = [&](float v) {
+        field = v;
+        return Kernel::Make(settings, Affine3()).angles;
+    };
+    const float outward = std::copysign(1e9f, field);
+    float value = field;
+    for (int i = 0; i < 64 && rangeOf(value) != range; ++i) value = std::nextafter(value, 0.0f);
+    for (int i = 0; i < 64 && rangeOf(std::nextafter(value, outward)) == range; ++i)
+        value = std::nextafter(value, outward);
+    field = value;
+    ASSERT_EQ(rangeOf(value), range);
+    ASSERT_NE(rangeOf(std::nextafter(value, outward)), range);
+    field = value;
+}
+
+TEST(DeformChain, BendsAndTwistsAtTheEdgeOfEachPolynomialsRangeStayAccurate) {
+    using fasttrig::AngleRange;
+    const std::pair<AngleRange, float> ranges[] = {{AngleRange::Short, fasttrig::kShortLimit},
+                                                   {AngleRange::Near, fasttrig::kNearLimit}};
+    // Points through the whole bent slab and beyond it, where the largest angle acts.
+    std::vector<Vector3> points;
+    for (int i = 0; i <= 40; ++i) points.push_back({0.02f * (i % 3), -0.2f + 0.04f * i, 0.05f * i - 1});
+    for (const auto& [range, limit] : ranges) {
+        SCOPED_TRACE(static_cast<int>(range));
+        DeformStep bend = BendStep(2 * limit / math::kDeg2Rad, 0, 1);
+        MoveToTheEdge<BendKernel>(range, bend.bend, bend.bend.angle);
+        DeformStep twist = TwistStep(0, limit / math::kDeg2Rad, -0.5f, 0.5f);
+        MoveToTheEdge<TwistKernel>(range, twist.twist, twist.twist.endAngle);
+        DeformStep reversed = TwistStep(-limit / math::kDeg2Rad, 0, -0.5f, 0.5f, BoundsMode::Limited, false);
+        MoveToTheEdge<TwistKernel>(range, reversed.twist, reversed.twist.startAngle);
+        for (const DeformStep& step : {bend, twist, reversed}) {
+            const auto fast = RunChain({step}, points);
+            for (size_t i = 0; i < points.size(); ++i) {
+                const glm::dvec3 exact = ReferenceDeformation<double>::Apply(step, glm::dvec3(points[i]));
+                EXPECT_LT(glm::length(glm::dvec3(fast[i]) - exact), 1e-6) << "point " << i;
+            }
+        }
+    }
+}
+
+// Runs the steps over the points placed after 0–8 other points, so that each point falls on
+// every lane of an eight-wide group and into tails of every length, and expects the same
+// result wherever it sits.
+void ExpectTheSameResultInEveryPlace(const std::vector<DeformStep>& steps, const std::vector<Vector3>& points,
+                                     const Vector3& filler) {
+    const auto alone = RunChain(steps, points);
+    for (int before = 1; before <= 8; ++before) {
+        std::vector<Vector3> placed(before, filler);
+        placed.insert(placed.end(), points.begin(), points.end());
+        const auto out = RunChain(steps, placed);
+        for (size_t i = 0; i < points.size(); ++i)
+            ASSERT_EQ(out[before + i], alone[i]) << "point " << i << " after " << before;
+    }
+}
+
+TEST(DeformChain, APointsResultDoesNotDependOnTheOtherPointsProcessedWithIt) {
+    // Runs along each step's own axis with stretches wholly before its bounds, inside them and
+    // wholly beyond them, and points exactly on the bounds: eight points on one side share one
+    // sine and cosine (or curve value), which must be the one each would get on its own.
+    const float top = 0.125f;
+    DeformStep curveThenBend = RampCurveStep(WrapMode::Clamp, WrapMode::Clamp, 0.5f, -0.25f);
+    struct Case {
+        const char* name;
+        std::vector<DeformStep> steps;
+        int axis;  // the coordinate the points run along
+    };
+    const Case cases[] = {
+        {"bend", {BendStep(170, 0, top)}, 1},
+        {"unlimited bend", {BendStep(40, 0, 2, BoundsMode::Unlimited)}, 1},
+        {"smooth twist", {TwistStep(0, 54, 0, top)}, 2},
+        {"linear twist", {TwistStep(-30, 80, 0, top, BoundsMode::Limited, false)}, 2},
+        {"clamped curve, last", {RampCurveStep(WrapMode::Clamp, WrapMode::Clamp, 0.5f, -0.25f)}, 2},
+        {"clamped curve, then a bend", {curveThenBend, BendStep(90, 0, top)}, 2},
+        {"looping curve", {RampCurveStep(WrapMode::Loop, WrapMode::PingPong, 0.5f, -0.25f)}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Vector3> points;
+        for (int i = 0; i < 70; ++i) {
+            Vector3 p(0.01f * (i % 5), 0.02f * (i % 3), 0.03f * (i % 4));
+            p[c.axis] = -1.0f + 0.04f * static_cast<float>(i);
+            points.push_back(p);
+        }
+        for (float edge : {0.0f, top, 1.0f, 0.25f, 1.25f}) {  // the bounds, and t = 0 and 1 of the curves
+            Vector3 p(0.3f, 0.1f, 0.2f);
+            p[c.axis] = edge;
+            points.push_back(p);
+        }
+        Vector3 far(0.1f, 0.2f, 0.3f);
+        far[c.axis] = 5.0f;
+        ExpectTheSameResultInEveryPlace(c.steps, points, far);
+        ExpectTheSameResultInEveryPlace(c.steps, points, -far);
+    }
+}
+
+TEST(DeformChain, ANaNPointSpoilsNoOtherPointOfItsGroup) {
+    // Eight points beyond a bend's top (and past a curve's end) would share one turn; a NaN
+    // among them must neither take that shortcut for itself nor change the others.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<DeformStep> steps = {BendStep(170, 0, 0.125f), TwistStep(0, 54, 0, 0.5f),
+                                           RampCurveStep(WrapMode::Clamp, WrapMode::Clamp, 0.5f)};
+    std::vector<Vector3> points;
+    for (int i = 0; i < 16; ++i) points.push_back({0.01f * i, 3 + 0.1f * i, 2 + 0.1f * i});
+    const auto clean = RunChain(steps, points);
+    for (int at : {0, 5, 15}) {
+        std::vector<Vector3> spoiled = points;
+        spoiled[at].y = nan;
+        const auto out = RunChain(steps, spoiled);
+        for (size_t i = 0; i < points.size(); ++i) {
+            if (static_cast<int>(i) == at) continue;
+            EXPECT_EQ(out[i], clean[i]) << "point " << i << " with a NaN at " << at;
+        }
+        EXPECT_TRUE(std::isnan(out[at].x) || std::isnan(out[at].y) || std::isnan(out[at].z));
     }
 }
 
