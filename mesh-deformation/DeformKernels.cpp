@@ -299,9 +299,10 @@ __attribute__((target("avx2,fma"))) void LimitedBendAvx2(const BendKernel& kerne
     k.halfRate = _mm256_set1_ps(kernel.halfRate);
     k.radius = _mm256_set1_ps(kernel.radius);
     k.beyondTop = BendTurnAt<Polynomials>(k.top, k.bottom, k.halfRate);
-    int i = span.begin;
-    for (; i + 8 <= span.end; i += 8) BendEight<Polynomials>(k, FullLanes(), span, i);
-    if (i < span.end) BendEight<Polynomials>(k, TailLanes(span.end - i), span, i);
+    const KernelSpan local = span;  // a copy no store through the arrays can change
+    int i = local.begin;
+    for (; i + 8 <= local.end; i += 8) BendEight<Polynomials>(k, FullLanes(), local, i);
+    if (i < local.end) BendEight<Polynomials>(k, TailLanes(local.end - i), local, i);
 }
 
 struct TwistTurn8 {
@@ -361,9 +362,10 @@ __attribute__((target("avx2,fma"))) void LimitedTwistAvx2(const TwistKernel& ker
     k.inverseAbsoluteLength = _mm256_set1_ps(kernel.inverseAbsoluteLength);
     k.atBottom = TwistTurnAt<Smooth, Polynomials>(k, k.bottom);
     k.atTop = TwistTurnAt<Smooth, Polynomials>(k, k.top);
-    int i = span.begin;
-    for (; i + 8 <= span.end; i += 8) TwistEight<Smooth, Polynomials>(k, FullLanes(), span, i);
-    if (i < span.end) TwistEight<Smooth, Polynomials>(k, TailLanes(span.end - i), span, i);
+    const KernelSpan local = span;  // a copy no store through the arrays can change
+    int i = local.begin;
+    for (; i + 8 <= local.end; i += 8) TwistEight<Smooth, Polynomials>(k, FullLanes(), local, i);
+    if (i < local.end) TwistEight<Smooth, Polynomials>(k, TailLanes(local.end - i), local, i);
 }
 
 struct CurveConstants8 {
@@ -425,9 +427,72 @@ __attribute__((target("avx2,fma"))) void ClampedCurveDisplaceAvx2(const CurveDis
     k.factor = _mm256_set1_ps(kernel.factor);
     k.atStart = ClampedCurveValue8(k, _mm256_setzero_ps());
     k.atEnd = ClampedCurveValue8(k, _mm256_set1_ps(1.0f));
-    int i = span.begin;
-    for (; i + 8 <= span.end; i += 8) CurveDisplaceEight<ThroughBack>(k, FullLanes(), span, i);
-    if (i < span.end) CurveDisplaceEight<ThroughBack>(k, TailLanes(span.end - i), span, i);
+    const KernelSpan local = span;  // a copy no store through the arrays can change
+    int i = local.begin;
+    for (; i + 8 <= local.end; i += 8) CurveDisplaceEight<ThroughBack>(k, FullLanes(), local, i);
+    if (i < local.end) CurveDisplaceEight<ThroughBack>(k, TailLanes(local.end - i), local, i);
+}
+
+// Four consecutive points per 128-bit lane, as x, y and z registers, to their twelve floats in
+// order (r0 = x0 y0 z0 x1, r1 = y1 z1 x2 y2, r2 = z2 x3 y3 z3 in each lane).
+SPOOL_AVX2_INLINE void TransposeLanes(__m256 x, __m256 y, __m256 z, __m256& r0, __m256& r1, __m256& r2) {
+    const __m256 xy = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0));  // x0 x2 y0 y2
+    const __m256 yz = _mm256_shuffle_ps(y, z, _MM_SHUFFLE(3, 1, 3, 1));  // y1 y3 z1 z3
+    const __m256 zx = _mm256_shuffle_ps(z, x, _MM_SHUFFLE(3, 1, 2, 0));  // z0 z2 x1 x3
+    r0 = _mm256_shuffle_ps(xy, zx, _MM_SHUFFLE(2, 0, 2, 0));
+    r1 = _mm256_shuffle_ps(yz, xy, _MM_SHUFFLE(3, 1, 2, 0));
+    r2 = _mm256_shuffle_ps(zx, yz, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Interleaves arrays kept evens first eight pairs (sixteen points, six full stores) at a time and
+// returns the pairs done; the caller finishes the rest. With Bounds, lo and hi (holding the
+// bounds so far) take in every point, skipping NaNs as the portable loop does.
+template <bool Bounds>
+__attribute__((target("avx2,fma"))) int InterleavePairsAvx2(const float* x, const float* y, const float* z,
+                                                            float* out, int count, float lo[3], float hi[3]) {
+    const int evens = (count + 1) / 2, pairs = count / 2;
+    __m256 low[3], high[3];
+    if constexpr (Bounds)
+        for (int k = 0; k < 3; ++k) {
+            low[k] = _mm256_set1_ps(lo[k]);
+            high[k] = _mm256_set1_ps(hi[k]);
+        }
+    int i = 0;
+    for (; i + 8 <= pairs; i += 8) {
+        // Pair k is points 2k (the even arrays) and 2k + 1 (the odd ones); unpacking puts four
+        // consecutive points in each lane: points 0–3 | 8–11, and 4–7 | 12–15.
+        const __m256 even[3] = {_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i), _mm256_loadu_ps(z + i)};
+        const __m256 odd[3] = {_mm256_loadu_ps(x + evens + i), _mm256_loadu_ps(y + evens + i),
+                               _mm256_loadu_ps(z + evens + i)};
+        if constexpr (Bounds)
+            for (int k = 0; k < 3; ++k) {
+                low[k] = _mm256_min_ps(odd[k], _mm256_min_ps(even[k], low[k]));
+                high[k] = _mm256_max_ps(odd[k], _mm256_max_ps(even[k], high[k]));
+            }
+        __m256 a0, a1, a2, b0, b1, b2;
+        TransposeLanes(_mm256_unpacklo_ps(even[0], odd[0]), _mm256_unpacklo_ps(even[1], odd[1]),
+                       _mm256_unpacklo_ps(even[2], odd[2]), a0, a1, a2);
+        TransposeLanes(_mm256_unpackhi_ps(even[0], odd[0]), _mm256_unpackhi_ps(even[1], odd[1]),
+                       _mm256_unpackhi_ps(even[2], odd[2]), b0, b1, b2);
+        float* o = out + 6 * i;
+        _mm256_storeu_ps(o, _mm256_permute2f128_ps(a0, a1, 0x20));
+        _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(a2, b0, 0x20));
+        _mm256_storeu_ps(o + 16, _mm256_permute2f128_ps(b1, b2, 0x20));
+        _mm256_storeu_ps(o + 24, _mm256_permute2f128_ps(a0, a1, 0x31));
+        _mm256_storeu_ps(o + 32, _mm256_permute2f128_ps(a2, b0, 0x31));
+        _mm256_storeu_ps(o + 40, _mm256_permute2f128_ps(b1, b2, 0x31));
+    }
+    if constexpr (Bounds)
+        for (int k = 0; k < 3; ++k) {
+            alignas(32) float l[8], h[8];
+            _mm256_store_ps(l, low[k]);
+            _mm256_store_ps(h, high[k]);
+            for (int lane = 0; lane < 8; ++lane) {
+                lo[k] = l[lane] < lo[k] ? l[lane] : lo[k];
+                hi[k] = h[lane] > hi[k] ? h[lane] : hi[k];
+            }
+        }
+    return i;
 }
 #endif
 
@@ -457,9 +522,13 @@ struct KeepPoint {
 // is skipped exactly as the scalar comparisons skip it.
 class BoundPoint {
 public:
-    BoundPoint(float x, float y, float z) : lo_{x, y, z}, hi_{x, y, z} {
+    /// Bounds so far (of at least one point).
+    BoundPoint(const float lo[3], const float hi[3]) : lo_{lo[0], lo[1], lo[2]}, hi_{hi[0], hi[1], hi[2]} {
 #if defined(__SSE2__)
-        for (int k = 0; k < 3; ++k) lo4_[k] = hi4_[k] = _mm_set1_ps(lo_[k]);
+        for (int k = 0; k < 3; ++k) {
+            lo4_[k] = _mm_set1_ps(lo_[k]);
+            hi4_[k] = _mm_set1_ps(hi_[k]);
+        }
 #endif
     }
 #if defined(__SSE2__)
@@ -501,14 +570,14 @@ private:
 #endif
 };
 
-// Interleaves arrays kept evens first back into vertex order, passing every point through
-// `visit` on the way.
+// Interleaves arrays kept evens first back into vertex order from pair `firstPair` on, passing
+// every point through `visit` on the way.
 template <class Visit>
 [[gnu::always_inline]] inline void InterleaveByParityWith(const float* x, const float* y, const float* z,
-                                                          Vector3* out, int count, Visit& visit) {
+                                                          Vector3* out, int count, int firstPair, Visit& visit) {
     float* o = &out[0].x;
     const int evens = (count + 1) / 2, pairs = count / 2;
-    int i = 0;
+    int i = firstPair;
 #if defined(__SSE2__)
     // Four pairs at a time: the six arrays (even x, y, z, odd x, y, z) are a 6×4 block whose
     // transpose is the 24 output floats. The compiler does not find this for a stride of six.
@@ -756,16 +825,43 @@ SPOOL_VECTOR_CLONES void RunInterleave(const float* x, const float* y, const flo
     }
 }
 
-SPOOL_VECTOR_CLONES void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count) {
+static SPOOL_VECTOR_CLONES void InterleaveByParityFrom(const float* x, const float* y, const float* z,
+                                                       Vector3* out, int count, int firstPair) {
     KeepPoint keep;
-    InterleaveByParityWith(x, y, z, out, count, keep);
+    InterleaveByParityWith(x, y, z, out, count, firstPair, keep);
 }
 
-SPOOL_VECTOR_CLONES void RunInterleaveByParityBounds(const float* x, const float* y, const float* z, Vector3* out, int count,
+static SPOOL_VECTOR_CLONES void InterleaveByParityBoundsFrom(const float* x, const float* y, const float* z,
+                                                             Vector3* out, int count, int firstPair,
+                                                             float lo[3], float hi[3]) {
+    BoundPoint bound(lo, hi);
+    InterleaveByParityWith(x, y, z, out, count, firstPair, bound);
+    Vector3 l, h;
+    bound.Finish(l, h);
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = l[k];
+        hi[k] = h[k];
+    }
+}
+
+void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count) {
+    int done = 0;
+#if defined(SPOOL_AVX2_PATHS)
+    if (HasAvx2AndFma()) done = InterleavePairsAvx2<false>(x, y, z, &out[0].x, count, nullptr, nullptr);
+#endif
+    InterleaveByParityFrom(x, y, z, out, count, done);
+}
+
+void RunInterleaveByParityBounds(const float* x, const float* y, const float* z, Vector3* out, int count,
                                  Vector3& lo, Vector3& hi) {
-    BoundPoint bound(x[0], y[0], z[0]);  // vertex 0 sits in slot 0
-    InterleaveByParityWith(x, y, z, out, count, bound);
-    bound.Finish(lo, hi);
+    float low[3] = {x[0], y[0], z[0]}, high[3] = {x[0], y[0], z[0]};  // vertex 0 sits in slot 0
+    int done = 0;
+#if defined(SPOOL_AVX2_PATHS)
+    if (HasAvx2AndFma()) done = InterleavePairsAvx2<true>(x, y, z, &out[0].x, count, low, high);
+#endif
+    InterleaveByParityBoundsFrom(x, y, z, out, count, done, low, high);
+    lo = Vector3(low[0], low[1], low[2]);
+    hi = Vector3(high[0], high[1], high[2]);
 }
 
 }  // namespace kernels
