@@ -1,5 +1,7 @@
 #include "mesh-deformation/DeformKernels.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -191,9 +193,11 @@ SPOOL_AVX2_INLINE __m256 Lookup32(const __m256* table, __m256i index, __m256 bit
     return _mm256_blendv_ps(low, high, bit4);
 }
 
+std::atomic<bool> handWrittenPaths{true};
+
 bool HasAvx2AndFma() {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+    return has && handWrittenPaths.load(std::memory_order_relaxed);
 }
 
 // Eight points of a span at a time. The last few points of a span go through a lane mask
@@ -322,7 +326,8 @@ SPOOL_AVX2_INLINE TwistTurn8 TwistTurnAt(const TwistConstants8& k, __m256 z) {
     if constexpr (Smooth) {
         const __m256 u =
             Clamp8(_mm256_mul_ps(intoBounds, k.inverseLength), _mm256_setzero_ps(), _mm256_set1_ps(1.0f));
-        t = _mm256_mul_ps(_mm256_mul_ps(u, u), _mm256_fnmadd_ps(_mm256_set1_ps(2.0f), u, _mm256_set1_ps(3.0f)));
+        t = _mm256_mul_ps(_mm256_mul_ps(u, u),
+                          _mm256_fnmadd_ps(_mm256_set1_ps(2.0f), u, _mm256_set1_ps(3.0f)));
     } else {
         t = _mm256_mul_ps(intoBounds, k.inverseAbsoluteLength);
     }
@@ -334,7 +339,8 @@ SPOOL_AVX2_INLINE TwistTurn8 TwistTurnAt(const TwistConstants8& k, __m256 z) {
 // A limited twist turns everything below its bottom by the start angle and everything above
 // its top by the end angle; eight points wholly on one side share one sine and cosine.
 template <bool Smooth, class Polynomials, class Lanes>
-SPOOL_AVX2_INLINE void TwistEight(const TwistConstants8& k, const Lanes& lanes, const KernelSpan& span, int i) {
+SPOOL_AVX2_INLINE void TwistEight(const TwistConstants8& k, const Lanes& lanes, const KernelSpan& span,
+                                  int i) {
     const __m256 x = lanes.Load(span.sx + i), y = lanes.Load(span.sy + i), z = lanes.Load(span.sz + i);
     const __m256 ax = CarryRow(k.row, x, y, z), ay = CarryRow(k.row + 4, x, y, z),
                  az = CarryRow(k.row + 8, x, y, z);
@@ -383,14 +389,15 @@ SPOOL_AVX2_INLINE __m256 ClampedCurveValue8(const CurveConstants8& k, __m256 t) 
     const __m256 fraction = _mm256_sub_ps(f, _mm256_cvtepi32_ps(index));
     const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));
     const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 27));
-    return _mm256_fmadd_ps(Lookup32(k.slopes, index, bit3, bit4), fraction, Lookup32(k.samples, index, bit3, bit4));
+    return _mm256_fmadd_ps(Lookup32(k.slopes, index, bit3, bit4), fraction,
+                           Lookup32(k.samples, index, bit3, bit4));
 }
 
 // A peel-off or tower curve covers a stretch of the strip; everything before its start or past
 // its end reads one sample, so eight points wholly outside skip the lookup.
 template <bool ThroughBack, class Lanes>
-SPOOL_AVX2_INLINE void CurveDisplaceEight(const CurveConstants8& k, const Lanes& lanes, const KernelSpan& span,
-                                          int i) {
+SPOOL_AVX2_INLINE void CurveDisplaceEight(const CurveConstants8& k, const Lanes& lanes,
+                                          const KernelSpan& span, int i) {
     const __m256 x = lanes.Load(span.sx + i), y = lanes.Load(span.sy + i), z = lanes.Load(span.sz + i);
     const __m256 az = CarryRow(k.row + 8, x, y, z);
     const __m256 t = _mm256_add_ps(az, k.offset);
@@ -574,7 +581,8 @@ private:
 // every point through `visit` on the way.
 template <class Visit>
 [[gnu::always_inline]] inline void InterleaveByParityWith(const float* x, const float* y, const float* z,
-                                                          Vector3* out, int count, int firstPair, Visit& visit) {
+                                                          Vector3* out, int count, int firstPair,
+                                                          Visit& visit) {
     float* o = &out[0].x;
     const int evens = (count + 1) / 2, pairs = count / 2;
     int i = firstPair;
@@ -651,7 +659,8 @@ TwistKernel TwistKernel::Make(const TwistSettings& settings, const Affine3& into
     k.inverseAbsoluteLength = 1.0f / std::fabs(settings.top - settings.bottom);
     // A limited twist runs between its start and end angles only.
     if (k.limited && settings.top >= settings.bottom)
-        k.angles = fasttrig::RangeOf(std::max(std::fabs(k.startRadians), std::fabs(k.startRadians + k.spanRadians)));
+        k.angles =
+            fasttrig::RangeOf(std::max(std::fabs(k.startRadians), std::fabs(k.startRadians + k.spanRadians)));
     return k;
 }
 
@@ -682,6 +691,12 @@ void CurveDisplaceKernel::FoldBack(const Matrix4x4& into, const Matrix4x4& back)
 
 namespace kernels {
 
+void SetHandWrittenPaths([[maybe_unused]] bool enabled) {
+#if defined(SPOOL_AVX2_PATHS)
+    handWrittenPaths.store(enabled, std::memory_order_relaxed);
+#endif
+}
+
 static SPOOL_VECTOR_CLONES void RunBendAnyProcessor(const BendKernel& kernel, const KernelSpan& span) {
     if (!kernel.limited)
         BendLoop<false, AngleRange::Any>(kernel, SPOOL_SPAN_ARGS(span));
@@ -707,7 +722,8 @@ void RunBend(const BendKernel& kernel, const KernelSpan& span) {
 }
 
 template <bool Smooth>
-[[gnu::always_inline]] static inline void LimitedTwistLoop(const TwistKernel& kernel, const KernelSpan& span) {
+[[gnu::always_inline]] static inline void LimitedTwistLoop(const TwistKernel& kernel,
+                                                           const KernelSpan& span) {
     if (kernel.angles == AngleRange::Short)
         TwistLoop<true, Smooth, AngleRange::Short>(kernel, SPOOL_SPAN_ARGS(span));
     else if (kernel.angles == AngleRange::Near)
@@ -744,7 +760,7 @@ void RunTwist(const TwistKernel& kernel, const KernelSpan& span) {
 }
 
 static SPOOL_VECTOR_CLONES void RunCurveDisplaceAnyProcessor(const CurveDisplaceKernel& kernel,
-                                                               const KernelSpan& span) {
+                                                             const KernelSpan& span) {
     const bool clamped = kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp;
     if (clamped && kernel.throughBack)
         CurveDisplaceLoop<true, true>(kernel, SPOOL_SPAN_ARGS(span));

@@ -28,8 +28,8 @@ struct BendKernel {
     bool limited = true;
     /// The polynomial the half angles need: a limited bend turns through 0 … A/2 only.
     fasttrig::AngleRange angles = fasttrig::AngleRange::Any;
-    float halfRate = 0;       // half the bend rate k (radians per unit along y)
-    float radius = 0;         // 1/k
+    float halfRate = 0;  // half the bend rate k (radians per unit along y)
+    float radius = 0;    // 1/k
     float bottom = 0;
     float top = 0;
     static BendKernel Make(const BendSettings& settings, const Affine3& into);
@@ -68,7 +68,7 @@ struct CurveDisplaceKernel {
     WrapMode postWrap = WrapMode::Clamp;
     /// Set by FoldBack: the kernel writes points carried back to mesh space, saving a pass.
     bool throughBack = false;
-    Affine3 outward;         // the way back · into
+    Affine3 outward;            // the way back · into
     float lift[3] = {0, 0, 0};  // factor × the way back's y column: what one unit of curve moves
     static CurveDisplaceKernel Make(const CurveDisplaceSettings& settings, const Affine3& into);
     /// Folds the way back to mesh space into this (last) step: a displacement moves the point
@@ -77,6 +77,10 @@ struct CurveDisplaceKernel {
 };
 
 namespace kernels {
+
+/// Whether the hand-written AVX2 paths run where the processor has them (the default). Switched
+/// off, every kernel takes its portable loop, which is how tests check those on any processor.
+void SetHandWrittenPaths(bool enabled);
 
 void RunBend(const BendKernel& kernel, const KernelSpan& span);
 void RunTwist(const TwistKernel& kernel, const KernelSpan& span);

@@ -30,7 +30,8 @@ TEST(FastTrig, ShortRangePolynomialsStayCloseToDoublePrecisionUpToTheirEdge) {
         auto check = [&](float x) {
             float s, co;
             c.sinCos(x, s, co);
-            worst = std::max({worst, std::fabs(s - std::sin(double(x))), std::fabs(co - std::cos(double(x)))});
+            worst =
+                std::max({worst, std::fabs(s - std::sin(double(x))), std::fabs(co - std::cos(double(x)))});
             // Small bends rely on the sine keeping its relative precision near zero.
             if (x != 0) {
                 EXPECT_LT(std::fabs(s / std::sin(double(x)) - 1), 2e-7) << x;
