@@ -1,5 +1,7 @@
 #include "mesh-deformation/DeformKernels.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #if defined(__SSE2__)
@@ -7,7 +9,7 @@
 #endif
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #include <immintrin.h>
-#define SPOOL_AVX2_LOOKUP 1
+#define SPOOL_AVX2_PATHS 1
 #endif
 
 #include "mesh-deformation/FastTrig.h"
@@ -49,15 +51,19 @@ struct Point {
     return a - 2.0f * std::trunc(a * 0.5f);
 }
 
-template <bool Near>
+using fasttrig::AngleRange;
+
+template <AngleRange Range>
 [[gnu::always_inline]] inline void SinCos(float x, float& s, float& c) {
-    if constexpr (Near)
+    if constexpr (Range == AngleRange::Short)
+        fasttrig::SinCosShort(x, s, c);
+    else if constexpr (Range == AngleRange::Near)
         fasttrig::SinCosNear(x, s, c);
     else
         fasttrig::SinCos(x, s, c);
 }
 
-template <bool Limited, bool Near>
+template <bool Limited, AngleRange Range>
 [[gnu::always_inline]] inline void BendLoop(const BendKernel& k, const float* __restrict sx,
                                             const float* __restrict sy, const float* __restrict sz,
                                             float* __restrict dx, float* __restrict dy, float* __restrict dz,
@@ -70,7 +76,7 @@ template <bool Limited, bool Near>
         const float beyond = Limited ? a.y - clamped : 0.0f;  // distance past a bound
         const float base = Limited ? bottom : 0.0f;
         float sinHalf, cosHalf;
-        SinCos<Near>((clamped - base) * halfRate, sinHalf, cosHalf);
+        SinCos<Range>((clamped - base) * halfRate, sinHalf, cosHalf);
         // 1 − cos φ = 2 sin²(φ/2) keeps the precision that r + r·cos(π − φ) loses at small angles.
         const float versine = 2.0f * sinHalf * sinHalf;
         const float sinPhi = 2.0f * sinHalf * cosHalf;
@@ -83,7 +89,7 @@ template <bool Limited, bool Near>
     }
 }
 
-template <bool Limited, bool Smooth, bool Near>
+template <bool Limited, bool Smooth, AngleRange Range>
 [[gnu::always_inline]] inline void TwistLoop(const TwistKernel& k, const float* __restrict sx,
                                              const float* __restrict sy, const float* __restrict sz,
                                              float* __restrict dx, float* __restrict dy, float* __restrict dz,
@@ -104,7 +110,7 @@ template <bool Limited, bool Smooth, bool Near>
             t = (ClampLowFirst(a.z, bottom, top) - bottom) * inverseAbsoluteLength;
         }
         float sinPsi, cosPsi;
-        SinCos<Near>(start + span * t, sinPsi, cosPsi);
+        SinCos<Range>(start + span * t, sinPsi, cosPsi);
         dx[i] = a.x * cosPsi + a.y * sinPsi;
         dy[i] = a.y * cosPsi - a.x * sinPsi;
         dz[i] = a.z;
@@ -164,10 +170,12 @@ template <bool Clamped, bool ThroughBack = false>
     }
 }
 
-#if defined(SPOOL_AVX2_LOOKUP)
+#if defined(SPOOL_AVX2_PATHS)
+// Hand-written paths, only run where the processor has AVX2 and FMA.
+//
 // The clamped curve displacement with its 32-entry table held in four registers: a lookup is
 // four in-register permutes and three blends instead of eight scalar loads, which is what the
-// compiler makes of the indexed reads. Only run where the processor has AVX2 and FMA.
+// compiler makes of the indexed reads.
 #define SPOOL_AVX2_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
 
 // One row of an affine transform applied to eight points.
@@ -185,53 +193,313 @@ SPOOL_AVX2_INLINE __m256 Lookup32(const __m256* table, __m256i index, __m256 bit
     return _mm256_blendv_ps(low, high, bit4);
 }
 
-template <bool ThroughBack>
-__attribute__((target("avx2,fma"))) void ClampedCurveDisplaceAvx2(const CurveDisplaceKernel& k,
-                                                                  const KernelSpan& span) {
-    const float* m = k.into.m;
-    __m256 row[12], out[12], lift[3];
-    for (int e = 0; e < 12; ++e) row[e] = _mm256_set1_ps(m[e]);
-    for (int e = 0; e < 12; ++e) out[e] = _mm256_set1_ps(k.outward.m[e]);
-    for (int e = 0; e < 3; ++e) lift[e] = _mm256_set1_ps(k.lift[e]);
-    __m256 samples[4], slopes[4];
-    for (int q = 0; q < 4; ++q) {
-        samples[q] = _mm256_loadu_ps(k.samples + 8 * q);
-        slopes[q] = _mm256_loadu_ps(k.slopes + 8 * q);
-    }
-    const __m256 offset = _mm256_set1_ps(k.offset), factor = _mm256_set1_ps(k.factor);
-    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f), last = _mm256_set1_ps(31.0f);
-    int i = span.begin;
-    for (; i + 8 <= span.end; i += 8) {
-        const __m256 x = _mm256_loadu_ps(span.sx + i), y = _mm256_loadu_ps(span.sy + i),
-                     z = _mm256_loadu_ps(span.sz + i);
-        const __m256 ax = CarryRow(row, x, y, z), ay = CarryRow(row + 4, x, y, z),
-                     az = CarryRow(row + 8, x, y, z);
-        // max(t, 0) gives 0 for a NaN t, so a NaN position reads c0 as in the scalar loop.
-        const __m256 wrapped = _mm256_min_ps(_mm256_max_ps(_mm256_add_ps(az, offset), zero), one);
-        const __m256 f = _mm256_mul_ps(last, wrapped);
-        const __m256i index = _mm256_cvttps_epi32(f);
-        const __m256 fraction = _mm256_sub_ps(f, _mm256_cvtepi32_ps(index));
-        const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));
-        const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 27));
-        const __m256 value = _mm256_fmadd_ps(Lookup32(slopes, index, bit3, bit4), fraction,
-                                             Lookup32(samples, index, bit3, bit4));
-        if constexpr (ThroughBack) {
-            _mm256_storeu_ps(span.dx + i, _mm256_fmadd_ps(lift[0], value, CarryRow(out, x, y, z)));
-            _mm256_storeu_ps(span.dy + i, _mm256_fmadd_ps(lift[1], value, CarryRow(out + 4, x, y, z)));
-            _mm256_storeu_ps(span.dz + i, _mm256_fmadd_ps(lift[2], value, CarryRow(out + 8, x, y, z)));
-        } else {
-            _mm256_storeu_ps(span.dx + i, ax);
-            _mm256_storeu_ps(span.dy + i, _mm256_fmadd_ps(factor, value, ay));
-            _mm256_storeu_ps(span.dz + i, az);
-        }
-    }
-    CurveDisplaceLoop<true, ThroughBack>(k, span.sx, span.sy, span.sz, span.dx, span.dy, span.dz, i,
-                                         span.end);
-}
+std::atomic<bool> handWrittenPaths{true};
 
 bool HasAvx2AndFma() {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
+    return has && handWrittenPaths.load(std::memory_order_relaxed);
+}
+
+// Eight points of a span at a time. The last few points of a span go through a lane mask
+// instead of a scalar loop, so they take exactly the arithmetic of the rest: a point's result
+// never depends on where in the span it sits.
+struct FullLanes {
+    SPOOL_AVX2_INLINE __m256 Load(const float* p) const { return _mm256_loadu_ps(p); }
+    SPOOL_AVX2_INLINE void Store(float* p, __m256 v) const { _mm256_storeu_ps(p, v); }
+    /// Whether `test` holds in every lane in use.
+    SPOOL_AVX2_INLINE bool All(__m256 test) const { return _mm256_movemask_ps(test) == 0xFF; }
+};
+
+class TailLanes {
+public:
+    /// The first `count` (1–7) lanes.
+    SPOOL_AVX2_INLINE explicit TailLanes(int count)
+        : mask_(_mm256_cmpgt_epi32(_mm256_set1_epi32(count), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7))),
+          bits_((1 << count) - 1) {}
+    SPOOL_AVX2_INLINE __m256 Load(const float* p) const { return _mm256_maskload_ps(p, mask_); }
+    SPOOL_AVX2_INLINE void Store(float* p, __m256 v) const { _mm256_maskstore_ps(p, mask_, v); }
+    SPOOL_AVX2_INLINE bool All(__m256 test) const { return (_mm256_movemask_ps(test) & bits_) == bits_; }
+
+private:
+    __m256i mask_;
+    int bits_;
+};
+
+template <int Terms>
+SPOOL_AVX2_INLINE __m256 Horner8(const float (&c)[Terms], __m256 u) {
+    __m256 r = _mm256_set1_ps(c[Terms - 1]);
+    for (int i = Terms - 2; i >= 0; --i) r = _mm256_fmadd_ps(r, u, _mm256_set1_ps(c[i]));
+    return r;
+}
+
+template <class Polynomials>
+SPOOL_AVX2_INLINE void SinCos8(__m256 x, __m256& s, __m256& c) {
+    const __m256 u = _mm256_mul_ps(x, x);
+    s = _mm256_fmadd_ps(_mm256_mul_ps(x, u), Horner8(Polynomials::kSin, u), x);
+    c = _mm256_fmadd_ps(u, Horner8(Polynomials::kCos, u), _mm256_set1_ps(1.0f));
+}
+
+// v clamped to [lo, hi] with lo ≤ hi; a NaN stays NaN (max and min pass their second operand on).
+SPOOL_AVX2_INLINE __m256 Clamp8(__m256 v, __m256 lo, __m256 hi) {
+    return _mm256_min_ps(hi, _mm256_max_ps(lo, v));
+}
+
+// How far a limited bend has turned at a (clamped) height: 1 − cos φ, sin φ and cos φ from the
+// half angle, as the portable loop computes them.
+struct BendTurn8 {
+    __m256 versine, sinPhi, cosPhi;
+};
+
+template <class Polynomials>
+SPOOL_AVX2_INLINE BendTurn8 BendTurnAt(__m256 clamped, __m256 bottom, __m256 halfRate) {
+    __m256 sinHalf, cosHalf;
+    SinCos8<Polynomials>(_mm256_mul_ps(_mm256_sub_ps(clamped, bottom), halfRate), sinHalf, cosHalf);
+    const __m256 twiceSin = _mm256_add_ps(sinHalf, sinHalf);
+    return {_mm256_mul_ps(twiceSin, sinHalf), _mm256_mul_ps(twiceSin, cosHalf),
+            _mm256_fnmadd_ps(twiceSin, sinHalf, _mm256_set1_ps(1.0f))};
+}
+
+struct BendConstants8 {
+    __m256 row[12];
+    __m256 bottom, top, halfRate, radius;
+    BendTurn8 beyondTop;  // the whole turn, which everything at or beyond top takes
+};
+
+// A limited bend leaves everything below its bottom where it is and turns everything beyond its
+// top rigidly by the whole angle; only the points of the narrow slab between need their own
+// sine and cosine. A hinge's slab is a few percent of a strip, so eight points at a time are
+// nearly always all on one side and skip the polynomial.
+template <class Polynomials, class Lanes>
+SPOOL_AVX2_INLINE void BendEight(const BendConstants8& k, const Lanes& lanes, const KernelSpan& span, int i) {
+    const __m256 x = lanes.Load(span.sx + i), y = lanes.Load(span.sy + i), z = lanes.Load(span.sz + i);
+    const __m256 ax = CarryRow(k.row, x, y, z), ay = CarryRow(k.row + 4, x, y, z),
+                 az = CarryRow(k.row + 8, x, y, z);
+    const __m256 below = _mm256_cmp_ps(ay, k.bottom, _CMP_LT_OQ);
+    __m256 dx = ax, dy = ay;
+    if (!lanes.All(below)) {
+        const __m256 clamped = Clamp8(ay, k.bottom, k.top);
+        const BendTurn8 turn = lanes.All(_mm256_cmp_ps(ay, k.top, _CMP_GE_OQ))
+                                   ? k.beyondTop
+                                   : BendTurnAt<Polynomials>(clamped, k.bottom, k.halfRate);
+        const __m256 beyond = _mm256_sub_ps(ay, clamped);
+        dx = _mm256_fmadd_ps(k.radius, turn.versine,
+                             _mm256_fmadd_ps(ax, turn.cosPhi, _mm256_mul_ps(beyond, turn.sinPhi)));
+        const __m256 bent = _mm256_add_ps(
+            _mm256_fmadd_ps(_mm256_sub_ps(k.radius, ax), turn.sinPhi, _mm256_mul_ps(beyond, turn.cosPhi)),
+            k.bottom);
+        dy = _mm256_blendv_ps(bent, ay, below);  // below the bend nothing moves, not even by rounding
+    }
+    lanes.Store(span.dx + i, dx);
+    lanes.Store(span.dy + i, dy);
+    lanes.Store(span.dz + i, az);
+}
+
+template <class Polynomials>
+__attribute__((target("avx2,fma"))) void LimitedBendAvx2(const BendKernel& kernel, const KernelSpan& span) {
+    BendConstants8 k;
+    for (int e = 0; e < 12; ++e) k.row[e] = _mm256_set1_ps(kernel.into.m[e]);
+    k.bottom = _mm256_set1_ps(kernel.bottom);
+    k.top = _mm256_set1_ps(kernel.top);
+    k.halfRate = _mm256_set1_ps(kernel.halfRate);
+    k.radius = _mm256_set1_ps(kernel.radius);
+    k.beyondTop = BendTurnAt<Polynomials>(k.top, k.bottom, k.halfRate);
+    const KernelSpan local = span;  // a copy no store through the arrays can change
+    int i = local.begin;
+    for (; i + 8 <= local.end; i += 8) BendEight<Polynomials>(k, FullLanes(), local, i);
+    if (i < local.end) BendEight<Polynomials>(k, TailLanes(local.end - i), local, i);
+}
+
+struct TwistTurn8 {
+    __m256 sinPsi, cosPsi;
+};
+
+struct TwistConstants8 {
+    __m256 row[12];
+    __m256 start, span, bottom, top, inverseLength, inverseAbsoluteLength;
+    TwistTurn8 atBottom, atTop;  // the turns below and above the bounds
+};
+
+template <bool Smooth, class Polynomials>
+SPOOL_AVX2_INLINE TwistTurn8 TwistTurnAt(const TwistConstants8& k, __m256 z) {
+    const __m256 intoBounds = _mm256_sub_ps(Clamp8(z, k.bottom, k.top), k.bottom);
+    __m256 t;
+    if constexpr (Smooth) {
+        const __m256 u =
+            Clamp8(_mm256_mul_ps(intoBounds, k.inverseLength), _mm256_setzero_ps(), _mm256_set1_ps(1.0f));
+        t = _mm256_mul_ps(_mm256_mul_ps(u, u),
+                          _mm256_fnmadd_ps(_mm256_set1_ps(2.0f), u, _mm256_set1_ps(3.0f)));
+    } else {
+        t = _mm256_mul_ps(intoBounds, k.inverseAbsoluteLength);
+    }
+    TwistTurn8 turn;
+    SinCos8<Polynomials>(_mm256_fmadd_ps(k.span, t, k.start), turn.sinPsi, turn.cosPsi);
+    return turn;
+}
+
+// A limited twist turns everything below its bottom by the start angle and everything above
+// its top by the end angle; eight points wholly on one side share one sine and cosine.
+template <bool Smooth, class Polynomials, class Lanes>
+SPOOL_AVX2_INLINE void TwistEight(const TwistConstants8& k, const Lanes& lanes, const KernelSpan& span,
+                                  int i) {
+    const __m256 x = lanes.Load(span.sx + i), y = lanes.Load(span.sy + i), z = lanes.Load(span.sz + i);
+    const __m256 ax = CarryRow(k.row, x, y, z), ay = CarryRow(k.row + 4, x, y, z),
+                 az = CarryRow(k.row + 8, x, y, z);
+    TwistTurn8 turn;
+    if (lanes.All(_mm256_cmp_ps(az, k.bottom, _CMP_LE_OQ)))
+        turn = k.atBottom;
+    else if (lanes.All(_mm256_cmp_ps(az, k.top, _CMP_GE_OQ)))
+        turn = k.atTop;
+    else
+        turn = TwistTurnAt<Smooth, Polynomials>(k, az);
+    lanes.Store(span.dx + i, _mm256_fmadd_ps(ax, turn.cosPsi, _mm256_mul_ps(ay, turn.sinPsi)));
+    lanes.Store(span.dy + i, _mm256_fmsub_ps(ay, turn.cosPsi, _mm256_mul_ps(ax, turn.sinPsi)));
+    lanes.Store(span.dz + i, az);
+}
+
+template <bool Smooth, class Polynomials>
+__attribute__((target("avx2,fma"))) void LimitedTwistAvx2(const TwistKernel& kernel, const KernelSpan& span) {
+    TwistConstants8 k;
+    for (int e = 0; e < 12; ++e) k.row[e] = _mm256_set1_ps(kernel.into.m[e]);
+    k.start = _mm256_set1_ps(kernel.startRadians);
+    k.span = _mm256_set1_ps(kernel.spanRadians);
+    k.bottom = _mm256_set1_ps(kernel.bottom);
+    k.top = _mm256_set1_ps(kernel.top);
+    k.inverseLength = _mm256_set1_ps(kernel.inverseLength);
+    k.inverseAbsoluteLength = _mm256_set1_ps(kernel.inverseAbsoluteLength);
+    k.atBottom = TwistTurnAt<Smooth, Polynomials>(k, k.bottom);
+    k.atTop = TwistTurnAt<Smooth, Polynomials>(k, k.top);
+    const KernelSpan local = span;  // a copy no store through the arrays can change
+    int i = local.begin;
+    for (; i + 8 <= local.end; i += 8) TwistEight<Smooth, Polynomials>(k, FullLanes(), local, i);
+    if (i < local.end) TwistEight<Smooth, Polynomials>(k, TailLanes(local.end - i), local, i);
+}
+
+struct CurveConstants8 {
+    __m256 row[12], out[12], lift[3];
+    __m256 samples[4], slopes[4];
+    __m256 offset, factor;
+    __m256 atStart, atEnd;  // c0 and c31, what every point before the start or past the end reads
+};
+
+SPOOL_AVX2_INLINE __m256 ClampedCurveValue8(const CurveConstants8& k, __m256 t) {
+    // max(t, 0) gives 0 for a NaN t, so a NaN position reads c0 as in the scalar loop.
+    const __m256 wrapped = _mm256_min_ps(_mm256_max_ps(t, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+    const __m256 f = _mm256_mul_ps(_mm256_set1_ps(31.0f), wrapped);
+    const __m256i index = _mm256_cvttps_epi32(f);
+    const __m256 fraction = _mm256_sub_ps(f, _mm256_cvtepi32_ps(index));
+    const __m256 bit3 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 28));
+    const __m256 bit4 = _mm256_castsi256_ps(_mm256_slli_epi32(index, 27));
+    return _mm256_fmadd_ps(Lookup32(k.slopes, index, bit3, bit4), fraction,
+                           Lookup32(k.samples, index, bit3, bit4));
+}
+
+// A peel-off or tower curve covers a stretch of the strip; everything before its start or past
+// its end reads one sample, so eight points wholly outside skip the lookup.
+template <bool ThroughBack, class Lanes>
+SPOOL_AVX2_INLINE void CurveDisplaceEight(const CurveConstants8& k, const Lanes& lanes,
+                                          const KernelSpan& span, int i) {
+    const __m256 x = lanes.Load(span.sx + i), y = lanes.Load(span.sy + i), z = lanes.Load(span.sz + i);
+    const __m256 az = CarryRow(k.row + 8, x, y, z);
+    const __m256 t = _mm256_add_ps(az, k.offset);
+    __m256 value;
+    if (lanes.All(_mm256_cmp_ps(t, _mm256_set1_ps(1.0f), _CMP_GE_OQ)))
+        value = k.atEnd;
+    else if (lanes.All(_mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_LE_OQ)))
+        value = k.atStart;
+    else
+        value = ClampedCurveValue8(k, t);
+    if constexpr (ThroughBack) {
+        lanes.Store(span.dx + i, _mm256_fmadd_ps(k.lift[0], value, CarryRow(k.out, x, y, z)));
+        lanes.Store(span.dy + i, _mm256_fmadd_ps(k.lift[1], value, CarryRow(k.out + 4, x, y, z)));
+        lanes.Store(span.dz + i, _mm256_fmadd_ps(k.lift[2], value, CarryRow(k.out + 8, x, y, z)));
+    } else {
+        lanes.Store(span.dx + i, CarryRow(k.row, x, y, z));
+        lanes.Store(span.dy + i, _mm256_fmadd_ps(k.factor, value, CarryRow(k.row + 4, x, y, z)));
+        lanes.Store(span.dz + i, az);
+    }
+}
+
+template <bool ThroughBack>
+__attribute__((target("avx2,fma"))) void ClampedCurveDisplaceAvx2(const CurveDisplaceKernel& kernel,
+                                                                  const KernelSpan& span) {
+    CurveConstants8 k;
+    for (int e = 0; e < 12; ++e) k.row[e] = _mm256_set1_ps(kernel.into.m[e]);
+    for (int e = 0; e < 12; ++e) k.out[e] = _mm256_set1_ps(kernel.outward.m[e]);
+    for (int e = 0; e < 3; ++e) k.lift[e] = _mm256_set1_ps(kernel.lift[e]);
+    for (int q = 0; q < 4; ++q) {
+        k.samples[q] = _mm256_loadu_ps(kernel.samples + 8 * q);
+        k.slopes[q] = _mm256_loadu_ps(kernel.slopes + 8 * q);
+    }
+    k.offset = _mm256_set1_ps(kernel.offset);
+    k.factor = _mm256_set1_ps(kernel.factor);
+    k.atStart = ClampedCurveValue8(k, _mm256_setzero_ps());
+    k.atEnd = ClampedCurveValue8(k, _mm256_set1_ps(1.0f));
+    const KernelSpan local = span;  // a copy no store through the arrays can change
+    int i = local.begin;
+    for (; i + 8 <= local.end; i += 8) CurveDisplaceEight<ThroughBack>(k, FullLanes(), local, i);
+    if (i < local.end) CurveDisplaceEight<ThroughBack>(k, TailLanes(local.end - i), local, i);
+}
+
+// Four consecutive points per 128-bit lane, as x, y and z registers, to their twelve floats in
+// order (r0 = x0 y0 z0 x1, r1 = y1 z1 x2 y2, r2 = z2 x3 y3 z3 in each lane).
+SPOOL_AVX2_INLINE void TransposeLanes(__m256 x, __m256 y, __m256 z, __m256& r0, __m256& r1, __m256& r2) {
+    const __m256 xy = _mm256_shuffle_ps(x, y, _MM_SHUFFLE(2, 0, 2, 0));  // x0 x2 y0 y2
+    const __m256 yz = _mm256_shuffle_ps(y, z, _MM_SHUFFLE(3, 1, 3, 1));  // y1 y3 z1 z3
+    const __m256 zx = _mm256_shuffle_ps(z, x, _MM_SHUFFLE(3, 1, 2, 0));  // z0 z2 x1 x3
+    r0 = _mm256_shuffle_ps(xy, zx, _MM_SHUFFLE(2, 0, 2, 0));
+    r1 = _mm256_shuffle_ps(yz, xy, _MM_SHUFFLE(3, 1, 2, 0));
+    r2 = _mm256_shuffle_ps(zx, yz, _MM_SHUFFLE(3, 1, 3, 1));
+}
+
+// Interleaves arrays kept evens first eight pairs (sixteen points, six full stores) at a time and
+// returns the pairs done; the caller finishes the rest. With Bounds, lo and hi (holding the
+// bounds so far) take in every point, skipping NaNs as the portable loop does.
+template <bool Bounds>
+__attribute__((target("avx2,fma"))) int InterleavePairsAvx2(const float* x, const float* y, const float* z,
+                                                            float* out, int count, float lo[3], float hi[3]) {
+    const int evens = (count + 1) / 2, pairs = count / 2;
+    __m256 low[3], high[3];
+    if constexpr (Bounds)
+        for (int k = 0; k < 3; ++k) {
+            low[k] = _mm256_set1_ps(lo[k]);
+            high[k] = _mm256_set1_ps(hi[k]);
+        }
+    int i = 0;
+    for (; i + 8 <= pairs; i += 8) {
+        // Pair k is points 2k (the even arrays) and 2k + 1 (the odd ones); unpacking puts four
+        // consecutive points in each lane: points 0–3 | 8–11, and 4–7 | 12–15.
+        const __m256 even[3] = {_mm256_loadu_ps(x + i), _mm256_loadu_ps(y + i), _mm256_loadu_ps(z + i)};
+        const __m256 odd[3] = {_mm256_loadu_ps(x + evens + i), _mm256_loadu_ps(y + evens + i),
+                               _mm256_loadu_ps(z + evens + i)};
+        if constexpr (Bounds)
+            for (int k = 0; k < 3; ++k) {
+                low[k] = _mm256_min_ps(odd[k], _mm256_min_ps(even[k], low[k]));
+                high[k] = _mm256_max_ps(odd[k], _mm256_max_ps(even[k], high[k]));
+            }
+        __m256 a0, a1, a2, b0, b1, b2;
+        TransposeLanes(_mm256_unpacklo_ps(even[0], odd[0]), _mm256_unpacklo_ps(even[1], odd[1]),
+                       _mm256_unpacklo_ps(even[2], odd[2]), a0, a1, a2);
+        TransposeLanes(_mm256_unpackhi_ps(even[0], odd[0]), _mm256_unpackhi_ps(even[1], odd[1]),
+                       _mm256_unpackhi_ps(even[2], odd[2]), b0, b1, b2);
+        float* o = out + 6 * i;
+        _mm256_storeu_ps(o, _mm256_permute2f128_ps(a0, a1, 0x20));
+        _mm256_storeu_ps(o + 8, _mm256_permute2f128_ps(a2, b0, 0x20));
+        _mm256_storeu_ps(o + 16, _mm256_permute2f128_ps(b1, b2, 0x20));
+        _mm256_storeu_ps(o + 24, _mm256_permute2f128_ps(a0, a1, 0x31));
+        _mm256_storeu_ps(o + 32, _mm256_permute2f128_ps(a2, b0, 0x31));
+        _mm256_storeu_ps(o + 40, _mm256_permute2f128_ps(b1, b2, 0x31));
+    }
+    if constexpr (Bounds)
+        for (int k = 0; k < 3; ++k) {
+            alignas(32) float l[8], h[8];
+            _mm256_store_ps(l, low[k]);
+            _mm256_store_ps(h, high[k]);
+            for (int lane = 0; lane < 8; ++lane) {
+                lo[k] = l[lane] < lo[k] ? l[lane] : lo[k];
+                hi[k] = h[lane] > hi[k] ? h[lane] : hi[k];
+            }
+        }
+    return i;
 }
 #endif
 
@@ -261,9 +529,13 @@ struct KeepPoint {
 // is skipped exactly as the scalar comparisons skip it.
 class BoundPoint {
 public:
-    BoundPoint(float x, float y, float z) : lo_{x, y, z}, hi_{x, y, z} {
+    /// Bounds so far (of at least one point).
+    BoundPoint(const float lo[3], const float hi[3]) : lo_{lo[0], lo[1], lo[2]}, hi_{hi[0], hi[1], hi[2]} {
 #if defined(__SSE2__)
-        for (int k = 0; k < 3; ++k) lo4_[k] = hi4_[k] = _mm_set1_ps(lo_[k]);
+        for (int k = 0; k < 3; ++k) {
+            lo4_[k] = _mm_set1_ps(lo_[k]);
+            hi4_[k] = _mm_set1_ps(hi_[k]);
+        }
 #endif
     }
 #if defined(__SSE2__)
@@ -305,14 +577,15 @@ private:
 #endif
 };
 
-// Interleaves arrays kept evens first back into vertex order, passing every point through
-// `visit` on the way.
+// Interleaves arrays kept evens first back into vertex order from pair `firstPair` on, passing
+// every point through `visit` on the way.
 template <class Visit>
 [[gnu::always_inline]] inline void InterleaveByParityWith(const float* x, const float* y, const float* z,
-                                                          Vector3* out, int count, Visit& visit) {
+                                                          Vector3* out, int count, int firstPair,
+                                                          Visit& visit) {
     float* o = &out[0].x;
     const int evens = (count + 1) / 2, pairs = count / 2;
-    int i = 0;
+    int i = firstPair;
 #if defined(__SSE2__)
     // Four pairs at a time: the six arrays (even x, y, z, odd x, y, z) are a 6×4 block whose
     // transpose is the 24 output floats. The compiler does not find this for a stride of six.
@@ -361,10 +634,9 @@ BendKernel BendKernel::Make(const BendSettings& settings, const Affine3& into) {
     k.bottom = settings.bottom;
     k.top = settings.top;
     // A limited bend turns through half angles from 0 to A/2 only; a fold of up to 180° needs
-    // no range reduction.
+    // no range reduction, one of up to 90° only the shortest polynomial.
     const float halfTotal = 0.5f * settings.angle * settings.factor * math::kDeg2Rad;
-    k.nearAngles =
-        k.limited && settings.top >= settings.bottom && std::fabs(halfTotal) <= fasttrig::kNearLimit;
+    if (k.limited && settings.top >= settings.bottom) k.angles = fasttrig::RangeOf(std::fabs(halfTotal));
     return k;
 }
 
@@ -386,9 +658,9 @@ TwistKernel TwistKernel::Make(const TwistSettings& settings, const Affine3& into
     k.inverseLength = 1.0f / (settings.top - settings.bottom);
     k.inverseAbsoluteLength = 1.0f / std::fabs(settings.top - settings.bottom);
     // A limited twist runs between its start and end angles only.
-    const float limit = fasttrig::kNearLimit;
-    k.nearAngles = k.limited && settings.top >= settings.bottom && std::fabs(k.startRadians) <= limit &&
-                   std::fabs(k.startRadians + k.spanRadians) <= limit;
+    if (k.limited && settings.top >= settings.bottom)
+        k.angles =
+            fasttrig::RangeOf(std::max(std::fabs(k.startRadians), std::fabs(k.startRadians + k.spanRadians)));
     return k;
 }
 
@@ -419,30 +691,76 @@ void CurveDisplaceKernel::FoldBack(const Matrix4x4& into, const Matrix4x4& back)
 
 namespace kernels {
 
-SPOOL_VECTOR_CLONES void RunBend(const BendKernel& kernel, const KernelSpan& span) {
-    if (kernel.limited && kernel.nearAngles)
-        BendLoop<true, true>(kernel, SPOOL_SPAN_ARGS(span));
-    else if (kernel.limited)
-        BendLoop<true, false>(kernel, SPOOL_SPAN_ARGS(span));
-    else
-        BendLoop<false, false>(kernel, SPOOL_SPAN_ARGS(span));
+void SetHandWrittenPaths([[maybe_unused]] bool enabled) {
+#if defined(SPOOL_AVX2_PATHS)
+    handWrittenPaths.store(enabled, std::memory_order_relaxed);
+#endif
 }
 
-SPOOL_VECTOR_CLONES void RunTwist(const TwistKernel& kernel, const KernelSpan& span) {
+static SPOOL_VECTOR_CLONES void RunBendAnyProcessor(const BendKernel& kernel, const KernelSpan& span) {
     if (!kernel.limited)
-        TwistLoop<false, false, false>(kernel, SPOOL_SPAN_ARGS(span));
-    else if (kernel.smooth && kernel.nearAngles)
-        TwistLoop<true, true, true>(kernel, SPOOL_SPAN_ARGS(span));
-    else if (kernel.smooth)
-        TwistLoop<true, true, false>(kernel, SPOOL_SPAN_ARGS(span));
-    else if (kernel.nearAngles)
-        TwistLoop<true, false, true>(kernel, SPOOL_SPAN_ARGS(span));
+        BendLoop<false, AngleRange::Any>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (kernel.angles == AngleRange::Short)
+        BendLoop<true, AngleRange::Short>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (kernel.angles == AngleRange::Near)
+        BendLoop<true, AngleRange::Near>(kernel, SPOOL_SPAN_ARGS(span));
     else
-        TwistLoop<true, false, false>(kernel, SPOOL_SPAN_ARGS(span));
+        BendLoop<true, AngleRange::Any>(kernel, SPOOL_SPAN_ARGS(span));
+}
+
+void RunBend(const BendKernel& kernel, const KernelSpan& span) {
+#if defined(SPOOL_AVX2_PATHS)
+    if (kernel.limited && kernel.angles != AngleRange::Any && HasAvx2AndFma()) {
+        if (kernel.angles == AngleRange::Short)
+            LimitedBendAvx2<fasttrig::ShortPolynomials>(kernel, span);
+        else
+            LimitedBendAvx2<fasttrig::NearPolynomials>(kernel, span);
+        return;
+    }
+#endif
+    RunBendAnyProcessor(kernel, span);
+}
+
+template <bool Smooth>
+[[gnu::always_inline]] static inline void LimitedTwistLoop(const TwistKernel& kernel,
+                                                           const KernelSpan& span) {
+    if (kernel.angles == AngleRange::Short)
+        TwistLoop<true, Smooth, AngleRange::Short>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (kernel.angles == AngleRange::Near)
+        TwistLoop<true, Smooth, AngleRange::Near>(kernel, SPOOL_SPAN_ARGS(span));
+    else
+        TwistLoop<true, Smooth, AngleRange::Any>(kernel, SPOOL_SPAN_ARGS(span));
+}
+
+static SPOOL_VECTOR_CLONES void RunTwistAnyProcessor(const TwistKernel& kernel, const KernelSpan& span) {
+    if (!kernel.limited)
+        TwistLoop<false, false, AngleRange::Any>(kernel, SPOOL_SPAN_ARGS(span));
+    else if (kernel.smooth)
+        LimitedTwistLoop<true>(kernel, span);
+    else
+        LimitedTwistLoop<false>(kernel, span);
+}
+
+void RunTwist(const TwistKernel& kernel, const KernelSpan& span) {
+#if defined(SPOOL_AVX2_PATHS)
+    if (kernel.limited && kernel.angles != AngleRange::Any && HasAvx2AndFma()) {
+        const bool isShort = kernel.angles == AngleRange::Short;
+        if (kernel.smooth && isShort)
+            LimitedTwistAvx2<true, fasttrig::ShortPolynomials>(kernel, span);
+        else if (kernel.smooth)
+            LimitedTwistAvx2<true, fasttrig::NearPolynomials>(kernel, span);
+        else if (isShort)
+            LimitedTwistAvx2<false, fasttrig::ShortPolynomials>(kernel, span);
+        else
+            LimitedTwistAvx2<false, fasttrig::NearPolynomials>(kernel, span);
+        return;
+    }
+#endif
+    RunTwistAnyProcessor(kernel, span);
 }
 
 static SPOOL_VECTOR_CLONES void RunCurveDisplaceAnyProcessor(const CurveDisplaceKernel& kernel,
-                                                               const KernelSpan& span) {
+                                                             const KernelSpan& span) {
     const bool clamped = kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp;
     if (clamped && kernel.throughBack)
         CurveDisplaceLoop<true, true>(kernel, SPOOL_SPAN_ARGS(span));
@@ -455,7 +773,7 @@ static SPOOL_VECTOR_CLONES void RunCurveDisplaceAnyProcessor(const CurveDisplace
 }
 
 void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
-#if defined(SPOOL_AVX2_LOOKUP)
+#if defined(SPOOL_AVX2_PATHS)
     if (kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp && HasAvx2AndFma()) {
         if (kernel.throughBack)
             ClampedCurveDisplaceAvx2<true>(kernel, span);
@@ -523,16 +841,43 @@ SPOOL_VECTOR_CLONES void RunInterleave(const float* x, const float* y, const flo
     }
 }
 
-SPOOL_VECTOR_CLONES void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count) {
+static SPOOL_VECTOR_CLONES void InterleaveByParityFrom(const float* x, const float* y, const float* z,
+                                                       Vector3* out, int count, int firstPair) {
     KeepPoint keep;
-    InterleaveByParityWith(x, y, z, out, count, keep);
+    InterleaveByParityWith(x, y, z, out, count, firstPair, keep);
 }
 
-SPOOL_VECTOR_CLONES void RunInterleaveByParityBounds(const float* x, const float* y, const float* z, Vector3* out, int count,
+static SPOOL_VECTOR_CLONES void InterleaveByParityBoundsFrom(const float* x, const float* y, const float* z,
+                                                             Vector3* out, int count, int firstPair,
+                                                             float lo[3], float hi[3]) {
+    BoundPoint bound(lo, hi);
+    InterleaveByParityWith(x, y, z, out, count, firstPair, bound);
+    Vector3 l, h;
+    bound.Finish(l, h);
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = l[k];
+        hi[k] = h[k];
+    }
+}
+
+void RunInterleaveByParity(const float* x, const float* y, const float* z, Vector3* out, int count) {
+    int done = 0;
+#if defined(SPOOL_AVX2_PATHS)
+    if (HasAvx2AndFma()) done = InterleavePairsAvx2<false>(x, y, z, &out[0].x, count, nullptr, nullptr);
+#endif
+    InterleaveByParityFrom(x, y, z, out, count, done);
+}
+
+void RunInterleaveByParityBounds(const float* x, const float* y, const float* z, Vector3* out, int count,
                                  Vector3& lo, Vector3& hi) {
-    BoundPoint bound(x[0], y[0], z[0]);  // vertex 0 sits in slot 0
-    InterleaveByParityWith(x, y, z, out, count, bound);
-    bound.Finish(lo, hi);
+    float low[3] = {x[0], y[0], z[0]}, high[3] = {x[0], y[0], z[0]};  // vertex 0 sits in slot 0
+    int done = 0;
+#if defined(SPOOL_AVX2_PATHS)
+    if (HasAvx2AndFma()) done = InterleavePairsAvx2<true>(x, y, z, &out[0].x, count, low, high);
+#endif
+    InterleaveByParityBoundsFrom(x, y, z, out, count, done, low, high);
+    lo = Vector3(low[0], low[1], low[2]);
+    hi = Vector3(high[0], high[1], high[2]);
 }
 
 }  // namespace kernels

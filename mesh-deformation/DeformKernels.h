@@ -6,6 +6,7 @@
 // and for the baseline, and the program picks the one the processor supports.
 #include "mesh-deformation/Affine3.h"
 #include "mesh-deformation/DeformStep.h"
+#include "mesh-deformation/FastTrig.h"
 
 namespace spool {
 
@@ -25,9 +26,10 @@ struct KernelSpan {
 struct BendKernel {
     Affine3 into;
     bool limited = true;
-    bool nearAngles = false;  // every half angle is within fasttrig::kNearLimit
-    float halfRate = 0;       // half the bend rate k (radians per unit along y)
-    float radius = 0;         // 1/k
+    /// The polynomial the half angles need: a limited bend turns through 0 … A/2 only.
+    fasttrig::AngleRange angles = fasttrig::AngleRange::Any;
+    float halfRate = 0;  // half the bend rate k (radians per unit along y)
+    float radius = 0;    // 1/k
     float bottom = 0;
     float top = 0;
     static BendKernel Make(const BendSettings& settings, const Affine3& into);
@@ -41,7 +43,8 @@ struct TwistKernel {
     Affine3 into;
     bool limited = true;
     bool smooth = true;
-    bool nearAngles = false;  // every twist angle is within fasttrig::kNearLimit
+    /// The polynomial the twist angles need: a limited twist stays between S and E.
+    fasttrig::AngleRange angles = fasttrig::AngleRange::Any;
     float startRadians = 0;
     float spanRadians = 0;  // end angle − start angle
     float bottom = 0;
@@ -65,7 +68,7 @@ struct CurveDisplaceKernel {
     WrapMode postWrap = WrapMode::Clamp;
     /// Set by FoldBack: the kernel writes points carried back to mesh space, saving a pass.
     bool throughBack = false;
-    Affine3 outward;         // the way back · into
+    Affine3 outward;            // the way back · into
     float lift[3] = {0, 0, 0};  // factor × the way back's y column: what one unit of curve moves
     static CurveDisplaceKernel Make(const CurveDisplaceSettings& settings, const Affine3& into);
     /// Folds the way back to mesh space into this (last) step: a displacement moves the point
@@ -74,6 +77,10 @@ struct CurveDisplaceKernel {
 };
 
 namespace kernels {
+
+/// Whether the hand-written AVX2 paths run where the processor has them (the default). Switched
+/// off, every kernel takes its portable loop, which is how tests check those on any processor.
+void SetHandWrittenPaths(bool enabled);
 
 void RunBend(const BendKernel& kernel, const KernelSpan& span);
 void RunTwist(const TwistKernel& kernel, const KernelSpan& span);

@@ -1,7 +1,8 @@
 #pragma once
 // Sine and cosine together, written so that a loop calling them vectorises: no branches, no
-// tables, no library calls. Accurate to a few float ulps for |x| up to about 1e4 radians, which
-// covers every bend and twist angle.
+// tables, no library calls. SinCos is accurate to a few float ulps for |x| up to about 1e4
+// radians, which covers every bend and twist angle; angles known to stay small take a shorter
+// polynomial without the range reduction.
 #include <cstdint>
 
 namespace spool::fasttrig {
@@ -29,22 +30,60 @@ namespace spool::fasttrig {
     cosOut = (swap ? s : c) * cosSign;
 }
 
-/// Largest |x| for SinCosNear.
+/// Polynomials for angles that need no range reduction: sin x = x + x³·S(x²) and
+/// cos x = 1 + x²·C(x²), fitted on [−limit, limit] (Chebyshev fits, coefficients lowest power
+/// first). The fewer terms a range needs, the cheaper every vertex of the bend or twist is.
+struct ShortPolynomials {
+    static constexpr int kSinTerms = 3, kCosTerms = 4;
+    static constexpr float kSin[kSinTerms] = {-1.666666443e-01f, 8.332703724e-03f, -1.957844396e-04f};
+    static constexpr float kCos[kCosTerms] = {-4.999999996e-01f, 4.166664878e-02f, -1.388749021e-03f,
+                                              2.445119543e-05f};
+};
+struct NearPolynomials {
+    static constexpr int kSinTerms = 4, kCosTerms = 5;
+    static constexpr float kSin[kSinTerms] = {-1.666666585e-01f, 8.333231596e-03f, -1.982134379e-04f,
+                                              2.630318082e-06f};
+    static constexpr float kCos[kCosTerms] = {-4.999999996e-01f, 4.166665821e-02f, -1.388862424e-03f,
+                                              2.477254620e-05f, -2.625131239e-07f};
+};
+
+/// Largest |x| for SinCosShort (a little over π/4): both polynomials stay within 6e-8 there.
+inline constexpr float kShortLimit = 0.8f;
+/// Largest |x| for SinCosNear (a little over π/2): within 1.5e-7 there.
 inline constexpr float kNearLimit = 1.6f;
 
-/// sin(x) and cos(x) for |x| ≤ kNearLimit (a little over π/2), without range reduction: the
-/// Taylor series to x¹¹ and x¹² stay within 1e-7 there.
-[[gnu::always_inline]] inline void SinCosNear(float x, float& sinOut, float& cosOut) {
+/// c[0] + u·(c[1] + u·(…)), the Horner form every caller (scalar or vector) evaluates.
+template <int Terms>
+[[gnu::always_inline]] inline float Horner(const float (&c)[Terms], float u) {
+    float r = c[Terms - 1];
+    for (int i = Terms - 2; i >= 0; --i) r = c[i] + u * r;
+    return r;
+}
+
+template <class Polynomials>
+[[gnu::always_inline]] inline void SinCosPolynomial(float x, float& sinOut, float& cosOut) {
     const float x2 = x * x;
-    sinOut =
-        x +
-        x * x2 *
-            (-1.66666667e-1f +
-             x2 * (8.33333333e-3f + x2 * (-1.98412698e-4f + x2 * (2.75573192e-6f + x2 * -2.50521084e-8f))));
-    cosOut = 1.0f + x2 * (-0.5f +
-                          x2 * (4.16666667e-2f +
-                                x2 * (-1.38888889e-3f +
-                                      x2 * (2.48015873e-5f + x2 * (-2.75573192e-7f + x2 * 2.08767570e-9f)))));
+    sinOut = x + x * x2 * Horner(Polynomials::kSin, x2);
+    cosOut = 1.0f + x2 * Horner(Polynomials::kCos, x2);
+}
+
+/// sin(x) and cos(x) for |x| ≤ kShortLimit, without range reduction.
+[[gnu::always_inline]] inline void SinCosShort(float x, float& sinOut, float& cosOut) {
+    SinCosPolynomial<ShortPolynomials>(x, sinOut, cosOut);
+}
+
+/// sin(x) and cos(x) for |x| ≤ kNearLimit, without range reduction.
+[[gnu::always_inline]] inline void SinCosNear(float x, float& sinOut, float& cosOut) {
+    SinCosPolynomial<NearPolynomials>(x, sinOut, cosOut);
+}
+
+/// Which of the above an angle range needs: the cheapest whose limit covers every |angle|.
+enum class AngleRange { Short, Near, Any };
+
+inline AngleRange RangeOf(float largestMagnitude) {
+    if (largestMagnitude <= kShortLimit) return AngleRange::Short;
+    if (largestMagnitude <= kNearLimit) return AngleRange::Near;
+    return AngleRange::Any;  // also NaN
 }
 
 }  // namespace spool::fasttrig

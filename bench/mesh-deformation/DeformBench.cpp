@@ -2,6 +2,10 @@
 // vertex arrays (the memory floor), on single parts of 130–4,004 vertices and on a 40-part
 // scene of ~16k vertices where every part carries a bend, a twist and a curve displacement.
 // Compare figures within one run: the ratios are what the benchmark is for.
+//
+// In the scene the peel curve sits before the parts, so every point is past the curve's end
+// (a strip at rest); the MidPeel scenes move it onto the first units of every part, where the
+// curve lookup runs, as in the frames of a peel-off.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -46,9 +50,14 @@ std::shared_ptr<Mesh> MakeStrip(int length, int segmentsPerUnit) {
     return mesh;
 }
 
+// Where the peel curve's frame starts along the strips: at rest, before every part; mid-peel,
+// over the first units of each.
+constexpr float kPeelAtRest = -4.0f;
+constexpr float kPeelMidway = -1.0f;
+
 // A fold near the middle of the part, a twist over its second half and a peel-off lift, in
 // frames placed as a strip's hinges, reel twist and peel curve are.
-std::vector<DeformStep> StripSteps(float length) {
+std::vector<DeformStep> StripSteps(float length, float peelAt) {
     DeformStep bend;
     bend.kind = DeformKind::Bend;
     bend.bend = {170, 1, BoundsMode::Limited, 0.1257f, 0};
@@ -69,7 +78,7 @@ std::vector<DeformStep> StripSteps(float length) {
         const float t = std::min(1.0f, k / 32.0f / 0.9f);
         curve.curve.samples[k] = 1.2f * (1 - t * t * (3 - 2 * t));
     }
-    curve.axisToMesh = math::TRS({-4, 0, 0}, math::Euler(0, 90, 270), {1, 1, 3});
+    curve.axisToMesh = math::TRS({peelAt, 0, 0}, math::Euler(0, 90, 270), {1, 1, 3});
     curve.meshToAxis = glm::inverse(curve.axisToMesh);
     return {bend, twist, curve};
 }
@@ -79,15 +88,29 @@ struct Part {
     std::vector<DeformStep> steps;
 };
 
-Part MakePart(int length, int segmentsPerUnit) {
-    return {MakeStrip(length, segmentsPerUnit), StripSteps(static_cast<float>(length))};
+Part MakePart(int length, int segmentsPerUnit, float peelAt = kPeelAtRest) {
+    return {MakeStrip(length, segmentsPerUnit), StripSteps(static_cast<float>(length), peelAt)};
 }
 
 // The scene: lengths 2–8, 16–64 segments per unit.
-std::vector<Part> MakeScene() {
+std::vector<Part> MakeScene(float peelAt = kPeelAtRest) {
     std::vector<Part> parts;
-    for (int i = 0; i < 40; ++i) parts.push_back(MakePart(2 + i % 7, 16 + 8 * ((i * 3) % 7)));
+    for (int i = 0; i < 40; ++i) parts.push_back(MakePart(2 + i % 7, 16 + 8 * ((i * 3) % 7), peelAt));
     return parts;
+}
+
+// The share of the scene's points inside the peel curve's span (0 < t < 1), where its lookup runs.
+double CurveCoverage(const std::vector<Part>& parts) {
+    int inside = 0, all = 0;
+    for (const Part& p : parts) {
+        const DeformStep& curve = p.steps[2];
+        for (const Vector3& v : p.source->vertices) {
+            const float t = math::MultiplyPoint(curve.meshToAxis, v).z + curve.curve.offset;
+            inside += t > 0 && t < 1 ? 1 : 0;
+            ++all;
+        }
+    }
+    return static_cast<double>(inside) / all;
 }
 
 int VertexCount(const std::vector<Part>& parts) {
@@ -180,16 +203,26 @@ void BM_BendNaive(benchmark::State& state) {
 }
 BENCHMARK(BM_BendNaive);
 
-void BM_SceneNaive(benchmark::State& state) {
-    const auto scene = MakeScene();
+void SceneNaive(benchmark::State& state, float peelAt) {
+    const auto scene = MakeScene(peelAt);
     std::vector<Mesh> drawn;
     for (const Part& p : scene) drawn.push_back(*p.source);
     for (auto _ : state)
         for (size_t i = 0; i < scene.size(); ++i) NaiveUpdate(scene[i], drawn[i]);
     state.SetItemsProcessed(state.iterations() * VertexCount(scene));
     state.counters["vertices"] = VertexCount(scene);
+    state.counters["inCurve"] = CurveCoverage(scene);
+}
+
+void BM_SceneNaive(benchmark::State& state) {
+    SceneNaive(state, kPeelAtRest);
 }
 BENCHMARK(BM_SceneNaive)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneMidPeelNaive(benchmark::State& state) {
+    SceneNaive(state, kPeelMidway);
+}
+BENCHMARK(BM_SceneMidPeelNaive)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneCopy(benchmark::State& state) {
     const auto scene = MakeScene();
@@ -215,7 +248,7 @@ public:
 struct ComponentScene {
     Runtime runtime;
     int vertices = 0;
-    explicit ComponentScene(int partCount = 40) {
+    explicit ComponentScene(int partCount = 40, float peelAt = kPeelAtRest) {
         GameObject* strip = GameObject::Create("Line");
         auto* twist = GameObject::Create("Twist")->AddComponent<TwistDeformer>();
         twist->endAngle = 90;
@@ -224,7 +257,7 @@ struct ComponentScene {
         auto* peel =
             GameObject::Create("PeelCurve", strip->transform())->AddComponent<CurveDisplaceDeformer>();
         peel->curve = AnimationCurve::EaseInOut(0, 1.2f, 0.9f, 0);
-        peel->transform()->SetLocalPosition({-4, 0, 0});
+        peel->transform()->SetLocalPosition({peelAt, 0, 0});
         peel->transform()->SetLocalEulerAngles({0, 90, 270});
         peel->transform()->SetLocalScale({1, 1, 3});
         for (int i = 0; i < partCount; ++i) {
@@ -253,6 +286,13 @@ void BM_SceneUpdateAll(benchmark::State& state) {
     state.counters["vertices"] = scene.vertices;
 }
 BENCHMARK(BM_SceneUpdateAll)->Unit(benchmark::kMicrosecond);
+
+void BM_SceneMidPeelUpdateAll(benchmark::State& state) {
+    ComponentScene scene(40, kPeelMidway);
+    for (auto _ : state) DeformableSystem::UpdateAll();
+    state.SetItemsProcessed(state.iterations() * scene.vertices);
+}
+BENCHMARK(BM_SceneMidPeelUpdateAll)->Unit(benchmark::kMicrosecond);
 
 // The same after 3 ms of idling, as between frames: caches and predictors have gone cold.
 void BM_SceneUpdateAllAfterIdle(benchmark::State& state) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <random>
 
 #include "mesh-deformation/ReferenceDeformation.h"
@@ -33,50 +34,60 @@ struct PointCase {
 };
 
 TEST(DeformChain, BendsAndTwistsMoveKnownPointsWhereTheGeometrySays) {
-    const float d = 0.1257f, L = 2.5f;
-    const PointCase cases[] = {
-        {"90° limited, one unit beyond top", BendStep(90, 0, kPi / 2), {0, kPi / 2 + 1, 0}, {2, 1, 0}},
-        {"90° limited, at top", BendStep(90, 0, kPi / 2), {0, kPi / 2, 0.3f}, {1, 1, 0.3f}},
-        {"180° limited folds the far part back", BendStep(180, 0, d), {0, d + L, 0}, {2 * d / kPi, -L, 0}},
-        {"180° limited, thickness shrinks the radius",
-         BendStep(180, 0, d),
-         {0.01f, d + L, 0},
-         {2 * d / kPi - 0.01f, -L, 0}},
-        {"limited with raised bottom", BendStep(90, 1, 1 + kPi / 2), {0, 2 + kPi / 2, 0}, {2, 2, 0}},
-        {"unlimited 90°", BendStep(90, 0, kPi / 2, BoundsMode::Unlimited), {0, kPi / 2, 0}, {1, 1, 0}},
-        {"unlimited keeps bending past top",
-         BendStep(90, 0, kPi / 2, BoundsMode::Unlimited),
-         {0, kPi, 0},
-         {2, 0, 0}},
-        {"twist at bottom", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, -0.5f}, {1, 0, -0.5f}},
-        {"twist below bottom", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, -3}, {1, 0, -3}},
-        {"twist halfway is 45°",
-         TwistStep(0, 90, -0.5f, 0.5f),
-         {1, 0, 0},
-         {std::sqrt(0.5f), -std::sqrt(0.5f), 0}},
-        {"twist at top is 90° clockwise from +z", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, 0.5f}, {0, -1, 0.5f}},
-        {"twist above top stays 90°", TwistStep(0, 90, -0.5f, 0.5f), {0, 1, 7}, {1, 0, 7}},
-        {"linear twist at a quarter",
-         TwistStep(0, 90, 0, 1, BoundsMode::Limited, false),
-         {1, 0, 0.25f},
-         {std::cos(kPi / 8), -std::sin(kPi / 8), 0.25f}},
-        {"unlimited twist goes on past top",
-         TwistStep(0, 90, 0, 1, BoundsMode::Unlimited),
-         {1, 0, 2},
-         {-1, 0, 2}},
-    };
-    for (const PointCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ExpectNear(RunChain({c.step}, c.input), c.expected, 2e-5f);
-        ExpectNear(Vector3(ReferenceDeformation<double>::Apply(c.step, glm::dvec3(c.input))), c.expected,
-                   2e-5f);
-    }
+    testing::OnEveryPath([&] {
+        const float d = 0.1257f, L = 2.5f;
+        const PointCase cases[] = {
+            {"90° limited, one unit beyond top", BendStep(90, 0, kPi / 2), {0, kPi / 2 + 1, 0}, {2, 1, 0}},
+            {"90° limited, at top", BendStep(90, 0, kPi / 2), {0, kPi / 2, 0.3f}, {1, 1, 0.3f}},
+            {"180° limited folds the far part back",
+             BendStep(180, 0, d),
+             {0, d + L, 0},
+             {2 * d / kPi, -L, 0}},
+            {"180° limited, thickness shrinks the radius",
+             BendStep(180, 0, d),
+             {0.01f, d + L, 0},
+             {2 * d / kPi - 0.01f, -L, 0}},
+            {"limited with raised bottom", BendStep(90, 1, 1 + kPi / 2), {0, 2 + kPi / 2, 0}, {2, 2, 0}},
+            {"unlimited 90°", BendStep(90, 0, kPi / 2, BoundsMode::Unlimited), {0, kPi / 2, 0}, {1, 1, 0}},
+            {"unlimited keeps bending past top",
+             BendStep(90, 0, kPi / 2, BoundsMode::Unlimited),
+             {0, kPi, 0},
+             {2, 0, 0}},
+            {"twist at bottom", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, -0.5f}, {1, 0, -0.5f}},
+            {"twist below bottom", TwistStep(0, 90, -0.5f, 0.5f), {1, 0, -3}, {1, 0, -3}},
+            {"twist halfway is 45°",
+             TwistStep(0, 90, -0.5f, 0.5f),
+             {1, 0, 0},
+             {std::sqrt(0.5f), -std::sqrt(0.5f), 0}},
+            {"twist at top is 90° clockwise from +z",
+             TwistStep(0, 90, -0.5f, 0.5f),
+             {1, 0, 0.5f},
+             {0, -1, 0.5f}},
+            {"twist above top stays 90°", TwistStep(0, 90, -0.5f, 0.5f), {0, 1, 7}, {1, 0, 7}},
+            {"linear twist at a quarter",
+             TwistStep(0, 90, 0, 1, BoundsMode::Limited, false),
+             {1, 0, 0.25f},
+             {std::cos(kPi / 8), -std::sin(kPi / 8), 0.25f}},
+            {"unlimited twist goes on past top",
+             TwistStep(0, 90, 0, 1, BoundsMode::Unlimited),
+             {1, 0, 2},
+             {-1, 0, 2}},
+        };
+        for (const PointCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ExpectNear(RunChain({c.step}, c.input), c.expected, 2e-5f);
+            ExpectNear(Vector3(ReferenceDeformation<double>::Apply(c.step, glm::dvec3(c.input))), c.expected,
+                       2e-5f);
+        }
+    });
 }
 
 TEST(DeformChain, PointsBelowALimitedBendStayExactlyWhereTheyAre) {
-    const std::vector<Vector3> below = {{0.3f, 0.1f, -0.7f}, {-2, -5, 1}, {1e-3f, 0.29999f, 0}};
-    const auto out = RunChain({BendStep(135, 0.3f, 0.9f)}, below);
-    for (size_t i = 0; i < below.size(); ++i) EXPECT_EQ(out[i], below[i]);
+    testing::OnEveryPath([&] {
+        const std::vector<Vector3> below = {{0.3f, 0.1f, -0.7f}, {-2, -5, 1}, {1e-3f, 0.29999f, 0}};
+        const auto out = RunChain({BendStep(135, 0.3f, 0.9f)}, below);
+        for (size_t i = 0; i < below.size(); ++i) EXPECT_EQ(out[i], below[i]);
+    });
 }
 
 TEST(DeformChain, StepsThatDoNothingLeaveTheSourceExactly) {
@@ -121,54 +132,190 @@ TEST(DeformChain, BendsAndTwistsTooSmallForFloatLeaveTheMeshUnchangedInsteadOfNa
 }
 
 TEST(DeformChain, CurveLookupUsesTheSamplesAndWrapsOnBothSides) {
-    struct Case {
-        WrapMode wrap;
-        float t;
-        float expected;  // samples are c_k = k, so inside [0, 1] the value is 31·t
-    };
-    const Case cases[] = {
-        {WrapMode::Clamp, 1.0f, 31},         {WrapMode::Clamp, 4.0f, 31},
-        {WrapMode::Clamp, -3.0f, 0},         {WrapMode::Clamp, 0.5f, 15.5f},
-        {WrapMode::Loop, 1.25f, 7.75f},      {WrapMode::Loop, -0.25f, 23.25f},
-        {WrapMode::Loop, 3.0f, 0},           {WrapMode::Loop, -2.0f, 31},
-        {WrapMode::PingPong, 1.25f, 23.25f}, {WrapMode::PingPong, -0.25f, 7.75f},
-        {WrapMode::PingPong, 2.5f, 15.5f},   {WrapMode::PingPong, -1.5f, 15.5f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "wrap " << static_cast<int>(c.wrap) << " t " << c.t);
-        const DeformStep step = RampCurveStep(c.wrap, c.wrap, 2.0f);
-        const Vector3 out = RunChain({step}, Vector3(0.5f, 1.0f, c.t));
-        EXPECT_NEAR(out.y, 1.0f + 2.0f * c.expected, 1e-4f);
-        EXPECT_NEAR(ReferenceDeformation<double>::CurveValue(step.curve, c.t), c.expected, 1e-9);
-        EXPECT_EQ(out.x, 0.5f);
-        EXPECT_EQ(out.z, c.t);
-    }
+    testing::OnEveryPath([&] {
+        struct Case {
+            WrapMode wrap;
+            float t;
+            float expected;  // samples are c_k = k, so inside [0, 1] the value is 31·t
+        };
+        const Case cases[] = {
+            {WrapMode::Clamp, 1.0f, 31},         {WrapMode::Clamp, 4.0f, 31},
+            {WrapMode::Clamp, -3.0f, 0},         {WrapMode::Clamp, 0.5f, 15.5f},
+            {WrapMode::Loop, 1.25f, 7.75f},      {WrapMode::Loop, -0.25f, 23.25f},
+            {WrapMode::Loop, 3.0f, 0},           {WrapMode::Loop, -2.0f, 31},
+            {WrapMode::PingPong, 1.25f, 23.25f}, {WrapMode::PingPong, -0.25f, 7.75f},
+            {WrapMode::PingPong, 2.5f, 15.5f},   {WrapMode::PingPong, -1.5f, 15.5f},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << "wrap " << static_cast<int>(c.wrap) << " t " << c.t);
+            const DeformStep step = RampCurveStep(c.wrap, c.wrap, 2.0f);
+            const Vector3 out = RunChain({step}, Vector3(0.5f, 1.0f, c.t));
+            EXPECT_NEAR(out.y, 1.0f + 2.0f * c.expected, 1e-4f);
+            EXPECT_NEAR(ReferenceDeformation<double>::CurveValue(step.curve, c.t), c.expected, 1e-9);
+            EXPECT_EQ(out.x, 0.5f);
+            EXPECT_EQ(out.z, c.t);
+        }
+    });
 }
 
 TEST(DeformChain, CurveAtTimeOneAndBeyondAddsFactorTimesTheLastSample) {
-    DeformStep step = RampCurveStep(WrapMode::Clamp, WrapMode::Clamp, 3.0f, 0.25f);
-    step.curve.samples[31] = -4.0f;
-    for (float z : {0.75f, 1.5f, 40.0f}) EXPECT_EQ(RunChain({step}, Vector3(0, 0, z)).y, 3.0f * -4.0f) << z;
+    testing::OnEveryPath([&] {
+        DeformStep step = RampCurveStep(WrapMode::Clamp, WrapMode::Clamp, 3.0f, 0.25f);
+        step.curve.samples[31] = -4.0f;
+        for (float z : {0.75f, 1.5f, 40.0f})
+            EXPECT_EQ(RunChain({step}, Vector3(0, 0, z)).y, 3.0f * -4.0f) << z;
+    });
 }
 
 TEST(DeformChain, SmallBendAnglesKeepTheirPrecision) {
-    // r grows as 1/angle, so r + r·cos θ cancels away the digits that matter; the half-angle
-    // form must stay close to a double-precision evaluation.
-    auto ribbon = testing::MakeRibbon(2, 40);
-    for (float angle : {0.01f, 0.5f, 2.0f}) {
-        for (BoundsMode mode : {BoundsMode::Limited, BoundsMode::Unlimited}) {
-            const DeformStep step = BendStep(angle, 0.2f, 1.7f, mode);
-            std::vector<Vector3> positions;
-            for (const Vector3& v : ribbon->vertices) positions.push_back({v.y * 0.05f, v.x, v.y});
-            const auto fast = RunChain({step}, positions);
-            float worst = 0;
-            for (size_t i = 0; i < positions.size(); ++i) {
-                const glm::dvec3 exact = ReferenceDeformation<double>::Apply(step, glm::dvec3(positions[i]));
-                worst = std::max(worst, static_cast<float>(glm::length(glm::dvec3(fast[i]) - exact)));
+    testing::OnEveryPath([&] {
+        // r grows as 1/angle, so r + r·cos θ cancels away the digits that matter; the half-angle
+        // form must stay close to a double-precision evaluation.
+        auto ribbon = testing::MakeRibbon(2, 40);
+        for (float angle : {0.01f, 0.5f, 2.0f}) {
+            for (BoundsMode mode : {BoundsMode::Limited, BoundsMode::Unlimited}) {
+                const DeformStep step = BendStep(angle, 0.2f, 1.7f, mode);
+                std::vector<Vector3> positions;
+                for (const Vector3& v : ribbon->vertices) positions.push_back({v.y * 0.05f, v.x, v.y});
+                const auto fast = RunChain({step}, positions);
+                float worst = 0;
+                for (size_t i = 0; i < positions.size(); ++i) {
+                    const glm::dvec3 exact =
+                        ReferenceDeformation<double>::Apply(step, glm::dvec3(positions[i]));
+                    worst = std::max(worst, static_cast<float>(glm::length(glm::dvec3(fast[i]) - exact)));
+                }
+                EXPECT_LT(worst, 1e-6f) << "angle " << angle << " mode " << static_cast<int>(mode);
             }
-            EXPECT_LT(worst, 1e-6f) << "angle " << angle << " mode " << static_cast<int>(mode);
         }
+    });
+}
+
+// Sets `field` of `settings` to the value of largest magnitude (near its current one, and of
+// its sign) whose kernel still takes `range`: the edge of that polynomial's range as the kernel
+// sees it after its own rounding.
+template <class Kernel, class Settings>
+void MoveToTheEdge(fasttrig::AngleRange range, Settings& settings, float& field) {
+    auto rangeOf = [&](float v) {
+        field = v;
+        return Kernel::Make(settings, Affine3()).angles;
+    };
+    const float outward = std::copysign(1e9f, field);
+    float value = field;
+    for (int i = 0; i < 64 && rangeOf(value) != range; ++i) value = std::nextafter(value, 0.0f);
+    for (int i = 0; i < 64 && rangeOf(std::nextafter(value, outward)) == range; ++i)
+        value = std::nextafter(value, outward);
+    field = value;
+    ASSERT_EQ(rangeOf(value), range);
+    ASSERT_NE(rangeOf(std::nextafter(value, outward)), range);
+    field = value;
+}
+
+TEST(DeformChain, BendsAndTwistsAtTheEdgeOfEachPolynomialsRangeStayAccurate) {
+    testing::OnEveryPath([&] {
+        using fasttrig::AngleRange;
+        const std::pair<AngleRange, float> ranges[] = {{AngleRange::Short, fasttrig::kShortLimit},
+                                                       {AngleRange::Near, fasttrig::kNearLimit}};
+        // Points through the whole bent slab and beyond it, where the largest angle acts.
+        std::vector<Vector3> points;
+        for (int i = 0; i <= 40; ++i) points.push_back({0.02f * (i % 3), -0.2f + 0.04f * i, 0.05f * i - 1});
+        for (const auto& [range, limit] : ranges) {
+            SCOPED_TRACE(static_cast<int>(range));
+            DeformStep bend = BendStep(2 * limit / math::kDeg2Rad, 0, 1);
+            MoveToTheEdge<BendKernel>(range, bend.bend, bend.bend.angle);
+            DeformStep twist = TwistStep(0, limit / math::kDeg2Rad, -0.5f, 0.5f);
+            MoveToTheEdge<TwistKernel>(range, twist.twist, twist.twist.endAngle);
+            DeformStep reversed =
+                TwistStep(-limit / math::kDeg2Rad, 0, -0.5f, 0.5f, BoundsMode::Limited, false);
+            MoveToTheEdge<TwistKernel>(range, reversed.twist, reversed.twist.startAngle);
+            for (const DeformStep& step : {bend, twist, reversed}) {
+                const auto fast = RunChain({step}, points);
+                for (size_t i = 0; i < points.size(); ++i) {
+                    const glm::dvec3 exact = ReferenceDeformation<double>::Apply(step, glm::dvec3(points[i]));
+                    EXPECT_LT(glm::length(glm::dvec3(fast[i]) - exact), 1e-6) << "point " << i;
+                }
+            }
+        }
+    });
+}
+
+// Runs the steps over the points placed after 0–8 other points, so that each point falls on
+// every lane of an eight-wide group and into tails of every length, and expects the same
+// result wherever it sits.
+void ExpectTheSameResultInEveryPlace(const std::vector<DeformStep>& steps, const std::vector<Vector3>& points,
+                                     const Vector3& filler) {
+    const auto alone = RunChain(steps, points);
+    for (int before = 1; before <= 8; ++before) {
+        std::vector<Vector3> placed(before, filler);
+        placed.insert(placed.end(), points.begin(), points.end());
+        const auto out = RunChain(steps, placed);
+        for (size_t i = 0; i < points.size(); ++i)
+            ASSERT_EQ(out[before + i], alone[i]) << "point " << i << " after " << before;
     }
+}
+
+TEST(DeformChain, APointsResultDoesNotDependOnTheOtherPointsProcessedWithIt) {
+    testing::OnEveryPath([&] {
+        // Runs along each step's own axis with stretches wholly before its bounds, inside them and
+        // wholly beyond them, and points exactly on the bounds: eight points on one side share one
+        // sine and cosine (or curve value), which must be the one each would get on its own.
+        const float top = 0.125f;
+        DeformStep curveThenBend = RampCurveStep(WrapMode::Clamp, WrapMode::Clamp, 0.5f, -0.25f);
+        struct Case {
+            const char* name;
+            std::vector<DeformStep> steps;
+            int axis;  // the coordinate the points run along
+        };
+        const Case cases[] = {
+            {"bend", {BendStep(170, 0, top)}, 1},
+            {"unlimited bend", {BendStep(40, 0, 2, BoundsMode::Unlimited)}, 1},
+            {"smooth twist", {TwistStep(0, 54, 0, top)}, 2},
+            {"linear twist", {TwistStep(-30, 80, 0, top, BoundsMode::Limited, false)}, 2},
+            {"clamped curve, last", {RampCurveStep(WrapMode::Clamp, WrapMode::Clamp, 0.5f, -0.25f)}, 2},
+            {"clamped curve, then a bend", {curveThenBend, BendStep(90, 0, top)}, 2},
+            {"looping curve", {RampCurveStep(WrapMode::Loop, WrapMode::PingPong, 0.5f, -0.25f)}, 2},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::vector<Vector3> points;
+            for (int i = 0; i < 70; ++i) {
+                Vector3 p(0.01f * (i % 5), 0.02f * (i % 3), 0.03f * (i % 4));
+                p[c.axis] = -1.0f + 0.04f * static_cast<float>(i);
+                points.push_back(p);
+            }
+            for (float edge : {0.0f, top, 1.0f, 0.25f, 1.25f}) {  // the bounds, and t = 0 and 1 of the curves
+                Vector3 p(0.3f, 0.1f, 0.2f);
+                p[c.axis] = edge;
+                points.push_back(p);
+            }
+            Vector3 far(0.1f, 0.2f, 0.3f);
+            far[c.axis] = 5.0f;
+            ExpectTheSameResultInEveryPlace(c.steps, points, far);
+            ExpectTheSameResultInEveryPlace(c.steps, points, -far);
+        }
+    });
+}
+
+TEST(DeformChain, ANaNPointSpoilsNoOtherPointOfItsGroup) {
+    testing::OnEveryPath([&] {
+        // Eight points beyond a bend's top (and past a curve's end) would share one turn; a NaN
+        // among them must neither take that shortcut for itself nor change the others.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        const std::vector<DeformStep> steps = {BendStep(170, 0, 0.125f), TwistStep(0, 54, 0, 0.5f),
+                                               RampCurveStep(WrapMode::Clamp, WrapMode::Clamp, 0.5f)};
+        std::vector<Vector3> points;
+        for (int i = 0; i < 16; ++i) points.push_back({0.01f * i, 3 + 0.1f * i, 2 + 0.1f * i});
+        const auto clean = RunChain(steps, points);
+        for (int at : {0, 5, 15}) {
+            std::vector<Vector3> spoiled = points;
+            spoiled[at].y = nan;
+            const auto out = RunChain(steps, spoiled);
+            for (size_t i = 0; i < points.size(); ++i) {
+                if (static_cast<int>(i) == at) continue;
+                EXPECT_EQ(out[i], clean[i]) << "point " << i << " with a NaN at " << at;
+            }
+            EXPECT_TRUE(std::isnan(out[at].x) || std::isnan(out[at].y) || std::isnan(out[at].z));
+        }
+    });
 }
 
 // Parameters around the ranges the game uses: bent lengths from 0.1 (a 180° fold) up, bend
@@ -217,32 +364,34 @@ DeformStep RandomStep(std::mt19937& rng) {
 }
 
 TEST(DeformChain, AgreesWithThePlainFormulasOnRandomMeshesAndFrames) {
-    // A tight fold turns a rounding of its input by δ into δ·k·distance (k up to ~30 per unit,
-    // points up to ~8 units out), so the bar is set relative to a plain float evaluation of the
-    // same formulas: the fast path must be at least as close to double precision.
-    std::mt19937 rng(1234);
-    std::uniform_real_distribution<float> coordinate(-3, 3);
-    double worst = 0, worstNaive = 0;
-    for (int trial = 0; trial < 300; ++trial) {
-        std::vector<DeformStep> steps;
-        const int count = 1 + trial % 3;
-        for (int i = 0; i < count; ++i) steps.push_back(RandomStep(rng));
-        std::vector<Vector3> positions(37 + trial % 29);
-        for (auto& p : positions) p = {coordinate(rng), coordinate(rng), coordinate(rng)};
-        const auto fast = RunChain(steps, positions);
-        for (size_t i = 0; i < positions.size(); ++i) {
-            glm::dvec3 exact(positions[i]);
-            for (const DeformStep& step : steps) exact = ReferenceDeformation<double>::Apply(step, exact);
-            glm::vec3 naive(positions[i]);
-            for (const DeformStep& step : steps) naive = ReferenceDeformation<float>::Apply(step, naive);
-            worst = std::max(worst, glm::length(glm::dvec3(fast[i]) - exact));
-            worstNaive = std::max(worstNaive, glm::length(glm::dvec3(naive) - exact));
+    testing::OnEveryPath([&] {
+        // A tight fold turns a rounding of its input by δ into δ·k·distance (k up to ~30 per unit,
+        // points up to ~8 units out), so the bar is set relative to a plain float evaluation of the
+        // same formulas: the fast path must be at least as close to double precision.
+        std::mt19937 rng(1234);
+        std::uniform_real_distribution<float> coordinate(-3, 3);
+        double worst = 0, worstNaive = 0;
+        for (int trial = 0; trial < 300; ++trial) {
+            std::vector<DeformStep> steps;
+            const int count = 1 + trial % 3;
+            for (int i = 0; i < count; ++i) steps.push_back(RandomStep(rng));
+            std::vector<Vector3> positions(37 + trial % 29);
+            for (auto& p : positions) p = {coordinate(rng), coordinate(rng), coordinate(rng)};
+            const auto fast = RunChain(steps, positions);
+            for (size_t i = 0; i < positions.size(); ++i) {
+                glm::dvec3 exact(positions[i]);
+                for (const DeformStep& step : steps) exact = ReferenceDeformation<double>::Apply(step, exact);
+                glm::vec3 naive(positions[i]);
+                for (const DeformStep& step : steps) naive = ReferenceDeformation<float>::Apply(step, naive);
+                worst = std::max(worst, glm::length(glm::dvec3(fast[i]) - exact));
+                worstNaive = std::max(worstNaive, glm::length(glm::dvec3(naive) - exact));
+            }
         }
-    }
-    std::printf("largest distance from the double-precision formulas: fast %.3g, plain float %.3g\n", worst,
-                worstNaive);
-    EXPECT_LT(worst, 2e-4);
-    EXPECT_LE(worst, worstNaive);
+        std::printf("largest distance from the double-precision formulas: fast %.3g, plain float %.3g\n",
+                    worst, worstNaive);
+        EXPECT_LT(worst, 2e-4);
+        EXPECT_LE(worst, worstNaive);
+    });
 }
 
 TEST(DeformChain, RunningInBatchesGivesTheSameResultAsOneRun) {

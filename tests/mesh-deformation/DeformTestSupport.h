@@ -1,10 +1,13 @@
 #pragma once
 // Small meshes and helpers shared by the deformation tests.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "mesh-deformation/DeformChain.h"
+#include "mesh-deformation/DeformKernels.h"
 #include "mesh-deformation/DeformStep.h"
 #include "mesh-deformation/VertexStreams.h"
 #include "platform/render/Mesh.h"
@@ -28,6 +31,17 @@ inline std::shared_ptr<Mesh> MakeRibbon(float length, int segments) {
     mesh->RecalculateNormals();
     mesh->RecalculateBounds();
     return mesh;
+}
+
+/// Runs `check` with the hand-written vector paths, then again with the portable loops only.
+template <class Check>
+void OnEveryPath(const Check& check) {
+    for (bool handWritten : {true, false}) {
+        SCOPED_TRACE(handWritten ? "hand-written paths" : "portable loops");
+        kernels::SetHandWrittenPaths(handWritten);
+        check();
+    }
+    kernels::SetHandWrittenPaths(true);
 }
 
 /// Runs a chain over positions and returns the result in mesh space.
