@@ -41,6 +41,12 @@ float Progress(float elapsed, float duration) {
     return duration > 0 ? elapsed / duration : 1.0f;
 }
 
+// One of the completion's durations as the coordinator sets it, or its default without one.
+float DurationOf(float CompleteDurations::*field) {
+    static const CompleteDurations defaults;
+    return Anim::instance ? Anim::instance.get()->durations.*field : defaults.*field;
+}
+
 // Moves, animations and completions count as activity: the fold hint waits for idle time.
 void ResetIdleTimer() {
     if (TouchController* touch = TouchController::instance.get()) touch->timer = 0;
@@ -167,7 +173,7 @@ Routine Anim::CompleteLine(Ref<Line> line, Ref<spool::Reel> reel) {
     coordinator->LinesToComplete += 1;
 
     co_await StartOnCoordinator(PeelOff(line));
-    co_await WaitForSeconds{instance ? instance->durations.peelOffPause : 0.3f};
+    co_await WaitForSeconds{DurationOf(&CompleteDurations::peelOffPause)};
     co_await StartOnCoordinator(MoveToReel(line, reel));
 
     // Arrival: the stage is free, and the next waiting strip may begin while this one winds.
@@ -232,7 +238,7 @@ Routine Anim::PeelOff(Ref<Line> line) {
     for (Deformable* part : line->GetComponentsInChildren<Deformable>()) parts.emplace_back(part);
     StartOnCoordinator(DeactivateDashedLines(strip));
 
-    const float duration = coordinator ? coordinator->durations.peelOffDuration : 0.4f;
+    const float duration = DurationOf(&CompleteDurations::peelOffDuration);
     const float lastCurvesMoment = coordinator ? coordinator->disableCurvesMoment : 0.8f;
     bool othersSwitchedOff = false;
     float elapsed = 0;
@@ -283,8 +289,7 @@ Routine Anim::MoveToReel(Ref<Line> line, Ref<spool::Reel> reel) {
 
     const float startTwist = twist ? twist->endAngle : 90.0f;
     const float endTwist = -90;
-    Anim* coordinator = instance.get();
-    const float duration = coordinator ? coordinator->durations.moveToReelDuration : 0.4f;
+    const float duration = DurationOf(&CompleteDurations::moveToReelDuration);
     float elapsed = 0;
     while (line) {
         elapsed += Time::deltaTime();
@@ -320,8 +325,7 @@ Routine Anim::Wind(Ref<Line> line, Ref<spool::Reel> reel) {
     bool shellTurns = true;
     const Color colour = StripColour(*line);
     reel->ChangeWindColor(colour);
-    Anim* coordinator = instance.get();
-    const float duration = coordinator ? coordinator->durations.woundDuration : 0.4f;
+    const float duration = DurationOf(&CompleteDurations::woundDuration);
 
     float elapsed = 0;
     while (true) {
