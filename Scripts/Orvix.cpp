@@ -81,7 +81,7 @@ void Orvix::LevelStep(int groupNum, int miniLevelNum, bool challenge) {
     LevelStepEventArgs args;
     FillRecord(args, groupNum, LevelsController::GetCurrentMiniLevelAtts(true), challenge);
     args.LevelCollection1 = Log::Format("level_{0}_{1}", groupNum, miniLevelNum);
-    WriteLog("<color=cyan>[", "] Level Step '", args, "_" + std::to_string(miniLevelNum), challenge);
+    WriteLog("<color=cyan>[", "] Level Step '", args, Log::Format("_{0}", miniLevelNum), challenge);
     OrvixAnalytics::LevelStep(args, {});
 }
 

@@ -19,7 +19,9 @@ std::string EventTypeName(AnalyticsEventType type) {
 }  // namespace
 
 std::string PriorityLevelName(PriorityLevel level) {
-    return "P" + std::to_string(static_cast<int>(level));
+    std::string name = "P";  // appended, not "P" + ...: GCC 12 warns falsely on that form
+    name += std::to_string(static_cast<int>(level));
+    return name;
 }
 
 nlohmann::json LevelEventArgs::ToJson() const {
