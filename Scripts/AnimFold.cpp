@@ -160,6 +160,8 @@ Routine Anim::Deform(Ref<Transform> transform, Ref<BendDeformer> bend, float myA
         if (t >= 1) break;
         co_await NextFrame{};
     }
+    // A fold always lets input in by its end, whatever release point the scene asks for.
+    releaseOnce();
 
     if (Tutorial::IsHere()) Tutorial::instance->StartNewStage();
     axis->SetLocalPosition({targetAxisX, startAxisPos.y, startAxisPos.z});
@@ -216,6 +218,9 @@ Routine Anim::ShakePart(Ref<Transform> bend) {
 }
 
 Routine Anim::Stretch(Ref<Transform> transform) {
+    // The stretch runs on the hinge that was refused, not on this coordinator: it must stop if
+    // the coordinator goes first.
+    const Ref<Anim> self = this;
     if (!transform || Holds(shakedBends, transform.get())) co_return;
     shakedBends.push_back(transform);
     const Vector3 startScale = transform->localScale();
@@ -232,6 +237,7 @@ Routine Anim::Stretch(Ref<Transform> transform) {
             break;
         }
         co_await NextFrame{};
+        if (!self) co_return;
     }
     Forget(shakedBends, transform.get());
 }

@@ -5,6 +5,7 @@
 #include "Scripts/LineBase.h"
 #include "Scripts/LineCreator.h"
 #include "Scripts/MainLevel.h"
+#include "Scripts/Tutorial.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/serialize/FieldKind.h"
@@ -57,7 +58,7 @@ bool RotatePivot::IsRootPivot() const {
 
 bool RotatePivot::CanUnfold() {
     if (!MainLevel::Current || MainLevel::Current->GetMoves() < 1) return false;
-    if (!Folded || HasFoldChild() || IsOnStackBottom()) return false;
+    if (!Folded || !Tutorial::CanDo(this) || HasFoldChild() || IsOnStackBottom()) return false;
     if (!CompletedBend) CompletedBend = FindParentBend(transform());
     return static_cast<bool>(CompletedBend);
 }

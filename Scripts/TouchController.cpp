@@ -76,6 +76,15 @@ void TouchController::OnDestroy() {
     shakePivots.clear();
 }
 
+std::string TouchController::Validate() const {
+    if (!(foldProcessEndTiming >= 0 && foldProcessEndTiming <= 1))
+        return "foldProcessEndTiming: must be a fraction of a fold from 0 to 1, got " +
+               std::to_string(foldProcessEndTiming);
+    if (!(touchDelay >= 0)) return "touchDelay: must not be negative";
+    if (!(showFoldEverySec >= 0)) return "showFoldEverySec: must not be negative";
+    return {};
+}
+
 void TouchController::describe(Fields& f) {
     f("AngleRange", AngleRange);
     f("touchQueue", touchQueue);

@@ -8,6 +8,7 @@
 #include "platform/core/Ref.h"
 #include "platform/math/Geometry.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/serialize/IValidated.h"
 
 namespace spool {
 
@@ -16,7 +17,7 @@ class RotatePivot;
 class Transform;
 
 /// The single touch controller of the game scene (static `instance`, set on its first frame).
-class TouchController : public Component {
+class TouchController : public Component, public IValidated {
 public:
     /// The ray-cast hits of the live touch this frame (empty when no cast was needed).
     std::vector<RaycastHit> hits;
@@ -58,6 +59,8 @@ public:
     void Update() override;
     void OnDestroy() override;
     void describe(Fields& f) override;
+    /// The release point is a fraction of a fold; the delays are not negative.
+    std::string Validate() const override;
 
     /// The per-frame touch handling.
     void InputController();

@@ -120,6 +120,44 @@ TEST_F(FoldAnimationTest, TheReleasePointLetsTheNextFoldStartWhileTheFirstBendFi
     EXPECT_EQ(Anim::coroutine, second);
 }
 
+TEST_F(FoldAnimationTest, AFoldLetsInputInByItsEndWhateverReleasePointItIsGiven) {
+    Crease c = MakeCrease({0, 0, 0});
+    controller->foldProcessEndTiming = 1.5f;  // past the end: a scene would be refused at load
+    const RoutineHandle fold = Unfold(c);
+    while (fold.IsRunning()) Frames(1);
+    EXPECT_FALSE(Anim::isFolding);
+    EXPECT_FALSE(Anim::isAnimated);
+    EXPECT_FALSE(Anim::coroutine);
+
+    struct Case {
+        float timing, delay, hint;
+        const char* error;
+    } cases[] = {
+        {0.7f, 0.1f, 3, ""},
+        {0, 0, 0, ""},
+        {1, 0.1f, 3, ""},
+        {1.5f, 0.1f, 3, "foldProcessEndTiming: must be a fraction of a fold from 0 to 1, got 1.500000"},
+        {-0.1f, 0.1f, 3, "foldProcessEndTiming: must be a fraction of a fold from 0 to 1, got -0.100000"},
+        {0.7f, -1, 3, "touchDelay: must not be negative"},
+        {0.7f, 0.1f, -3, "showFoldEverySec: must not be negative"},
+    };
+    for (const Case& k : cases) {
+        controller->foldProcessEndTiming = k.timing;
+        controller->touchDelay = k.delay;
+        controller->showFoldEverySec = k.hint;
+        EXPECT_EQ(controller->Validate(), k.error) << k.timing << " " << k.delay << " " << k.hint;
+    }
+}
+
+TEST_F(FoldAnimationTest, AStretchStopsWhenTheCoordinatorGoesFirst) {
+    GameObject* strip = GameObject::Create("Strip");
+    controller->StartCoroutine(anim->Stretch(strip->transform()));  // run on another component
+    Frames(2);
+    DestroyImmediate(anim->gameObject());
+    Frames(30);  // the sanitizers catch a read of the removed coordinator
+    EXPECT_FALSE(Anim::instance);
+}
+
 TEST_F(FoldAnimationTest, AnUnfoldEndsFlatWithItsAxisShiftedAndTheEndTop) {
     struct Row {
         bool changeTop, shiftTransform;

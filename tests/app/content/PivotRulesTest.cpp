@@ -3,6 +3,7 @@
 #include "Scripts/Anim.h"
 #include "Scripts/CurveTower.h"
 #include "Scripts/Line.h"
+#include "Scripts/Tutorial.h"
 #include "Scripts/LineCreator.h"
 #include "Scripts/MainLevel.h"
 #include "tests/app/content/StripTestSupport.h"
@@ -78,6 +79,30 @@ TEST_F(PivotRulesTest, OnlyTheOutermostFoldedHingeMayUnfold) {
         EXPECT_EQ(root->CanUnfold(), s.rootMay) << s.tipFolded << s.rootFolded << s.moves;
     }
     EXPECT_FALSE(RootHinge()->CanUnfold());
+}
+
+TEST_F(PivotRulesTest, WhileATutorialRunsOnlyItsCurrentHingeMayUnfold) {
+    GameObject* guide = GameObject::Create("Tutorial");
+    auto* tutorial = guide->AddComponent<Tutorial>();
+    tutorial->pivotsQueue = {tip, root};
+    tutorial->Initialize();
+    struct Row {
+        int stage;
+        bool tipFolded, tipMay, rootMay;
+    } rows[] = {
+        {0, true, true, false},    // the tutorial asks for the tip, which may go first anyway
+        {1, true, false, false},   // it asks for the inner fold: the tip waits, the inner one is blocked
+        {1, false, false, true},   // with the tip open the inner fold may go
+        {2, false, false, false},  // past its last stage nothing may unfold
+    };
+    for (const Row& r : rows) {
+        tutorial->stage = r.stage;
+        SetFolded(tip, r.tipFolded);
+        EXPECT_EQ(tip->CanUnfold(), r.tipMay) << r.stage << r.tipFolded;
+        EXPECT_EQ(root->CanUnfold(), r.rootMay) << r.stage << r.tipFolded;
+    }
+    DestroyImmediate(guide);
+    EXPECT_TRUE(root->CanUnfold());  // without a tutorial only the fold rules count
 }
 
 TEST_F(PivotRulesTest, CanUnfoldFillsTheBendItWillAnimate) {
