@@ -185,7 +185,6 @@ Routine Anim::CompleteLine(Ref<Line> line, Ref<spool::Reel> reel) {
 
     co_await StartOnCoordinator(Wind(line, reel));
 
-    // Switching the strip off stops this routine at its next wait; nothing below waits.
     if (line) line->gameObject()->SetActive(false);
     if ((coordinator = instance.get())) {
         coordinator->LinesToComplete -= 1;
@@ -195,7 +194,8 @@ Routine Anim::CompleteLine(Ref<Line> line, Ref<spool::Reel> reel) {
             StartOnCoordinator(TailAnim(sceneReel, true));
         }
     }
-    LevelsController::OnLineDestroy();
+    // A strip removed with its level on the way is not counted in the level built after it.
+    if (line) LevelsController::OnLineDestroy();
 }
 
 void Anim::TakeUpNextInQueue() {

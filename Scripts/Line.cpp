@@ -32,7 +32,13 @@ void Line::UpdateColor() {
     for (LineBase* part : parts) {
         auto* renderer = part->GetComponent<MeshRenderer>();
         LineCreator* creator = LineCreator::Instance();
-        if (!renderer || !creator) continue;
+        if (!creator) {
+            Log::Warning(Log::Format("{0}: no LineCreator in the scene, so no palette (LineCreator.materials) to "
+                                     "colour the strip from",
+                                     gameObject()->name));
+            break;
+        }
+        if (!renderer) continue;
         const LineMaterial* entry = creator->Entry(static_cast<int>(MyColor));
         if (!entry) continue;
         std::vector<std::shared_ptr<Material>> slots = renderer->sharedMaterials();
@@ -84,7 +90,9 @@ Routine Line::Complete() {
             co_await NextFrame{};
             if (!self) co_return;
         }
-        if (!FullCheckComplete()) co_return;
+        // The wait may have let this very strip's own sequence begin (a second request for it):
+        // a strip already peeling never queues itself again.
+        if (peeled || !FullCheckComplete()) co_return;
     }
     if (StageIsBusy()) {
         JoinQueue();
@@ -92,7 +100,12 @@ Routine Line::Complete() {
     }
     HideFoldMarks();
     if (!gameObject()->activeSelf()) co_return;
-    co_await StartCoroutine(Anim::CompleteLine(this, reel));
+    // The sequence runs on the coordinator, not on the strip: a strip switched off or removed
+    // on its way (its inner level hidden, its level replaced) must not end the sequence while
+    // it holds the stage, or no strip would ever complete again.
+    Anim* coordinator = Anim::instance.get();
+    if (!coordinator) co_return;
+    co_await coordinator->StartCoroutine(Anim::CompleteLine(this, reel));
 }
 
 void Line::HideFoldMarks() {

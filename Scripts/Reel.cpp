@@ -62,11 +62,10 @@ float Reel::Fullness() const {
 
 void Reel::UpdateTailData() {
     MeshRenderer* shell = FakeWindingMesh.get();
-    if (!shell || shell->sharedMaterials().empty()) {
-        Log::Warning("Reel.UpdateTailData: the winding shell has no renderer with a material");
-        return;
-    }
-    ChangeColor(tailMesh.get(), shell->materials()[0]->color, 2);
+    if (!shell || shell->sharedMaterials().empty() || !shell->sharedMaterials()[0])
+        Log::Warning("Reel.UpdateTailData: the winding shell (fakeWinding) has no renderer with a first material");
+    else
+        ChangeColor(tailMesh.get(), shell->materials()[0]->color, 2);
     if (GameObject* tail = Tail.get())
         tail->transform()->SetLocalPosition(startTailPos +
                                             (endTailPos - startTailPos) * math::Clamp01(Fullness()));

@@ -208,6 +208,42 @@ TEST_F(CompletionTest, APeeledOrSwitchedOffStripIsNeverCompleted) {
     }
 }
 
+TEST_F(CompletionTest, AStripSwitchedOffOnItsWayToTheReelLeavesTheStageFreeForTheNext) {
+    BootFlatLevel();
+    RequestCompletion(strips[0]);
+    ASSERT_TRUE(StepUntil([] { return !Anim::isFolding; }));  // peeled, now pausing or flying
+    Frames(20);
+    ASSERT_TRUE(Anim::isCompleting);
+    strips[0].line->transform()->parent()->gameObject()->SetActive(false);  // its inner level hidden
+    ASSERT_TRUE(StepUntil([] { return !Anim::isCompleting && !Anim::isCompletingQueue; }));
+    EXPECT_EQ(Anim::instance->LinesToComplete, 0);
+
+    strips[0].line->transform()->parent()->gameObject()->SetActive(true);
+    RequestCompletion(strips[1]);
+    EXPECT_TRUE(strips[1].line->peeled) << "the stage stayed locked";
+    ASSERT_TRUE(StepUntil([&] { return Wound(strips[1]); }));
+}
+
+TEST_F(CompletionTest, ASecondRequestForAStripThatBeganMeanwhileNeverQueuesItAgain) {
+    BootFlatLevel();
+    Anim::isFolding = true;  // both requests for strip 0 wait for the same running fold
+    Anim::isAnimated = true;
+    RequestCompletion(strips[0]);
+    RequestCompletion(strips[0]);
+    Frames(2);
+    Anim::isFolding = false;
+    Anim::isAnimated = false;
+    Frames(1);
+    ASSERT_TRUE(strips[0].line->peeled);
+    RequestCompletion(strips[1]);  // waits for the peel-off, then queues behind the stage
+    ASSERT_TRUE(StepUntil([] { return !Anim::isFolding; }));
+    Frames(1);
+    ASSERT_EQ(queue().size(), 1u);
+    EXPECT_EQ(queue()[0]->line.get(), strips[1].line);
+    ASSERT_TRUE(StepUntil([&] { return Wound(strips[1]); })) << "the queued strip lost its turn";
+    EXPECT_EQ(DestroyedLines(), 2);
+}
+
 TEST_F(CompletionTest, WithOneStripTheTailHidesAtTheStartAndShowsAfterTheWinding) {
     spec.strips = 1;
     BootFlatLevel();
