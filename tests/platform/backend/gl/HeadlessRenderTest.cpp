@@ -338,7 +338,9 @@ TEST_F(HeadlessRenderTest, ShadowsTrailACasterMovingFrameAfterFrameByAtMostOneFr
         cube->transform()->SetPosition({x, 0.8f, 0});
         Render();
         EXPECT_NE(shadowed(x), shadowed(previous)) << "one shadow, at the cube or a step behind it, x " << x;
-        if (x == steps[0]) EXPECT_TRUE(shadowed(x)) << "a movement's first step shows at once";
+        if (x == steps[0]) {
+            EXPECT_TRUE(shadowed(x)) << "a movement's first step shows at once";
+        }
         trailed = trailed || shadowed(previous);
         previous = x;
     }
