@@ -129,11 +129,26 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
         contents.casters.push_back({gpu.revision, draw.subMesh, draw.localToWorld});
     }
     shadowsDrawn_ = true;
+    const bool moving = !(contents == previousShadowContents_);
+    movingShadowFrames_ = moving ? movingShadowFrames_ + 1 : 0;
+    previousShadowContents_ = contents;
+    const bool drawnLastFrame = shadowMapDrawnLastFrame_;
+    shadowMapDrawnLastFrame_ = false;
     // Strips at rest are deformed into the same shape every frame: their depths are kept.
     if (shadowMapValid_ && contents == shadowContents_) return;
+    // While casters keep moving (a fold), the depths are drawn every other frame and a shadow
+    // is at most one frame behind; the first two frames of a movement and the first frame at
+    // rest are drawn, so a single step and the resting shadow are exact.
+    if (options_.halveShadowRateWhileMoving && shadowMapValid_ && movingShadowFrames_ > 2 && drawnLastFrame)
+        return;
+    shadowMapDrawnLastFrame_ = true;
     shadowContents_ = std::move(contents);
     shadowMapValid_ = true;
-    shadowMap_->Begin(frame.light.direction, area);
+    shadowMap_->Aim(frame.light.direction, area);
+    std::vector<Bounds> casterBoxes;
+    for (const MeshDraw& draw : frame.meshes)
+        if (draw.castShadows && !draw.material->isTransparent()) casterBoxes.push_back(WorldBounds(draw));
+    shadowMap_->Begin(shadowMap_->TexelsOf(casterBoxes));
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

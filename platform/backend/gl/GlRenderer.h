@@ -85,6 +85,10 @@ private:
     /// Whether the depth map holds `shadowContents_`.
     bool shadowMapValid_ = false;
     ShadowContents shadowContents_;
+    /// What the previous frame's casters were, and for how many frames in a row they changed.
+    ShadowContents previousShadowContents_;
+    int movingShadowFrames_ = 0;
+    bool shadowMapDrawnLastFrame_ = false;
     int samples_ = 4;
     int width_ = 0, height_ = 0;
     bool frameFinished_ = false;

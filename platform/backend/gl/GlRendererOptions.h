@@ -12,6 +12,9 @@ struct GlRendererOptions {
     int samples = 4;
     /// Side of the light's depth map in texels; 0 switches shadows off.
     int shadowMapSize = 1024;
+    /// While shadow casters move frame after frame, draw their depth map every other frame
+    /// (the shadow trails by at most a frame; at rest it is exact again at once).
+    bool halveShadowRateWhileMoving = true;
     /// Light every lit surface receives regardless of the light's direction.
     float ambient = 0.45f;
 };

@@ -80,9 +80,9 @@ uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
 )";
 
+// The depth map has no colour: the fragment stage has nothing to compute.
 const char* const kDepthFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 const char* const kImmediateVertex = R"(

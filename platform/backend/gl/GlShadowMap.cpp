@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/backend/gl/ScreenArea.h"
+
 namespace spool {
 
 GlShadowMap::~GlShadowMap() {
@@ -23,6 +25,7 @@ bool GlShadowMap::Create(int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    written_ = {0, 0, size, size};
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
@@ -32,7 +35,7 @@ bool GlShadowMap::Create(int size) {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void GlShadowMap::Begin(const Vector3& lightDirection, const Bounds& area) {
+void GlShadowMap::Aim(const Vector3& lightDirection, const Bounds& area) {
     const Vector3 dir = math::Normalized(lightDirection);
     const float radius = std::max(glm::length(area.extents), 0.01f);
     const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
@@ -40,9 +43,24 @@ void GlShadowMap::Begin(const Vector3& lightDirection, const Bounds& area) {
     const Matrix4x4 view = glm::lookAt(eye, area.center, up);
     const Matrix4x4 projection = glm::ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f);
     viewProj_ = projection * view;
+}
+
+PixelRect GlShadowMap::TexelsOf(const std::vector<Bounds>& boxes) const {
+    ScreenArea area(viewProj_, size_, size_);
+    for (const Bounds& box : boxes) area.Add(box);
+    return area.Pixels();
+}
+
+void GlShadowMap::Begin(const PixelRect& drawn) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, size_, size_);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!written_.empty()) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(written_.x, written_.y, written_.width, written_.height);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    written_ = drawn;
 }
 
 Matrix4x4 GlShadowMap::textureMatrix() const {

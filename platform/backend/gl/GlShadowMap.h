@@ -1,7 +1,10 @@
 #pragma once
 // The depth map of the directional light, for shadows.
+#include <vector>
+
 #include <epoxy/gl.h>
 
+#include "platform/backend/gl/PixelRect.h"
 #include "platform/math/Geometry.h"
 
 namespace spool {
@@ -16,8 +19,14 @@ public:
     GlShadowMap& operator=(const GlShadowMap&) = delete;
 
     bool Create(int size);
-    /// Aims the light's view at `area` along `lightDirection` and binds the map for drawing.
-    void Begin(const Vector3& lightDirection, const Bounds& area);
+    /// Aims the light's view at `area` along `lightDirection`.
+    void Aim(const Vector3& lightDirection, const Bounds& area);
+    /// The texels the given world boxes can cover, seen from the light as last aimed.
+    PixelRect TexelsOf(const std::vector<Bounds>& boxes) const;
+    /// Binds the map for drawing within `drawn` and clears what earlier draws left. Texels
+    /// outside every earlier draw still hold the far depth, so only those are cleared: a map
+    /// whose casters cover a small part of it costs a small clear.
+    void Begin(const PixelRect& drawn);
     /// World to light clip space (for drawing casters).
     const Matrix4x4& lightViewProj() const { return viewProj_; }
     /// World to shadow-map texture space (x, y in [0, 1], z the depth to compare).
@@ -28,6 +37,8 @@ public:
 private:
     GLuint fbo_ = 0, depth_ = 0;
     int size_ = 0;
+    /// Texels that may hold something other than the far depth (all of a new texture).
+    PixelRect written_;
     Matrix4x4 viewProj_{1.0f};
 };
 

@@ -317,6 +317,43 @@ TEST_F(HeadlessRenderTest, ShadowsFollowACasterThatMovesOrChangesShapeAfterStill
     EXPECT_EQ(At(second).r, lit) << "a lifted shape's shadow moved away";
 }
 
+TEST_F(HeadlessRenderTest, ShadowsTrailACasterMovingFrameAfterFrameByAtMostOneFrameAndCatchUpAtRest) {
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetRotation(math::LookRotation({0.3f, -0.5f, 1.0f}));
+    sun->shadowStrength = 0.8f;
+    Object("Wall", QuadMesh(12, 8), std::make_shared<Material>("Lit", Color(0.4f, 0.4f, 0.4f)), {0, 0, 3});
+    MeshRenderer* cube = Object("Cube", CubeMesh(), std::make_shared<Material>("Lit", Color(1, 0, 0)), {-3, 0.8f, 0});
+    const Vector3 ray = Vector3(0.3f, -0.5f, 1.0f) * 3.0f;
+    const auto shadowOf = [&](float x) { return Vector3(x, 0.8f, 0) + ray; };
+    for (int frame = 0; frame < 3; ++frame) Render();
+    const int lit = At(shadowOf(1.5f)).r;
+    const auto shadowed = [&](float x) { return At(shadowOf(x)).r + 40 < lit; };
+    ASSERT_TRUE(shadowed(-3));
+
+    // One step every frame, each far enough that the shadows of two steps do not meet.
+    const float steps[] = {-1.5f, 0, 1.5f, 3};
+    bool trailed = false;
+    float previous = -3;
+    for (float x : steps) {
+        cube->transform()->SetPosition({x, 0.8f, 0});
+        Render();
+        EXPECT_NE(shadowed(x), shadowed(previous)) << "one shadow, at the cube or a step behind it, x " << x;
+        if (x == steps[0]) {
+            EXPECT_TRUE(shadowed(x)) << "a movement's first step shows at once";
+        }
+        trailed = trailed || shadowed(previous);
+        previous = x;
+    }
+    EXPECT_TRUE(trailed) << "a movement that goes on draws the depths at a lower rate";
+
+    Render();  // the cube is at rest
+    EXPECT_TRUE(shadowed(3));
+    EXPECT_FALSE(shadowed(1.5f));
+    const std::vector<std::uint8_t> atRest = pixels.rgba;
+    Render();
+    EXPECT_EQ(pixels.rgba, atRest);
+}
+
 TEST(HeadlessFallbackTest, WithoutTheGpuTheNullPathRunsFramesAndCaptureFailsCleanly) {
     auto renderer = HeadlessRenderer::Create(Options(), false);
     EXPECT_FALSE(renderer->hasGpu());
