@@ -244,7 +244,7 @@ void CurveTower::AssignConfigs() {
         if (hinge->IsRootPivot())
             hingeObject->name = "Pivot-Root-" + colorName;
         else
-            hingeObject->name += "-" + std::to_string(BendsUpFrom(hinge->transform()) - 1) + suffix;
+            hingeObject->name += Log::Format("-{0}{1}", BendsUpFrom(hinge->transform()) - 1, suffix);
         if (CurveDisplaceDeformer* curve = configs[k].curve.get())
             curve->gameObject()->name = "Curve from " + colorName + suffix;
     }
