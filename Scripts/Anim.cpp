@@ -5,6 +5,7 @@
 #include "Scripts/Audio.h"
 #include "Scripts/CameraScale.h"
 #include "Scripts/LevelsController.h"
+#include "Scripts/TouchController.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -26,14 +27,6 @@ float Anim::StartCameraAngle = 0;
 Vector3 Anim::StartLightAngles{0};
 float Anim::defaultShift = 6;
 
-namespace {
-
-// Normalised time of a timed move; a duration that is not positive ends the move at once.
-float Progress(float elapsed, float duration) {
-    return duration > 0 ? elapsed / duration : 1.0f;
-}
-
-}  // namespace
 
 void CameraValues::describe(Fields& f) {
     f("targetY", targetY);
@@ -97,6 +90,14 @@ void Anim::ResetVar() {
     isAnimated = false;
     isFolding = false;
     isCompleting = false;
+}
+
+float Anim::Progress(float elapsed, float duration) {
+    return duration > 0 ? elapsed / duration : 1.0f;
+}
+
+void Anim::ResetIdleTimer() {
+    if (TouchController* touch = TouchController::instance.get()) touch->timer = 0;
 }
 
 float Anim::Interpolate(float a, float b, float t) {

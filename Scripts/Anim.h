@@ -153,6 +153,10 @@ public:
     static Routine ShiftReel(Ref<Transform> reel, float targetY, float duration);
 
 private:
+    /// Normalised time of a timed move; a duration that is not positive ends the move at once.
+    static float Progress(float elapsed, float duration);
+    /// Moves, animations and completions count as activity: the fold hint waits for idle time.
+    static void ResetIdleTimer();
     /// Shows one of the two fold bursts, in turn, at the bend, turned like the hinge's strip.
     void FireFoldBurst(Transform* hinge, BendDeformer* bend);
     static float Ease(const std::shared_ptr<CurveAsset> Anim::*curve, float t);

@@ -36,20 +36,10 @@ namespace spool {
 
 namespace {
 
-// Normalised time of a timed move; a duration that is not positive ends the move at once.
-float Progress(float elapsed, float duration) {
-    return duration > 0 ? elapsed / duration : 1.0f;
-}
-
 // One of the completion's durations as the coordinator sets it, or its default without one.
 float DurationOf(float CompleteDurations::*field) {
     static const CompleteDurations defaults;
     return Anim::instance ? Anim::instance.get()->durations.*field : defaults.*field;
-}
-
-// Moves, animations and completions count as activity: the fold hint waits for idle time.
-void ResetIdleTimer() {
-    if (TouchController* touch = TouchController::instance.get()) touch->timer = 0;
 }
 
 // Routines of the sequence run on the coordinator, so they go on after the strip's own object

@@ -24,17 +24,9 @@ namespace {
 // just started already let input in during its first step.
 unsigned foldReleases = 0;
 
-float Progress(float elapsed, float duration) {
-    return duration > 0 ? elapsed / duration : 1.0f;
-}
-
 float ReleaseTiming() {
     TouchController* controller = TouchController::instance.get();
     return controller ? controller->foldProcessEndTiming : 0.7f;
-}
-
-void ResetHintTimer() {
-    if (TouchController* controller = TouchController::instance.get()) controller->timer = 0;
 }
 
 // Lets input in again and lets the next fold start; a fold does this once, at its release point.
@@ -72,7 +64,7 @@ RoutineHandle Anim::Fold(bool& folded, Ref<BendDeformer>& completedBend, Ref<Tra
     if (foldReleases == releasesBefore) coroutine = handle;
     folded = myAngle != 0;
     completedBend = bend;
-    ResetHintTimer();
+    ResetIdleTimer();
     return handle;
 }
 
@@ -192,7 +184,7 @@ Routine Anim::ShakeFold(Ref<BendDeformer> bend) {
         co_await NextFrame{};
     }
     // A fold that clears the flag takes the bend over from the wiggled angle.
-    ResetHintTimer();
+    ResetIdleTimer();
 }
 
 Routine Anim::ShakePart(Ref<Transform> bend) {

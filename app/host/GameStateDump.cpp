@@ -62,11 +62,11 @@ Vector3 TouchPoint(const RotatePivot& pivot) {
     return pivot.transform()->position();
 }
 
-/// Whether the idle fold hint could pick this hinge: it may unfold and its child hinge, if it has
-/// one, is not held below the top of a tower.
-bool OfferedAsHint(RotatePivot& pivot) {
-    if (!pivot.CanUnfold()) return false;
-    RotatePivot* child = pivot.FindChildPivot(pivot.transform());
+/// Whether the idle fold hint could pick this hinge, which may unfold (`canUnfold`): its child
+/// hinge, if it has one, is not held below the top of a tower.
+bool OfferedAsHint(const RotatePivot& pivot, bool canUnfold) {
+    if (!canUnfold) return false;
+    const RotatePivot* child = pivot.FindChildPivot(pivot.transform());
     return !child || !child->IsOnStackBottom();
 }
 
@@ -81,12 +81,13 @@ DumpJson PivotsSection(const LevelsController& lc) {
             continue;
         }
         Vector3 screen = camera ? camera->WorldToScreenPoint(TouchPoint(*pivot)) : Vector3(0);
+        const bool canUnfold = pivot->CanUnfold();
         out.push_back({{"index", index++},
                        {"path", pivot->transform()->Path()},
                        {"Folded", pivot->Folded},
                        {"screen", {std::round(screen.x * 100) / 100, std::round(screen.y * 100) / 100}},
-                       {"canUnfold", pivot->CanUnfold()},
-                       {"offered", OfferedAsHint(*pivot)},
+                       {"canUnfold", canUnfold},
+                       {"offered", OfferedAsHint(*pivot, canUnfold)},
                        {"bendAngle", pivot->myBend() ? pivot->myBend()->Angle() : 0.0f}});
     }
     return out;
