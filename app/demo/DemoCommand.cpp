@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 /// What the demo does: the first three levels played by autoplay, the way a player would, each
-/// won level followed by the win screen's continue. Frames are kept at the marked points.
+/// won level followed by the win screen's continue (the script language has no loops). Every
+/// sixth frame is kept.
 constexpr const char* kDemoScript = R"(
 until levels.IsGameStarted == true within 10
 seconds 0.5
