@@ -6,6 +6,7 @@
 #include "Scripts/CameraScale.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/TouchController.h"
+#include "Scripts/Tutorial.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -120,6 +121,7 @@ float Anim::CameraCurve(float t) {
 
 Routine Anim::MoveLevel(Ref<GameObject> level, Vector3 targetPos) {
     Audio::Play("NewLevelSound");
+    ResetIdleTimer();
     isAnimated = true;
     if (!level) {
         isAnimated = false;
@@ -138,7 +140,12 @@ Routine Anim::MoveLevel(Ref<GameObject> level, Vector3 targetPos) {
     }
     if (level) level->transform()->SetPosition(targetPos);
     isAnimated = false;
-    if (LevelsController* controller = LevelsController::instance.get()) controller->IsGameStarted = true;
+    LevelsController* controller = LevelsController::instance.get();
+    if (controller) controller->IsGameStarted = true;
+    ResetIdleTimer();
+    // Until the player's second unfold the hand is shown after every slide-in.
+    if (controller && controller->foldsAmount <= 1) LevelsController::ShowTutorial();
+    if (Tutorial::IsHere()) Tutorial::instance->StartNewStage();
     Anim* coordinator = instance.get();
     if (!coordinator) co_return;
     coordinator->StartCoroutine(coordinator->UpdateCameraDataRoutine());

@@ -17,6 +17,7 @@ class BendDeformer;
 class CurveAsset;
 class Fields;
 class Line;
+class Picture;
 class Reel;
 class GameObject;
 class ParticleSystem;
@@ -112,6 +113,27 @@ public:
     static Routine ScreenAnim(Ref<Transform> screen, Vector3 startPos, Vector3 targetPos);
     /// Two frames later, re-frames the level (CameraScale::SetCameraToLevel).
     Routine UpdateCameraDataRoutine();
+
+    // Between the board and the picture (AnimPicture.cpp).
+    /// Camera to (startCameraPos.x, targetY, startCameraPos.z) at x rotation targetAngle, field of
+    /// view 30, light turned, slider, reel and marker moved; -999 stands for the picture values.
+    /// Going to the picture it ends by starting the picture fill.
+    static Routine MoveCamera(float targetY, float targetAngle);
+    /// Slides the progress slider to local y `targetY`; the level-progress row follows and fades.
+    static Routine ShowSlider(Ref<Transform> slider, float targetY);
+    /// Eases the main camera's field of view to 33 degrees (increase) or 30.
+    static Routine ZoomCamera(bool increase);
+    /// Paints the picture's next stage (two after a challenge) while a finger is held down; a
+    /// finished picture celebrates, waits for the new-picture control and paints the next one.
+    static Routine FillPicture(Ref<spool::Reel> reel, Ref<Picture> pic, bool antiDouble);
+    /// Replays the whole picture's painting over pictureFillDuration per stage.
+    static Routine FillAgain(Ref<Picture> pic);
+    /// Control (the new-picture button): counters on by one, saved, button hidden, showNewPic set.
+    void ShowNewPicAllow();
+    /// Fills the reel's next picture part unless an animation owns the stage; the handle or empty.
+    static RoutineHandle Fill(Ref<spool::Reel> reel);
+    /// Unwinds one step of the reel into the next picture part and turns its bridge.
+    static Routine FillModel(Ref<spool::Reel> reel);
 
     // The fold animation and the feedback moves.
     /// Starts the fold of one hinge unless a fold runs; writes `folded` (= myAngle ≠ 0) and

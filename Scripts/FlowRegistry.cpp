@@ -2,6 +2,7 @@
 
 #include "Scripts/AdMediationBootstrap.h"
 #include "Scripts/Anim.h"
+#include "Scripts/Bridge.h"
 #include "Scripts/AttributionBootstrap.h"
 #include "Scripts/Audio.h"
 #include "Scripts/CameraObject.h"
@@ -36,6 +37,7 @@ void RegisterLevelsControllerControls() {
                                          &LevelsController::DebugNextLevel);
     Controls::Register<LevelsController>("LevelsController", "StartChallenge",
                                          &LevelsController::StartChallenge);
+    Controls::Register<Anim>("Anim", "ShowNewPicAllow", &Anim::ShowNewPicAllow);
 }
 
 }  // namespace
@@ -48,6 +50,7 @@ void RegisterFlowComponents() {
     ComponentTypes::Register<ImageChange>("ImageChange");
     ComponentTypes::Register<Orvix>("Orvix");
     ComponentTypes::Register<Anim>("Anim");
+    ComponentTypes::Register<Bridge>("Bridge");
     ComponentTypes::Register<CameraScale>("CameraScale");
     ComponentTypes::Register<CameraObject>("CameraObject");
     ComponentTypes::Register<Audio>("Audio");

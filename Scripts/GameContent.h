@@ -7,13 +7,18 @@
 
 namespace spool {
 
-/// Content loading order: sounds, LoadCurves, prefabs (PrefabLibrary::LoadAll), LoadTemplateLists,
+/// Content loading order: sounds, LoadCurves, LoadPictureAssets, prefabs (PrefabLibrary::LoadAll), LoadTemplateLists,
 /// then the scene. Each step returns the first error (naming the file and the field) or empty.
 class GameContent {
 public:
     /// Every `curves/<name>.curve.json` below `contentDir` as a CurveAsset named `<name>`.
     static std::string LoadCurves(const std::filesystem::path& contentDir,
                                   AssetLibrary& library = AssetLibrary::Global());
+    /// The picture panel mesh "PicturePanel" and every `pictures/<name>.materials.json`: a list
+    /// `{"materials": [{"name", "shader", "color", "texture"}]}` whose textures are PNG files
+    /// beside it (see pictures/README.txt for how a picture texture is laid out).
+    static std::string LoadPictureAssets(const std::filesystem::path& contentDir,
+                                         AssetLibrary& library = AssetLibrary::Global());
     /// `levels/LevelsConfig.json`, `levels/ChallengesConfig.json` and `pictures/PicturesConfig.json`;
     /// the prefabs they name must be loaded first.
     static std::string LoadTemplateLists(const std::filesystem::path& contentDir,

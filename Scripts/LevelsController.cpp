@@ -29,7 +29,6 @@
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -337,8 +336,7 @@ void LevelsController::NextLevel() {
 }
 
 Routine LevelsController::MoveCameraBack(int n) {
-    // The camera's return from the picture (Anim::MoveCamera) is awaited here once it exists;
-    // until then the level view never left, so the counters go on at once.
+    co_await Anim::MoveCamera(startCameraPos.y, Anim::StartCameraAngle);
     if (dontIncreaseLevel) {
         dontIncreaseLevel = false;
     } else {
@@ -347,14 +345,12 @@ Routine LevelsController::MoveCameraBack(int n) {
     }
     SaveGame();
     StartCoroutine(CreateNewLevel(n));
-    co_return;
 }
 
 void LevelsController::MiddleGame(GameObject*) {
     if (MainLevel* main = level.get()) main->ActivateLines(false);
     OnMoveToPicture.Invoke();
-    // The camera's move to the picture and the picture fill (Anim::MoveCamera) start here once
-    // they exist.
+    if (Anim* coordinator = Anim::instance.get()) coordinator->StartCoroutine(Anim::MoveCamera(-999, -999));
 }
 
 void LevelsController::RestartLevel(bool sendEvent) {
@@ -505,6 +501,19 @@ void LevelsController::ShowTutorial() {
 void LevelsController::HideTutorial() {
     LevelsController* controller = instance.get();
     if (GameObject* hand = controller ? controller->tutorial.get() : nullptr) hand->SetActive(false);
+}
+
+void LevelsController::SetTutorialToReel() {
+    LevelsController* controller = instance.get();
+    GameObject* hand = controller ? controller->tutorial.get() : nullptr;
+    spool::Reel* reel = controller ? controller->Reel.get() : nullptr;
+    if (!hand || !reel) return;
+    const Vector3 at = hand->transform()->position();
+    hand->transform()->SetPosition(Vector3(at.x, reel->transform()->position().y, at.z));
+}
+
+bool LevelsController::IsFirstLevel() {
+    return GameStore::GetInt("FirstLevel") != 0;
 }
 
 void LevelsController::IncreaseDestroyed() {

@@ -171,6 +171,10 @@ public:
     static void ShowTutorial();
     /// Hides the tutorial hand.
     static void HideTutorial();
+    /// Moves the tutorial hand to the reel's height (its world y; x and z stay).
+    static void SetTutorialToReel();
+    /// "FirstLevel" is not 0: the first-run hints are active.
+    static bool IsFirstLevel();
     void IncreaseDestroyed();
     /// The attempt count of the inner level being completed; `increase` counts one more.
     static int GetCurrentMiniLevelAtts(bool increase);

@@ -11,6 +11,7 @@
 #include "Scripts/Reel.h"
 #include "Scripts/ReviewPromptManager.h"
 #include "Scripts/RotatePivot.h"
+#include "Scripts/Tutorial.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
@@ -131,7 +132,7 @@ Routine MainLevel::ActivateLevelRoutine() {
     shown->SetActive(true);
     for (BendDeformer* bend : shown->GetComponentsInChildren<BendDeformer>())
         if (auto* renderer = bend->GetComponent<MeshRenderer>()) renderer->SetCastShadows(false);
-    // An inner level carrying the tutorial starts it here once the tutorial exists.
+    if (Tutorial* guide = shown->GetComponent<Tutorial>()) guide->Initialize();
     if (LevelsController* controller = LevelsController::instance.get()) {
         controller->levelPivots.clear();
         for (RotatePivot* pivot : shown->GetComponentsInChildren<RotatePivot>())
@@ -145,7 +146,25 @@ Routine MainLevel::ActivateLevelRoutine() {
         StartCoroutine(Anim::MoveLevel(shown, target));
 }
 
+bool MainLevel::CreditSkippedInnerLevel() {
+    // A strip that began to peel off before its inner level was skipped arrives afterwards; it
+    // is counted in its own inner level, never against the one being played.
+    const int passed = std::min(LevelsID, int(InnerLevels.size()));
+    for (int i = 0; i < passed; ++i) {
+        InnerLevel& inner = InnerLevels[i];
+        int peeled = 0;
+        for (const Ref<Line>& line : inner.Lines)
+            if (line && line->peeled) ++peeled;
+        if (peeled > inner.DestroyedLines) {
+            inner.DestroyedLines += 1;
+            return true;
+        }
+    }
+    return false;
+}
+
 void MainLevel::IncreaseDestroyed() {
+    if (CreditSkippedInnerLevel()) return;
     if (LevelsID < 0 || LevelsID >= int(InnerLevels.size())) {
         Log::Warning(Log::Format("{0}: a strip was wound after the last inner level", gameObject()->name));
         return;

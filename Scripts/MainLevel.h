@@ -63,6 +63,9 @@ public:
     Routine ActivateLevelRoutine();
     /// Counts one wound strip; completes the inner level when all of its strips are wound.
     void IncreaseDestroyed();
+    /// Counts a wound strip in an inner level passed before all its strips were counted (one
+    /// skipped while a strip of it was still on its way); false when there is none.
+    bool CreditSkippedInnerLevel();
     /// Finishes the current inner level and goes on to the next, or to the picture.
     void NextLevel();
     /// Skips the current inner level (no step event).

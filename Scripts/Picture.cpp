@@ -42,6 +42,15 @@ void Picture::Initialize(bool full) {
 void Picture::Load() {
     if (GameStore::HasKey("Stage")) {
         FillStage = GameStore::GetInt("Stage");
+        // A stage at or past the last one (older saves raised it at every continue) would never
+        // again equal GroupsAmount - 1, so the picture could not be completed: the next win
+        // paints its last stage instead.
+        if (FillStage >= GroupsAmount || FillStage < 0) {
+            Log::Warning(Log::Format("Picture: stored stage {0} is outside the {1} stages of {2}", FillStage,
+                                     GroupsAmount, gameObject()->name));
+            FillStage = FillStage < 0 ? 0 : GroupsAmount - 1;
+            GameStore::SetInt("Stage", FillStage);
+        }
         return;
     }
     GameStore::SetInt("Stage", 0);

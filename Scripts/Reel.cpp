@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Scripts/Anim.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
@@ -86,6 +87,11 @@ void Reel::ChangeColor(MeshRenderer* meshRenderer, const Color& colour, int amou
     for (int i = 0; i < count; ++i)
         if (own[i]) own[i]->color = colour;
     meshRenderer->SetMaterials(std::move(own));
+}
+
+bool Reel::OnTouchDown() {
+    if (completeAmount < std::int32_t(pictureParts.size())) Anim::Fill(this);
+    return true;
 }
 
 void Reel::CircleSetActive(bool active) {

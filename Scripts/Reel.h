@@ -67,6 +67,10 @@ public:
     void DefaultTwist();
     /// The shell just covers the body: its scale is the body's plus 0.01.
     void UpdateWindScale();
+    /// Asks the coordinator to fill the next picture part while one is left; always true. Not the
+    /// touchable interface's touch-down: a touch sent to the reel takes that default.
+    bool OnTouchDown();
+    using ITouchable::OnTouchDown;
     /// The tail takes the shell's colour and slides out with the fullness.
     void UpdateTailData();
     /// The shell's first material takes `colour`.

@@ -19,6 +19,7 @@
 #include "platform/input/ScriptedTouchSource.h"
 #include "platform/log/Log.h"
 #include "platform/physics/Physics.h"
+#include "platform/core/GameObject.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/serialize/PrefabLibrary.h"
@@ -86,6 +87,7 @@ std::string GameHost::LoadContent() {
     if (!sounds.errors.empty()) return sounds.errors.front();
     if (std::string e = LevelTemplates::RegisterAssets(options_.contentDir); !e.empty()) return e;
     if (std::string e = GameContent::LoadCurves(options_.contentDir); !e.empty()) return e;
+    if (std::string e = GameContent::LoadPictureAssets(options_.contentDir); !e.empty()) return e;
     if (std::string e = PrefabLibrary::LoadAll(options_.contentDir); !e.empty()) return e;
     return GameContent::LoadTemplateLists(options_.contentDir);
 }
@@ -95,6 +97,12 @@ std::string GameHost::BuildScene(const std::string& name) {
                                                    : options_.contentDir / "scenes" / (name + ".scene.json");
     LoadResult result = SceneReader::ReadSceneFile(file);
     if (!result.ok()) return result.error;
+    // A player's build has no debug controls: they are switched off before the scene starts.
+    if (!options_.developer)
+        for (auto& root : result.roots)
+            root->ForEachInSubtree([](GameObject* go) {
+                if (go->CompareTag("DebugControl")) go->SetActive(false);
+            });
     runtime_->activeScene().AddRoots(std::move(result.roots));
     return "";
 }

@@ -8,11 +8,14 @@
 #include "Scripts/Picture.h"
 #include "Scripts/Reel.h"
 #include "Scripts/RotatePivot.h"
+#include "Scripts/Tutorial.h"
 #include "app/host/StateDump.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/Material.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -119,11 +122,17 @@ DumpJson AnimSection() {
     return out;
 }
 
+float Rounded(float v) { return std::round(v * 1000) / 1000; }
+
+DumpJson Vec(const Vector3& v) { return {Rounded(v.x), Rounded(v.y), Rounded(v.z)}; }
+
 DumpJson ReelSection(const LevelsController& lc) {
     Reel* reel = lc.Reel.get();
     if (!reel) return DumpJson::object();
     float scale = reel->myReel ? reel->myReel->transform()->localScale().x : 0.0f;
     return {{"scale", scale},
+            {"position", Vec(reel->transform()->position())},
+            {"marker", Shown(reel->CircleTarget)},
             {"reelTargetScale", reel->reelTargetScale},
             {"woundAmount", reel->woundAmount},
             {"increment", reel->increment}};
@@ -132,12 +141,61 @@ DumpJson ReelSection(const LevelsController& lc) {
 DumpJson PictureSection(const LevelsController& lc) {
     DumpJson out = {{"picID", lc.picID}};
     if (Picture* pic = lc.currentPic.get()) {
+        out["name"] = pic->gameObject()->name;
         out["FillStage"] = pic->FillStage;
         out["GroupsAmount"] = pic->GroupsAmount;
+        // The painted fraction the materials show: their offset's y runs from -1 to 0.
+        out["fill"] = pic->materials.empty() || !pic->materials.front()
+                          ? 0.0f
+                          : Rounded(1 + pic->materials.front()->mainTextureOffset.y);
+        out["position"] = Vec(pic->transform()->position());
     }
-    out["progress"] = lc.progressBar ? lc.progressBar->value() : 0.0f;
+    int pictures = 0;  // the paint layers inside the pictures carry the tag too
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("Picture"))
+        if (!go->transform()->parent()) ++pictures;
+    out["pictures"] = pictures;
+    out["progress"] = lc.progressBar ? Rounded(lc.progressBar->value()) : 0.0f;
     out["percent"] = TextOf(lc.progressPercents);
+    out["sliderY"] = lc.progressBar ? Rounded(lc.progressBar->transform()->localPosition().y) : 0.0f;
     return out;
+}
+
+DumpJson CameraSection() {
+    Camera* camera = Camera::main();
+    if (!camera) return DumpJson::object();
+    return {{"position", Vec(camera->transform()->position())},
+            {"euler", Vec(camera->transform()->localEulerAngles())},
+            {"fieldOfView", Rounded(camera->fieldOfView)},
+            {"startCameraAngle", Rounded(Anim::StartCameraAngle)}};
+}
+
+DumpJson TutorialSection(const LevelsController& lc) {
+    DumpJson out = {{"running", Tutorial::IsHere()}, {"hand", Shown(lc.tutorial)}};
+    if (GameObject* hand = lc.tutorial.get()) {
+        out["handPosition"] = Vec(hand->transform()->position());
+        if (Camera* camera = Camera::main()) {
+            const Vector3 screen = camera->WorldToScreenPoint(hand->transform()->position());
+            out["handScreen"] = {std::round(screen.x), std::round(screen.y)};
+        }
+        Transform* first = hand->transform()->childCount() > 0 ? hand->transform()->GetChild(0) : nullptr;
+        if (Animator* animator = first ? first->gameObject()->GetComponent<Animator>() : nullptr)
+            out["Second"] = animator->GetBool("Second");
+    }
+    if (Tutorial* guide = Tutorial::instance.get()) {
+        out["stage"] = guide->stage;
+        const int stage = guide->stage;
+        // The hinge the hand points at: the only one that may move at this stage.
+        if (stage >= 0 && stage < int(guide->pivotsQueue.size()) && guide->pivotsQueue[size_t(stage)])
+            out["target"] = guide->pivotsQueue[size_t(stage)]->transform()->Path();
+    }
+    return out;
+}
+
+/// Whether any debug control (tagged "DebugControl") is on screen.
+bool DebugControlsShown() {
+    for (GameObject* go : GameObject::FindGameObjectsWithTag("DebugControl"))
+        if (go->activeInHierarchy()) return true;
+    return false;
 }
 
 DumpJson UiSection(const LevelsController& lc) {
@@ -149,7 +207,8 @@ DumpJson UiSection(const LevelsController& lc) {
             {"loseScreen", Shown(lc.loseScreen)},
             {"challengeScreen", Shown(lc.challengeScreen)},
             {"newPicButton", anim ? Shown(anim->newPicButton) : false},
-            {"tutorialHand", Shown(lc.tutorial)}};
+            {"tutorialHand", Shown(lc.tutorial)},
+            {"debugControls", DebugControlsShown()}};
 }
 
 }  // namespace
@@ -158,7 +217,8 @@ void DumpGameState(DumpJson& dump) {
     LevelsController* lc = LevelsController::instance.get();
     dump["anim"] = AnimSection();
     if (!lc) {
-        for (const char* section : {"levels", "level", "reel", "picture", "ui"}) dump[section] = DumpJson::object();
+        for (const char* section : {"levels", "level", "reel", "picture", "ui", "camera", "tutorial"})
+            dump[section] = DumpJson::object();
         dump["pivots"] = DumpJson::array();
         dump["lines"] = DumpJson::array();
         return;
@@ -170,6 +230,8 @@ void DumpGameState(DumpJson& dump) {
     dump["reel"] = ReelSection(*lc);
     dump["picture"] = PictureSection(*lc);
     dump["ui"] = UiSection(*lc);
+    dump["camera"] = CameraSection();
+    dump["tutorial"] = TutorialSection(*lc);
 }
 
 }  // namespace spool

@@ -24,6 +24,9 @@ struct HostOptions {
     /// Draw frames on the GPU (software rasteriser where there is none); otherwise the null
     /// renderer collects draw lists only.
     bool gpu = false;
+    /// Developer mode: the debug controls (objects tagged "DebugControl") stay on screen;
+    /// otherwise every scene start hides them, as a player's build does.
+    bool developer = true;
 };
 
 /// The content folder: $SPOOL_CONTENT_DIR, else the content/ folder of the source tree the

@@ -89,19 +89,22 @@ int PlayCommand(int argc, char** argv) {
     fs::path dumpPath;
     double dumpEvery = 0;
     bool fresh = false;
+    bool developer = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--store" && i + 1 < argc) {
             store = argv[++i];
         } else if (a == "--fresh") {
             fresh = true;
+        } else if (a == "--dev") {
+            developer = true;
         } else if (a == "--dump" && i + 1 < argc) {
             dumpPath = argv[++i];
         } else if (a == "--dump-every" && i + 1 < argc && ParseSeconds(argv[i + 1], dumpEvery)) {
             ++i;
         } else {
             std::fprintf(stderr,
-                         "spool play: unknown argument '%s'\nusage: spool play [--store PATH] [--fresh] [--dump FILE [--dump-every S]]\n",
+                         "spool play: unknown argument '%s'\nusage: spool play [--store PATH] [--fresh] [--dev] [--dump FILE [--dump-every S]]\n",
                          a.c_str());
             return 2;
         }
@@ -127,6 +130,7 @@ int PlayCommand(int argc, char** argv) {
     HostOptions options;
     options.contentDir = DefaultContentDir();
     options.storePath = store;
+    options.developer = developer;
     GameHost game(options);
     if (std::string e = game.Boot(); !e.empty()) {
         std::fprintf(stderr, "spool play: %s\n", e.c_str());

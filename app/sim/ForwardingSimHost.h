@@ -13,6 +13,7 @@ public:
     Vector2 ScreenSize() override { return inner_.ScreenSize(); }
     float FrameTime() override { return inner_.FrameTime(); }
     std::string Press(const std::string& n) override { return inner_.Press(n); }
+    std::string PressRefusal(const std::string& n) override { return inner_.PressRefusal(n); }
     std::string Relaunch() override { return inner_.Relaunch(); }
     std::string Screenshot(const std::string& p) override { return inner_.Screenshot(p); }
     std::string ContentError() override { return inner_.ContentError(); }

@@ -7,6 +7,12 @@
 #include "platform/serialize/ComponentTypes.h"
 #include "platform/serialize/Controls.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiOverlay.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 
 namespace spool::sim {
 
@@ -35,18 +41,103 @@ Vector2 HeadlessSimHost::ScreenSize() {
 
 float HeadlessSimHost::FrameTime() { return game_.options().frameTime; }
 
-std::string HeadlessSimHost::Press(const std::string& name) {
-    // A control bound to a button is pressed as that button would: with the button's argument.
-    Runtime* rt = game_.runtime();
-    if (rt)
-        for (Button* button : rt->FindObjectsOfType<Button>(true))
-            for (const ControlBinding& binding : button->onClick.bindings) {
-                Component* target = binding.target.get();
-                if (target && std::string(ComponentTypes::NameOf(*target)) + "." + binding.operation == name) {
-                    binding.Invoke();
-                    return "";
-                }
+namespace {
+
+std::vector<Button*> ButtonsBoundTo(Runtime& rt, const std::string& name) {
+    std::vector<Button*> out;
+    for (Button* button : rt.FindObjectsOfType<Button>(true))
+        for (const ControlBinding& binding : button->onClick.bindings) {
+            Component* target = binding.target.get();
+            if (target && std::string(ComponentTypes::NameOf(*target)) + "." + binding.operation == name) {
+                out.push_back(button);
+                break;
             }
+        }
+    return out;
+}
+
+/// The topmost UI element that catches taps at the screen point: the last one drawn.
+GameObject* TapTargetAt(Runtime& rt, const Vector2& point, int width, int height) {
+    GameObject* hit = nullptr;
+    for (Canvas* canvas : UiOverlay::CanvasesInDrawOrder(rt))
+        canvas->gameObject()->ForEachInSubtree([&](GameObject* go) {
+            if (!go->activeInHierarchy()) return;
+            auto* rect = go->GetComponent<RectTransform>();
+            if (!rect || !rect->Space(width, height).Contains(point)) return;
+            for (Graphic* graphic : go->GetComponents<Graphic>())
+                if (graphic->raycastTarget && graphic->enabled()) {
+                    hit = go;
+                    return;
+                }
+        });
+    return hit;
+}
+
+bool IsWithin(const GameObject* object, const GameObject* root) {
+    for (const Transform* t = object ? object->transform() : nullptr; t; t = t->parent())
+        if (t->gameObject() == root) return true;
+    return false;
+}
+
+}  // namespace
+
+Button* HeadlessSimHost::PressableButton(const std::string& name, std::string& refusal) {
+    Runtime* rt = game_.runtime();
+    refusal.clear();
+    if (!rt) return nullptr;
+    const int width = game_.options().width, height = game_.options().height;
+    for (Button* button : ButtonsBoundTo(*rt, name)) {
+        GameObject* object = button->gameObject();
+        const std::string path = object->transform()->Path();
+        if (!object->activeInHierarchy()) {
+            refusal = "press " + name + ": its button '" + path + "' is hidden";
+            continue;
+        }
+        if (!button->interactable || !button->enabled()) {
+            refusal = "press " + name + ": its button '" + path + "' is inactive";
+            continue;
+        }
+        auto* rect = object->GetComponent<RectTransform>();
+        if (!rect) return button;
+        const Vector4 r = rect->Space(width, height).screenRect();
+        const Vector2 centre(r.x + r.z / 2, r.y + r.w / 2);
+        GameObject* top = TapTargetAt(*rt, centre, width, height);
+        if (top && !IsWithin(top, object)) {
+            refusal = "press " + name + ": its button '" + path + "' is covered by '" + top->transform()->Path() + "'";
+            continue;
+        }
+        refusal.clear();
+        return button;
+    }
+    return nullptr;
+}
+
+std::string HeadlessSimHost::PressRefusal(const std::string& name) {
+    std::string refusal;
+    PressableButton(name, refusal);
+    if (!refusal.empty()) return refusal;
+    Runtime* rt = game_.runtime();
+    // A control no button is bound to cannot be pressed by a player at all.
+    const size_t dot = name.find('.');
+    const bool known = dot != std::string::npos &&
+                       Controls::Find(std::string_view(name).substr(0, dot), std::string_view(name).substr(dot + 1));
+    if (rt && known && ButtonsBoundTo(*rt, name).empty())
+        return "press " + name + ": no button is bound to it, so a player cannot press it";
+    return "";
+}
+
+std::string HeadlessSimHost::Press(const std::string& name) {
+    // A control bound to a button is pressed as that button would be: with the button's argument.
+    std::string refusal;
+    if (Button* button = PressableButton(name, refusal)) {
+        for (const ControlBinding& binding : button->onClick.bindings) {
+            Component* target = binding.target.get();
+            if (target && std::string(ComponentTypes::NameOf(*target)) + "." + binding.operation == name) {
+                binding.Invoke();
+                return "";
+            }
+        }
+    }
     return Controls::InvokeByName(name);
 }
 

@@ -3,6 +3,10 @@
 #include "app/host/GameHost.h"
 #include "app/sim/SimHost.h"
 
+namespace spool {
+class Button;
+}
+
 namespace spool::sim {
 
 class HeadlessSimHost final : public SimHost {
@@ -14,11 +18,15 @@ public:
     Vector2 ScreenSize() override;
     float FrameTime() override;
     std::string Press(const std::string& name) override;
+    std::string PressRefusal(const std::string& name) override;
     std::string Relaunch() override;
     std::string Screenshot(const std::string& path) override;
     std::string ContentError() override { return game_.contentError(); }
 
 private:
+    /// The first button bound to `name` that a player could press now, else nullptr with
+    /// `refusal` saying why the last one found could not be pressed.
+    Button* PressableButton(const std::string& name, std::string& refusal);
     GameHost& game_;
 };
 

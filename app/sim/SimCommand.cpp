@@ -20,7 +20,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: spool sim [--scene PATH] [--store PATH] [--dt S] [--size WxH] [--seed N]\n"
-    "                 [--max-frames N] [--dump FILE] [--shots DIR] [--shot-every N] [SCRIPT]\n";
+    "                 [--max-frames N] [--dump FILE] [--shots DIR] [--shot-every N] [--player]\n"
+    "                 [SCRIPT]\n";
 
 struct SimArgs {
     HostOptions host;
@@ -92,6 +93,10 @@ std::string ParseArgs(int argc, char** argv, SimArgs& args) {
             args.shotEvery = static_cast<int>(n);
         } else if (a == "--gpu") {
             args.host.gpu = true;
+        } else if (a == "--player") {
+            args.host.developer = false;
+        } else if (a == "--dev") {
+            args.host.developer = true;
         } else if (a == "--content") {
             if (!value(v)) return "--content needs a folder";
             args.host.contentDir = v;

@@ -30,6 +30,10 @@ public:
     virtual float FrameTime() = 0;
     /// Invokes the control bound under `name`; returns an error text, empty when done.
     virtual std::string Press(const std::string& name) = 0;
+    /// Why a player could not press the control `name` now (its button hidden, not interactable
+    /// or covered by a screen in front of it), or "" when a player could, or when no such
+    /// control exists (Press reports that).
+    virtual std::string PressRefusal(const std::string&) { return ""; }
     /// Quits and starts the app again on the same store.
     virtual std::string Relaunch() = 0;
     /// Writes a picture of the current frame; returns an error text, empty when written.

@@ -73,6 +73,7 @@ RunResult SimRunner::Execute(const Command& c) {
         case K::HoldScreen:
             return Hold(host_.ScreenSize() * 0.5f, c.numbers[0]);
         case K::Press:
+            if (std::string e = host_.PressRefusal(c.word); !e.empty()) return {kExpectFailed, AtLine(c.line, e)};
             if (std::string e = host_.Press(c.word); !e.empty()) return {kBadArguments, AtLine(c.line, e)};
             return {};
         case K::Relaunch:

@@ -259,7 +259,8 @@ protected:
     /// Wins the level in play through the continue control and steps until the next one plays.
     void WinAndContinue() {
         controller()->NextLevel();
-        Frames(1);
+        // The camera comes back from the picture first; the next level is chosen at its end.
+        for (int i = 0; i < 120 && controller() && controller()->IsGameStarted; ++i) Frames(1);
     }
 
     SceneSpec spec;

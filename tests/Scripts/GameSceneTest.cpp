@@ -86,6 +86,7 @@ protected:
         RegisterPartMeshNames();
         SoundLibrary::LoadFolder(content / "sounds");
         if (std::string e = GameContent::LoadCurves(content); !e.empty()) return e;
+        if (std::string e = GameContent::LoadPictureAssets(content); !e.empty()) return e;
         if (std::string e = PrefabLibrary::LoadAll(content / "pictures"); !e.empty()) return e;
         if (std::string e = PrefabLibrary::LoadAll(FixtureLevels()); !e.empty()) return e;
         return GameContent::LoadTemplateLists(content);

@@ -120,7 +120,10 @@ TEST_F(ChallengeMovesTest, ALastMoveThatCompletesTheInnerLevelIsNoLoss) {
     Frames(1);
     WindInnerLevel();
     Anim::isCompletingQueue = false;
+    // The won level's camera move to the picture holds the check back until it has ended.
     Frames(2);
+    EXPECT_TRUE(Anim::isAnimated);
+    Frames(40);
     EXPECT_FALSE(controller()->loseScreen->activeSelf());
     EXPECT_EQ(AnalyticsCalls(), (std::vector<std::string>{"LevelStep"}));
     EXPECT_FALSE(level()->WinLevel);

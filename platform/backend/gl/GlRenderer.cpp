@@ -56,6 +56,8 @@ bool GlRenderer::Init(std::string& error) {
         !unlit_.Build("unlit", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "", error) ||
         !unlitTextured_.Build("unlit textured", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
                               "#define TEXTURED\n", error) ||
+        !paint_.Build("picture paint", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                      "#define PAINT\n#define TEXTURED\n", error) ||
         !dashed_.Build("dashed", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
                        "#define DASHED\n#define TEXTURED\n", error) ||
         !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, "", error) ||
@@ -104,6 +106,7 @@ bool GlRenderer::BeginFrame(int width, int height) {
 
 GlProgram& GlRenderer::ProgramFor(const Material& material, bool textured) {
     if (material.shader == "DashedLine") return dashed_;
+    if (material.shader == "PicturePaint" && textured) return paint_;
     if (IsLit(material.shader)) return textured ? litTextured_ : lit_;
     return textured ? unlitTextured_ : unlit_;
 }

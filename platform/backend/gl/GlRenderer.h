@@ -29,7 +29,8 @@ struct GlFrameStats {
 /// The world is drawn multisampled within the pixels its draws can touch and resolved; the
 /// overlay is drawn on the resolved frame.
 /// Shaders by material: "Lit" and "Masked" lit and shadowed, "Unlit", "PicturePaint" and
-/// "Sprite" unlit, "DashedLine" unlit with every other stripe along u cut away (the float
+/// "Sprite" unlit ("PicturePaint" with a texture draws only the texels whose alpha, their paint
+/// level, is reached by 1 + the main texture offset's y), "DashedLine" unlit with every other stripe along u cut away (the float
 /// "_DashCount", default 8, sets the stripes per unit of u); any other name draws as "Lit".
 class GlRenderer : public RenderBackend {
 public:
@@ -77,7 +78,7 @@ private:
     std::unique_ptr<GlTextureCache> textures_;
     std::unique_ptr<GlShadowMap> shadowMap_;
     std::unique_ptr<GlImmediate> immediate_;
-    GlProgram lit_, litTextured_, unlit_, unlitTextured_, dashed_, depth_, immediateProgram_;
+    GlProgram lit_, litTextured_, unlit_, unlitTextured_, paint_, dashed_, depth_, immediateProgram_;
     FontAtlas font_;
     GLuint fontTexture_ = 0;
     bool fontWarned_ = false;

@@ -34,6 +34,7 @@ in vec2 vUv;
 in vec2 vRawUv;
 in vec4 vShadow;
 uniform vec4 uColor;
+uniform vec4 uTexST;
 uniform sampler2D uTex;
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
@@ -50,7 +51,14 @@ float ShadowFactor() {
     return texture(uShadowMap, p);
 }
 void main() {
-#ifdef TEXTURED
+#ifdef PAINT
+    // A picture texel's alpha is the paint level at which it is painted. The main texture
+    // offset's y is the level minus one: -1 shows nothing painted, 0 everything; unpainted
+    // texels let the flattened paint layer behind them show through.
+    vec4 texel = texture(uTex, vec2(vRawUv.x * uTexST.x + uTexST.z, vRawUv.y * uTexST.y));
+    if (texel.a > 1.0 + uTexST.w + 0.001) discard;
+    vec4 albedo = vec4(texel.rgb, 1.0) * uColor;
+#elif defined(TEXTURED)
     vec4 albedo = texture(uTex, vUv) * uColor;
 #else
     // Untextured materials would sample the white texture: the colour alone is the same.

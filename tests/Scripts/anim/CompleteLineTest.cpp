@@ -246,6 +246,7 @@ TEST_F(CompletionTest, ASecondRequestForAStripThatBeganMeanwhileNeverQueuesItAga
 
 TEST_F(CompletionTest, WithOneStripTheTailHidesAtTheStartAndShowsAfterTheWinding) {
     spec.strips = 1;
+    spec.innerLevels = {2};  // the level goes on, so the camera does not leave for the picture
     BootFlatLevel();
     ASSERT_FLOAT_EQ(TailScale(reel()), 1);
     RequestCompletion(strips[0]);

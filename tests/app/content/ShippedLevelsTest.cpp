@@ -51,6 +51,7 @@ protected:
         if (std::string e = LevelTemplates::RegisterAssets(Content()); !e.empty()) return e;
         SoundLibrary::LoadFolder(Content() / "sounds");
         if (std::string e = GameContent::LoadCurves(Content()); !e.empty()) return e;
+        if (std::string e = GameContent::LoadPictureAssets(Content()); !e.empty()) return e;
         if (std::string e = PrefabLibrary::LoadAll(Content()); !e.empty()) return e;
         return GameContent::LoadTemplateLists(Content());
     }

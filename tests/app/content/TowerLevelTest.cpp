@@ -86,6 +86,7 @@ protected:
         ASSERT_EQ(LevelTemplates::RegisterAssets(Content()), "");
         SoundLibrary::LoadFolder(Content() / "sounds");
         ASSERT_EQ(GameContent::LoadCurves(Content()), "");
+        ASSERT_EQ(GameContent::LoadPictureAssets(Content()), "");
         ASSERT_EQ(PrefabLibrary::LoadAll(Content()), "");
         ASSERT_EQ(GameContent::LoadTemplateLists(Content()), "");
         LoadResult scene = SceneReader::ReadSceneFile(Content() / "scenes" / "Game.scene.json");
