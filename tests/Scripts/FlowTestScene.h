@@ -18,6 +18,7 @@
 #include "Scripts/MainLevel.h"
 #include "Scripts/Picture.h"
 #include "Scripts/PicturesConfig.h"
+#include "Scripts/Reel.h"
 #include "platform/audio/AudioComponentTypes.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
@@ -51,6 +52,7 @@ struct SceneSpec {
     int movesPerInnerLevel = 3;
     int repeatLastLevels = 2;
     int challengeEveryN = 5;
+    bool reel = false;  ///< a reel with its spool body ("Reel" / "Spool"), given to the controller
 };
 
 /// A level template: root "<name>" with MainLevel, inner levels "Inner<i>", each holding strips.
@@ -201,6 +203,15 @@ protected:
         controller->replayButton = replayImage;
         controller->Paper = paper->transform();
 
+        if (spec.reel) {
+            auto reelObject = GameObject::CreateDetached("Reel");
+            reelObject->transform()->SetPosition(Vector3(0, 9, 0));
+            auto* reel = reelObject->AddComponent<Reel>();
+            reel->myReel = AddChildObject(reelObject.get(), "Spool");
+            reel->CircleTarget = AddChildObject(reelObject.get(), "CircleTarget");
+            controller->Reel = reel;
+            roots.push_back(std::move(reelObject));
+        }
         roots.push_back(std::move(camera));
         roots.push_back(std::move(anim));
         roots.push_back(std::move(paper));

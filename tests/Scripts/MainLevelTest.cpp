@@ -180,5 +180,32 @@ TEST_F(MainLevelTest, InnerLevelsNeedPositiveMovesAndAStrip) {
     EXPECT_EQ(empty->root().GetComponent<MainLevel>()->Validate(), "Levels[0].level: holds no strip");
 }
 
+
+class SkippedInnerLevelTest : public FlowTest {
+protected:
+    MainLevel* level() { return MainLevel::Current.get(); }
+};
+
+TEST_F(SkippedInnerLevelTest, AStripStillWindingWhenItsInnerLevelIsSkippedCountsInItsOwnInnerLevel) {
+    spec.innerLevels = {2};
+    spec.strips = 1;
+    Boot();
+    UntilPlayable();
+    level()->InnerLevels[0].Lines[0]->peeled = true;  // on its way to the reel
+    controller()->DebugNextLevel();
+    UntilPlayable();
+    OrvixAnalytics::Clear();
+    LevelsController::OnLineDestroy();  // the skipped level's strip arrives
+    EXPECT_EQ(level()->LevelsID, 1);
+    EXPECT_EQ(level()->InnerLevels[0].DestroyedLines, 1);
+    EXPECT_EQ(level()->InnerLevels[1].DestroyedLines, 0);
+    EXPECT_TRUE(OrvixAnalytics::calls().empty()) << "no step event for the unplayed inner level";
+    // The next inner level's own strip still completes it.
+    level()->InnerLevels[1].Lines[0]->peeled = true;
+    LevelsController::OnLineDestroy();
+    EXPECT_EQ(level()->LevelsID, 2);
+    EXPECT_TRUE(MainLevel::IsGroupCompleted);
+}
+
 }  // namespace
 }  // namespace spool::flowtest

@@ -173,5 +173,19 @@ TEST_F(GroupProgressTest, FadingTouchesOnlyMarksThatShowASprite) {
     EXPECT_FLOAT_EQ(Mark(1)->color.a, 0);
 }
 
+
+TEST_F(PictureTest, AStoredStageOutsideThePictureIsFoldedBackSoTheNextWinCompletesIt) {
+    struct Row {
+        int stored, loaded;
+    } rows[] = {{3, 3}, {5, 4}, {9, 4}, {-2, 0}};
+    for (const Row& r : rows) {
+        store.SetInt("Stage", r.stored);
+        Boot();
+        EXPECT_EQ(picture()->FillStage, r.loaded) << r.stored;
+        EXPECT_EQ(store.GetInt("Stage"), r.loaded) << r.stored;
+        if (r.stored >= 4) EXPECT_TRUE(picture()->LastIteration(1)) << r.stored;
+    }
+}
+
 }  // namespace
 }  // namespace spool::flowtest
