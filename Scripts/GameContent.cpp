@@ -13,6 +13,7 @@
 #include "platform/curves/CurveJson.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/Texture.h"
 #include "platform/serialize/FieldError.h"
 #include "platform/serialize/JsonValues.h"
@@ -85,6 +86,30 @@ std::shared_ptr<Material> ReadPictureMaterial(const Json& entry, const fs::path&
     return material;
 }
 
+std::shared_ptr<Sprite> ReadSprite(const Json& entry, const fs::path& folder, const std::string& where) {
+    if (!entry.is_object()) throw FieldError(where + ": expected an object, got " + JsonText(entry));
+    if (!entry.contains("name") || !entry["name"].is_string()) throw FieldError(where + ".name: expected a sprite name");
+    if (!entry.contains("texture") || !entry["texture"].is_string())
+        throw FieldError(where + ".texture: expected a PNG file name");
+    std::string error;
+    auto texture = Texture::LoadPng((folder / entry["texture"].get<std::string>()).string(), error);
+    if (!texture) throw FieldError(where + ".texture: " + error);
+    auto sprite = Sprite::Create(std::move(texture), entry["name"].get<std::string>());
+    if (entry.contains("pixelsPerUnit")) {
+        if (!entry["pixelsPerUnit"].is_number() || entry["pixelsPerUnit"].get<float>() <= 0)
+            throw FieldError(where + ".pixelsPerUnit: expected a positive number");
+        sprite->pixelsPerUnit = entry["pixelsPerUnit"].get<float>();
+    }
+    if (entry.contains("pivot")) {
+        try {
+            FromJson(entry["pivot"], sprite->pivot);
+        } catch (const FieldError& e) {
+            throw FieldError(where + ".pivot: " + e.what());
+        }
+    }
+    return sprite;
+}
+
 std::string LoadMaterialsFile(const fs::path& file, AssetLibrary& library) {
     const std::string label = file.string();
     std::string text, error;
@@ -94,14 +119,22 @@ std::string LoadMaterialsFile(const fs::path& file, AssetLibrary& library) {
     if (!json.is_object() || !json.contains("materials") || !json["materials"].is_array())
         return label + ": materials: expected an array of {\"name\", \"shader\", \"color\", \"texture\"}";
     std::vector<std::shared_ptr<Material>> made;
+    std::vector<std::shared_ptr<Sprite>> sprites;
     try {
         const Json& list = json["materials"];
         for (size_t i = 0; i < list.size(); ++i)
             made.push_back(ReadPictureMaterial(list[i], file.parent_path(), "materials[" + std::to_string(i) + "]"));
+        if (json.contains("sprites")) {
+            if (!json["sprites"].is_array()) throw FieldError("sprites: expected an array of {\"name\", \"texture\"}");
+            const Json& entries = json["sprites"];
+            for (size_t i = 0; i < entries.size(); ++i)
+                sprites.push_back(ReadSprite(entries[i], file.parent_path(), "sprites[" + std::to_string(i) + "]"));
+        }
     } catch (const FieldError& e) {
         return label + ": " + e.what();
     }
     for (auto& material : made) library.Add(std::move(material));
+    for (auto& sprite : sprites) library.Add(std::move(sprite));
     return {};
 }
 
@@ -109,14 +142,16 @@ std::string LoadMaterialsFile(const fs::path& file, AssetLibrary& library) {
 
 std::string GameContent::LoadPictureAssets(const fs::path& contentDir, AssetLibrary& library) {
     library.Add(MakePicturePanel());
-    const fs::path folder = contentDir / "pictures";
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return {};
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.size() > kMaterialsSuffix.size() && name.ends_with(kMaterialsSuffix))
-            files.push_back(entry.path());
+    for (const char* folderName : {"pictures", "tutorial"}) {
+        const fs::path folder = contentDir / folderName;
+        std::error_code ec;
+        if (!fs::is_directory(folder, ec)) continue;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.size() > kMaterialsSuffix.size() && name.ends_with(kMaterialsSuffix))
+                files.push_back(entry.path());
+        }
     }
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files)

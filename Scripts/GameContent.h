@@ -14,8 +14,9 @@ public:
     /// Every `curves/<name>.curve.json` below `contentDir` as a CurveAsset named `<name>`.
     static std::string LoadCurves(const std::filesystem::path& contentDir,
                                   AssetLibrary& library = AssetLibrary::Global());
-    /// The picture panel mesh "PicturePanel" and every `pictures/<name>.materials.json`: a list
-    /// `{"materials": [{"name", "shader", "color", "texture"}]}` whose textures are PNG files
+    /// The picture panel mesh "PicturePanel" and every `pictures/<name>.materials.json` and
+    /// `tutorial/<name>.materials.json`: `{"materials": [{"name", "shader", "color", "texture"}],
+    /// "sprites": [{"name", "texture", "pixelsPerUnit", "pivot"}]}` whose textures are PNG files
     /// beside it (see pictures/README.txt for how a picture texture is laid out).
     static std::string LoadPictureAssets(const std::filesystem::path& contentDir,
                                          AssetLibrary& library = AssetLibrary::Global());

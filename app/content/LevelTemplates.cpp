@@ -1,4 +1,6 @@
 #include "app/content/LevelTemplates.h"
+#include "app/content/TutorialBuilder.h"
+#include "Scripts/GameContent.h"
 
 #include <cstdio>
 #include <cstring>
@@ -43,7 +45,7 @@ std::filesystem::path DefaultContentDir() {
 
 std::vector<LevelTemplateSpec> LevelTemplates::Catalogue() {
     using C = LineColor;
-    return {
+    std::vector<LevelTemplateSpec> catalogue = {
         // A gentle start: one strip, one fold.
         {"Level01", false, {{{Strip(C::Red, 3, {{2}}, {}, -1.5f, 0)}, 10}}},
         // Two inner levels: folds on both sides, then two folds on one side.
@@ -73,6 +75,9 @@ std::vector<LevelTemplateSpec> LevelTemplates::Catalogue() {
             Strip(C::DeepSeaGreenBlue, 3, {{2}}, {{1}}, -1, -2.5f)},
            4}}},
     };
+    // The first level teaches the tap: the hand points at its only fold.
+    catalogue[0].innerLevels[0].tutorialHinges = {"HingeR0"};
+    return catalogue;
 }
 
 std::unique_ptr<GameObject> LevelTemplates::Build(const LevelTemplateSpec& spec, std::string& error) {
@@ -99,6 +104,11 @@ std::unique_ptr<GameObject> LevelTemplates::Build(const LevelTemplateSpec& spec,
                 return nullptr;
             }
         }
+        if (!inner.tutorialHinges.empty())
+            if (std::string e = TutorialBuilder::Build(*innerRoot, inner.tutorialHinges); !e.empty()) {
+                error = where + e;
+                return nullptr;
+            }
         level->Levels.push_back({innerRoot, inner.moves});
     }
     if (std::string e = level->Validate(); !e.empty()) {
@@ -111,6 +121,8 @@ std::unique_ptr<GameObject> LevelTemplates::Build(const LevelTemplateSpec& spec,
 std::string LevelTemplates::RegisterAssets(const std::filesystem::path& contentDir) {
     RegisterPartMeshes();
     TowerBuilder::RegisterMaterial();
+    // The tutorial's highlight ring is named by the templates with a tutorial.
+    if (std::string e = GameContent::LoadPictureAssets(contentDir); !e.empty()) return e;
     return Palette::Load(contentDir / "palette" / "palette.json");
 }
 

@@ -20,6 +20,8 @@ struct InnerLevelSpec {
     std::vector<StripSpec> strips;
     int moves = 10;
     std::vector<TowerSpec> towers;
+    /// The hinges a scripted tutorial asks for, one per stage, in order; none for no tutorial.
+    std::vector<std::string> tutorialHinges;
 };
 
 /// One level template: its prefab name, whether it is a challenge and its inner levels.
@@ -45,7 +47,7 @@ public:
     /// Writes `<name>.prefab.json` of every template into `folder`; returns the first error.
     static std::string WriteAll(const std::filesystem::path& folder);
     /// Registers the assets the templates name (part meshes, fold mark, tower body, palette
-    /// and tower materials),
+    /// and tower materials, picture and tutorial art),
     /// from the palette file below `contentDir`; returns an error naming the file.
     static std::string RegisterAssets(const std::filesystem::path& contentDir);
 };

@@ -87,7 +87,6 @@ std::string GameHost::LoadContent() {
     if (!sounds.errors.empty()) return sounds.errors.front();
     if (std::string e = LevelTemplates::RegisterAssets(options_.contentDir); !e.empty()) return e;
     if (std::string e = GameContent::LoadCurves(options_.contentDir); !e.empty()) return e;
-    if (std::string e = GameContent::LoadPictureAssets(options_.contentDir); !e.empty()) return e;
     if (std::string e = PrefabLibrary::LoadAll(options_.contentDir); !e.empty()) return e;
     return GameContent::LoadTemplateLists(options_.contentDir);
 }
