@@ -86,15 +86,19 @@ Button* HeadlessSimHost::PressableButton(const std::string& name, std::string& r
     refusal.clear();
     if (!rt) return nullptr;
     const int width = game_.options().width, height = game_.options().height;
+    // The first reason found is reported: buttons in play order their controls on screen first.
+    auto refuse = [&](const std::string& why) {
+        if (refusal.empty()) refusal = why;
+    };
     for (Button* button : ButtonsBoundTo(*rt, name)) {
         GameObject* object = button->gameObject();
         const std::string path = object->transform()->Path();
         if (!object->activeInHierarchy()) {
-            refusal = "press " + name + ": its button '" + path + "' is hidden";
+            refuse("press " + name + ": its button '" + path + "' is hidden");
             continue;
         }
         if (!button->interactable || !button->enabled()) {
-            refusal = "press " + name + ": its button '" + path + "' is inactive";
+            refuse("press " + name + ": its button '" + path + "' is inactive");
             continue;
         }
         auto* rect = object->GetComponent<RectTransform>();
@@ -103,7 +107,7 @@ Button* HeadlessSimHost::PressableButton(const std::string& name, std::string& r
         const Vector2 centre(r.x + r.z / 2, r.y + r.w / 2);
         GameObject* top = TapTargetAt(*rt, centre, width, height);
         if (top && !IsWithin(top, object)) {
-            refusal = "press " + name + ": its button '" + path + "' is covered by '" + top->transform()->Path() + "'";
+            refuse("press " + name + ": its button '" + path + "' is covered by '" + top->transform()->Path() + "'");
             continue;
         }
         refusal.clear();
