@@ -1,6 +1,7 @@
 // `spool solve` over the shipped levels and over fixtures that cannot be won in time.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +19,8 @@
 #include "app/solve/LevelSolver.h"
 #include "app/solve/SolveCommand.h"
 #include "app/solve/SolveTable.h"
+
+#include <nlohmann/json.hpp>
 
 namespace spool {
 namespace {
@@ -59,17 +62,27 @@ HostOptions ShippedOptions() {
     return options;
 }
 
-TEST(SolveCommand, WinsEveryShippedLevelWithinItsLimit) {
+/// The templates the shipped game lists, read from its two lists; a ctest per level.
+std::vector<std::string> ShippedLevelNames() {
+    std::vector<std::string> names;
+    for (const char* list : {"LevelsConfig.json", "ChallengesConfig.json"}) {
+        std::ifstream in(ShippedContent() / "levels" / list);
+        const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+        if (json.is_object() && json.contains("Levels") && json["Levels"].is_array())
+            for (const auto& name : json["Levels"])
+                if (name.is_string()) names.push_back(name.get<std::string>());
+    }
+    return names;
+}
+
+// The per-level tests below come from the lists; the booted game must list the same levels, or
+// a level would go unsolved.
+TEST(ShippedLevels, TheGameListsExactlyTheLevelsSolvedBelow) {
     const LevelCatalogue catalogue = LevelCatalogue::Read(ShippedOptions());
     ASSERT_EQ(catalogue.error, "");
-    ASSERT_FALSE(catalogue.levels.empty());
-    const SolveRun run = RunSolve({});
-    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-    for (const LevelPick& pick : catalogue.levels) {
-        const std::string row = RowOf(run.out, pick.name);
-        EXPECT_NE(row, "") << pick.name << " has no row in\n" << run.out;
-        EXPECT_TRUE(row.ends_with(" ok")) << row;
-    }
+    std::vector<std::string> listed;
+    for (const LevelPick& pick : catalogue.levels) listed.push_back(pick.name);
+    EXPECT_EQ(listed, ShippedLevelNames());
 }
 
 /// Counts the taps of a scenario run: each touch that begins is one tap.
@@ -83,35 +96,65 @@ public:
     int taps = 0;
 };
 
-// Autoplay unfolds the hinges the idle hint offers, one after the other, through `spool sim`'s
-// own path. A won level has every hinge unfolded, so no win is shorter than autoplay's and the
-// search, which may also re-fold, must find one exactly as long.
-TEST(SolveCommand, ShortestWinsNeverExceedAutoplay) {
-    const LevelCatalogue catalogue = LevelCatalogue::Read(ShippedOptions());
-    ASSERT_EQ(catalogue.error, "");
-    for (const LevelPick& pick : catalogue.levels) {
-        const LevelSolution solution = LevelSolver(ShippedOptions(), pick).Solve();
-        ASSERT_EQ(solution.error, "") << pick.name;
-        ASSERT_EQ(solution.moves.size(), size_t(solution.facts.innerLevels)) << pick.name;
-        for (size_t inner = 0; inner < solution.moves.size(); ++inner)
-            EXPECT_EQ(int(solution.moves[inner].size()), solution.fewest[inner]) << pick.name;
-
-        GameHost game(ShippedOptions());
-        LevelSession::SeedStore(game.store(), pick);
-        ASSERT_EQ(game.Boot(), "") << pick.name;
-        sim::HeadlessSimHost headless(game);
-        TapCounter counter(headless);
-        sim::SimRunner runner(counter, 100000);
-        const std::string script = pick.challenge ? "until ui.challengeScreen == true within 5\n"
-                                                    "press LevelsController.StartChallenge\n"
-                                                    "until levels.IsGameStarted == true within 5\n"
-                                                    "autoplay\n"
-                                                  : "until levels.IsGameStarted == true within 10\nautoplay\n";
-        const sim::RunResult result = runner.Run(sim::ParseScript(script));
-        ASSERT_EQ(result.exitCode, sim::kDone) << pick.name << ": " << result.message;
-        EXPECT_EQ(solution.TotalFewest(), counter.taps) << pick.name;
-    }
+/// The taps autoplay makes to win `pick` through `spool sim`'s own path, or -1.
+int AutoplayTaps(const LevelPick& pick) {
+    GameHost game(ShippedOptions());
+    LevelSession::SeedStore(game.store(), pick);
+    EXPECT_EQ(game.Boot(), "") << pick.name;
+    sim::HeadlessSimHost headless(game);
+    TapCounter counter(headless);
+    sim::SimRunner runner(counter, 100000);
+    const std::string script = pick.challenge ? "until ui.challengeScreen == true within 5\n"
+                                                "press LevelsController.StartChallenge\n"
+                                                "until levels.IsGameStarted == true within 5\n"
+                                                "autoplay\n"
+                                              : "until levels.IsGameStarted == true within 10\nautoplay\n";
+    const sim::RunResult result = runner.Run(sim::ParseScript(script));
+    EXPECT_EQ(result.exitCode, sim::kDone) << pick.name << ": " << result.message;
+    return result.exitCode == sim::kDone ? counter.taps : -1;
 }
+
+/// The numbers after "inner N:" in a `--moves` line: the hinges tapped.
+int MovesListed(const std::string& out, const std::string& level) {
+    const std::string line = RowOf(out, level + ":");
+    int moves = 0;
+    std::istringstream words(line.substr(std::min(line.size(), level.size() + 1)));
+    for (std::string word; words >> word;)
+        if (word != "inner" && word.back() != ':') ++moves;
+    return moves;
+}
+
+/// The total in the "fewest" column (the sixth) of a table row, or -1.
+int FewestInRow(const std::string& row) {
+    std::istringstream cells(row);
+    std::string cell;
+    for (int column = 0; cells >> cell; ++column)
+        if (column == 5) return std::isdigit(static_cast<unsigned char>(cell[0])) ? std::stoi(cell) : -1;
+    return -1;
+}
+
+class ShippedLevel : public ::testing::TestWithParam<std::string> {};
+
+// Autoplay unfolds the hinges the idle hint offers, one after the other. A won level has every
+// hinge unfolded, so no win is shorter than autoplay's, and the search, which may also re-fold,
+// must find one exactly as long.
+TEST_P(ShippedLevel, IsWonWithinItsLimitInAsFewMovesAsAutoplayTakes) {
+    const std::string name = GetParam();
+    const SolveRun run = RunSolve({"--moves", name});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const std::string row = RowOf(run.out, name);
+    ASSERT_TRUE(row.ends_with(" ok")) << run.out;
+    const LevelCatalogue catalogue = LevelCatalogue::Read(ShippedOptions());
+    const LevelPick* pick = catalogue.Find(name);
+    ASSERT_NE(pick, nullptr);
+    const int fewest = FewestInRow(row);
+    ASSERT_GT(fewest, 0) << row;
+    EXPECT_EQ(MovesListed(run.out, name), fewest) << run.out;
+    EXPECT_EQ(AutoplayTaps(*pick), fewest) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Solve, ShippedLevel, ::testing::ValuesIn(ShippedLevelNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 /// A copy of the shipped content with the fixture templates listed after the shipped ones.
 class SolveFixtures : public ::testing::Test {
@@ -145,7 +188,7 @@ protected:
 // Deadlock: two towers hold the same two strips in opposite orders, so neither strip is ever on
 // top of both. TightChallenge: a challenge that needs three moves but allows two.
 TEST_F(SolveFixtures, AnUnwinnableLevelAndATooTightChallengeFail) {
-    const SolveRun run = RunSolve({"--content", dir_.string(), "Deadlock", "TightChallenge", "Level02"});
+    const SolveRun run = RunSolve({"--content", dir_.string(), "Deadlock", "TightChallenge"});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_TRUE(RowOf(run.out, "Deadlock").ends_with("CANNOT BE WON")) << run.out;
     EXPECT_NE(run.out.find("Deadlock cannot be won: no sequence of moves winds every strip of inner level 1"),
@@ -155,12 +198,11 @@ TEST_F(SolveFixtures, AnUnwinnableLevelAndATooTightChallengeFail) {
     EXPECT_NE(run.out.find("TightChallenge: the moves limit 2 of inner level 1 is below its fewest moves 3"),
               std::string::npos)
         << run.out;
-    EXPECT_TRUE(RowOf(run.out, "Level02").ends_with(" ok")) << run.out;
 }
 
-TEST_F(SolveFixtures, TheTightChallengeAloneFailsAndTheShippedOnePasses) {
-    EXPECT_EQ(RunSolve({"--content", dir_.string(), "TightChallenge"}).exitCode, 1);
-    EXPECT_EQ(RunSolve({"--content", dir_.string(), "Challenge01"}).exitCode, 0);
+TEST_F(SolveFixtures, ALimitBelowTheFewestMovesAloneFailsTheRun) {
+    const SolveRun run = RunSolve({"--content", dir_.string(), "TightChallenge"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
 }
 
 TEST(SolveCommand, BadArgumentsAreRefusedWithExitTwo) {
