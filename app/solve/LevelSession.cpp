@@ -31,7 +31,7 @@ constexpr int kIdleFrames = 2;
 
 LevelsController* Controller() { return LevelsController::instance.get(); }
 
-MainLevel* PlayedLevel() {
+MainLevel* LevelBeingPlayed() {
     LevelsController* controller = Controller();
     return controller ? controller->level.get() : nullptr;
 }
@@ -90,7 +90,7 @@ bool LevelSession::Idle() const {
 }
 
 bool LevelSession::Won() const {
-    MainLevel* level = PlayedLevel();
+    MainLevel* level = LevelBeingPlayed();
     return level && (MainLevel::IsGroupCompleted || level->LevelsID >= int(level->InnerLevels.size()));
 }
 
@@ -128,7 +128,7 @@ std::string LevelSession::Start() {
 }
 
 void LevelSession::LiftMoveLimits() {
-    MainLevel* level = PlayedLevel();
+    MainLevel* level = LevelBeingPlayed();
     LevelsController* controller = Controller();
     facts_ = {};
     if (!level || !controller) return;
@@ -174,14 +174,14 @@ std::vector<int> LevelSession::MovableHinges() const {
 }
 
 int LevelSession::InnerLevel() const {
-    MainLevel* level = PlayedLevel();
+    MainLevel* level = LevelBeingPlayed();
     return level ? level->LevelsID : 0;
 }
 
 std::string LevelSession::StateKey() const {
     if (Won()) return "won";
     LevelsController* controller = Controller();
-    MainLevel* level = PlayedLevel();
+    MainLevel* level = LevelBeingPlayed();
     if (!controller || !level) return "";
     std::string key = std::to_string(level->LevelsID) + ":";
     for (const Ref<RotatePivot>& pivot : controller->levelPivots) key += pivot && pivot->Folded ? '1' : '0';
@@ -200,7 +200,7 @@ int LevelSession::FoldedHinges() const {
 }
 
 int LevelSession::WoundStrips() const {
-    MainLevel* level = PlayedLevel();
+    MainLevel* level = LevelBeingPlayed();
     if (!level || Won()) return 0;
     int wound = 0;
     for (const Ref<Line>& line : level->InnerLevels[level->LevelsID].Lines)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/host/HostOptions.h"
+#include "app/solve/PlayedLevel.h"
 
 namespace spool {
 
@@ -20,45 +21,29 @@ struct LevelPick {
     int challengeEveryN = 5;  ///< the period of challenge slots, to reach a challenge's counter
 };
 
-/// What a level is made of, read from the live copy once it has been built.
-struct LevelFacts {
-    int innerLevels = 0;
-    int strips = 0;
-    int hinges = 0;  ///< hinges that can move (root hinges never do)
-    int towers = 0;
-    std::vector<int> moveLimits;  ///< moves allowed per inner level, as the template sets them
-};
-
 /// A fresh game on an in-memory store whose counters choose the level; played by tapping
 /// hinges and waiting until the game is idle again. The moves limit is lifted once the level
 /// is built, so a search can find the fewest moves even where the limit is lower.
-class LevelSession {
+class LevelSession final : public PlayedLevel {
 public:
     LevelSession(HostOptions options, LevelPick pick);
-    ~LevelSession();
+    ~LevelSession() override;
     LevelSession(const LevelSession&) = delete;
     LevelSession& operator=(const LevelSession&) = delete;
 
-    /// Boots the game and waits until the level may be played; returns an error text or "".
-    std::string Start();
-    /// Taps hinge `index` of the inner level being played and waits until the game is idle (or
-    /// the level is won); returns an error text or "".
-    std::string Tap(int index);
-    /// Hinges of the inner level being played that would take a touch now.
-    std::vector<int> MovableHinges() const;
-    /// The fold flag of every hinge of the inner level being played and the wound flag of each
-    /// of its strips, with the inner level's index in front.
-    std::string StateKey() const;
-    /// Hinges of the inner level being played that are still folded.
-    int FoldedHinges() const;
-    /// Strips of the inner level being played that have left the board.
-    int WoundStrips() const;
-    /// The index of the inner level being played; the inner level count once the level is won.
-    int InnerLevel() const;
+    // The moves: real taps through the touch path, each followed by frames until the game
+    // is idle (no fold, completion or slide-in runs) or the level is won.
+    std::string Start() override;
+    std::string Tap(int index) override;
+    /// The hinges whose own touch test (moves left, tutorial, tower stack, fold children) passes.
+    std::vector<int> MovableHinges() const override;
+    std::string StateKey() const override;
+    int FoldedHinges() const override;
+    int WoundStrips() const override;
+    int InnerLevel() const override;
     bool Won() const;
-    LevelFacts Facts() const;
-    /// Game frames stepped so far by this session.
-    long long frames() const { return frames_; }
+    LevelFacts Facts() const override;
+    long long frames() const override { return frames_; }
 
     /// Writes the counters under which a fresh game builds `pick` into `store`.
     static void SeedStore(KeyValueStore& store, const LevelPick& pick);

@@ -18,7 +18,11 @@ constexpr int kMaxStates = 100000;
 int LevelSolution::TotalFewest() const { return std::accumulate(fewest.begin(), fewest.end(), 0); }
 
 LevelSolver::LevelSolver(HostOptions options, LevelPick pick)
-    : options_(std::move(options)), pick_(std::move(pick)) {}
+    : factory_([options = std::move(options), pick = std::move(pick)] {
+          return std::make_unique<LevelSession>(options, pick);
+      }) {}
+
+LevelSolver::LevelSolver(Factory factory) : factory_(std::move(factory)) {}
 
 LevelSolver::~LevelSolver() = default;
 
@@ -54,7 +58,7 @@ std::string LevelSolver::Fail(const std::string& text) {
 
 std::string LevelSolver::Restart() {
     if (session_) solution_.frames += session_->frames();
-    session_ = std::make_unique<LevelSession>(options_, pick_);
+    session_ = factory_();
     ++solution_.sessions;
     live_ = -1;
     if (std::string e = session_->Start(); !e.empty()) return e;

@@ -41,7 +41,13 @@ struct LevelSolution {
 /// replaying a state's moves in a fresh game when a strip has left the board.
 class LevelSolver {
 public:
+    /// Makes a fresh play of the level, from its start.
+    using Factory = std::function<std::unique_ptr<PlayedLevel>()>;
+
+    /// Searches the level template `pick` in headless games of `options`.
     LevelSolver(HostOptions options, LevelPick pick);
+    /// Searches whatever level `factory` plays.
+    explicit LevelSolver(Factory factory);
     ~LevelSolver();
     LevelSolution Solve();
 
@@ -77,9 +83,8 @@ private:
     std::vector<int> PathTo(int node) const;
     std::string Fail(const std::string& text);
 
-    HostOptions options_;
-    LevelPick pick_;
-    std::unique_ptr<LevelSession> session_;
+    Factory factory_;
+    std::unique_ptr<PlayedLevel> session_;
     LevelSolution solution_;
     std::vector<Node> nodes_;
     std::unordered_map<std::string, int> index_;
