@@ -39,7 +39,7 @@ target_compile_definitions(spool_options INTERFACE SPOOL_VERSION="${PROJECT_VERS
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/platform/*.cpp ${PROJECT_SOURCE_DIR}/mesh-deformation/*.cpp
      ${PROJECT_SOURCE_DIR}/Scripts/*.cpp ${PROJECT_SOURCE_DIR}/app/host/*.cpp
-     ${PROJECT_SOURCE_DIR}/app/content/*.cpp ${PROJECT_SOURCE_DIR}/web/*.cpp)
+     ${PROJECT_SOURCE_DIR}/app/content/*.cpp)
 list(FILTER web_sources EXCLUDE REGEX "/platform/backend/(headless|window)/")
 list(FILTER web_sources EXCLUDE REGEX "/platform/storage/Sqlite[^/]*\\.cpp$")
 
@@ -54,9 +54,13 @@ endif()
 string(JOIN " " deform_flags_text ${deform_flags})
 set_source_files_properties(${deform_sources} PROPERTIES COMPILE_FLAGS "${deform_flags_text}")
 
-add_executable(spool ${web_sources})
-target_link_libraries(spool PRIVATE spool_options)
-target_compile_definitions(spool PRIVATE SPOOL_WEB_SIMD=$<BOOL:${SPOOL_WEB_SIMD}>)
+# The engine and the game in one library; the page and the deformation benchmark link it.
+add_library(spool_web_game STATIC ${web_sources})
+target_link_libraries(spool_web_game PUBLIC spool_options)
+target_compile_definitions(spool_web_game PUBLIC SPOOL_WEB_SIMD=$<BOOL:${SPOOL_WEB_SIMD}>)
+
+add_executable(spool ${PROJECT_SOURCE_DIR}/web/main.cpp)
+target_link_libraries(spool PRIVATE spool_web_game)
 set(web_exports _main _malloc _free _spool_dump _spool_hinge_point _spool_button_point _spool_frame_stats)
 string(JOIN "," web_exports_text ${web_exports})
 target_link_options(spool PRIVATE
@@ -67,6 +71,12 @@ target_link_options(spool PRIVATE
   "SHELL:--exclude-file ${PROJECT_SOURCE_DIR}/content/fonts/LICENSE.txt")
 
 # The page beside the program.
-add_custom_command(TARGET spool POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/web/index.html
-          ${CMAKE_BINARY_DIR}/index.html)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/index.html ${CMAKE_BINARY_DIR}/index.html
+  DEPENDS ${PROJECT_SOURCE_DIR}/web/index.html)
+add_custom_target(spool_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
+
+# The deformation benchmark (not built by default): cmake --build build-web --target spool_deform_bench
+add_executable(spool_deform_bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/web/bench/DeformSceneBench.cpp)
+target_link_libraries(spool_deform_bench PRIVATE spool_web_game)
+target_link_options(spool_deform_bench PRIVATE -sENVIRONMENT=web,node -sALLOW_MEMORY_GROWTH=1)

@@ -29,8 +29,11 @@ struct WebGame {
     std::unique_ptr<WebPage> page;
     std::unique_ptr<GameHost> host;
     std::unique_ptr<OpenAlAudioOutput> audio;
-    /// performance.now() (ms since the page began loading) at the end of the first frame drawn,
-    /// and of the first frame in which the level could be played.
+    /// performance.now() (ms since the page began loading) when the program started, when the
+    /// game had booted, at the end of the first frame drawn, and of the first frame in which the
+    /// level could be played.
+    double mainMs = 0;
+    double bootedMs = 0;
     double firstFrameMs = 0;
     double firstPlayableMs = 0;
     std::string reply;  // the text the last query handed out
@@ -93,8 +96,8 @@ const char* spool_button_point(const char* name) {
 }
 
 /// Frame timings: frames drawn, the last and mean game update and the mean frame interval (ms),
-/// the moments of the first frame and the first playable frame (ms since the page began
-/// loading), the drawing buffer's size and whether the kernels use wasm SIMD.
+/// the moments of the start, the booted game, the first frame and the first playable frame (ms
+/// since the page began loading), the drawing buffer's size and whether the kernels use wasm SIMD.
 const char* spool_frame_stats() {
     if (!game.page) return "null";
     const WebFrameStats& s = game.page->stats();
@@ -102,6 +105,8 @@ const char* spool_frame_stats() {
                   {"updateMs", s.updateMs},
                   {"meanUpdateMs", s.meanUpdateMs},
                   {"meanFrameMs", s.meanFrameMs},
+                  {"mainMs", game.mainMs},
+                  {"bootedMs", game.bootedMs},
                   {"firstFrameMs", game.firstFrameMs},
                   {"firstPlayableMs", game.firstPlayableMs},
                   {"width", game.page->framebufferWidth()},
@@ -112,6 +117,7 @@ const char* spool_frame_stats() {
 }  // extern "C"
 
 int main() {
+    game.mainMs = WebPage::now();
     // The browser gives one thread: the deformation runs on it alone.
     DeformableSystem::SetWorkerCount(0);
     WebPageOptions options;
@@ -136,6 +142,7 @@ int main() {
     game.host->SetAudioOutput(game.audio.get());
     game.host->SetRenderBackend(&game.page->renderer());
     game.host->SetTouchSource(&game.page->touchSource());
+    game.bootedMs = WebPage::now();
     WebPage::RunForever([] { Frame(game.page->now()); });
     return 0;
 }

@@ -53,8 +53,11 @@ void WebKeyValueStore::Load() {
 
 void WebKeyValueStore::KeepAside(const std::string& text, const std::string& reason) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const std::string aside =
+    const std::string stamp =
         entry_ + ".damaged-" + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    // An older copy made in the same millisecond is never overwritten.
+    std::string aside = stamp;
+    for (int n = 2; storage_->Read(aside); ++n) aside = stamp + "-" + std::to_string(n);
     if (storage_->Write(aside, text)) {
         keptAside_ = aside;
         Log::Warning("Store " + entry_ + " is damaged (" + reason + "); it was kept aside as " + aside +

@@ -88,6 +88,16 @@ INSTANTIATE_TEST_SUITE_P(Entries, DamagedEntry,
                                          R"({"LevelCounter": 4.5})", R"({"LevelCounter": 3000000000})",
                                          R"({"LevelCounter": null})", R"({"LevelCounter": {"a": 1}})"));
 
+TEST_F(WebKeyValueStoreTest, DamageFoundTwiceKeepsBothCopies) {
+    entries["spool.progress"] = "first";
+    const std::string firstAside = Open()->keptAside();
+    entries["spool.progress"] = "second";
+    const std::string secondAside = Open()->keptAside();
+    ASSERT_NE(firstAside, secondAside);
+    EXPECT_EQ(entries.at(firstAside), "first");
+    EXPECT_EQ(entries.at(secondAside), "second");
+}
+
 TEST_F(WebKeyValueStoreTest, AWriteTheBrowserRefusesIsKeptAndWrittenLater) {
     auto store = Open();
     refuse = true;
