@@ -43,9 +43,15 @@ file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
 list(FILTER web_sources EXCLUDE REGEX "/platform/backend/(headless|window)/")
 list(FILTER web_sources EXCLUDE REGEX "/platform/storage/Sqlite[^/]*\\.cpp$")
 
-# The deformation kernels: wasm SIMD where the compiler offers it, plain scalar code otherwise.
+# The deformation kernels: wasm SIMD where the compiler offers it, plain scalar code otherwise
+# (or when configured with -DSPOOL_WEB_SIMD=OFF, to compare).
 include(CheckCXXCompilerFlag)
-check_cxx_compiler_flag(-msimd128 SPOOL_WEB_SIMD)
+check_cxx_compiler_flag(-msimd128 SPOOL_WEB_SIMD_SUPPORTED)
+option(SPOOL_WEB_SIMD "Build the deformation kernels with wasm SIMD" ${SPOOL_WEB_SIMD_SUPPORTED})
+if(SPOOL_WEB_SIMD AND NOT SPOOL_WEB_SIMD_SUPPORTED)
+  message(WARNING "web build: the compiler has no wasm SIMD; the kernels stay scalar")
+  set(SPOOL_WEB_SIMD OFF)
+endif()
 file(GLOB deform_sources ${PROJECT_SOURCE_DIR}/mesh-deformation/*.cpp)
 set(deform_flags -O3 -fno-trapping-math -fno-math-errno -ffp-contract=fast)
 if(SPOOL_WEB_SIMD)
@@ -57,11 +63,12 @@ set_source_files_properties(${deform_sources} PROPERTIES COMPILE_FLAGS "${deform
 # The engine and the game in one library; the page and the deformation benchmark link it.
 add_library(spool_web_game STATIC ${web_sources})
 target_link_libraries(spool_web_game PUBLIC spool_options)
-target_compile_definitions(spool_web_game PUBLIC SPOOL_WEB_SIMD=$<BOOL:${SPOOL_WEB_SIMD}>)
 
 add_executable(spool ${PROJECT_SOURCE_DIR}/web/main.cpp)
 target_link_libraries(spool PRIVATE spool_web_game)
-set(web_exports _main _malloc _free _spool_dump _spool_hinge_point _spool_button_point _spool_frame_stats)
+target_compile_definitions(spool PRIVATE SPOOL_WEB_SIMD=$<BOOL:${SPOOL_WEB_SIMD}>)
+set(web_exports _main _malloc _free _spool_dump _spool_hinge_point _spool_button_point _spool_frame_stats
+    _spool_sound_state)
 string(JOIN "," web_exports_text ${web_exports})
 target_link_options(spool PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
@@ -79,4 +86,5 @@ add_custom_target(spool_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
 # The deformation benchmark (not built by default): cmake --build build-web --target spool_deform_bench
 add_executable(spool_deform_bench EXCLUDE_FROM_ALL ${PROJECT_SOURCE_DIR}/web/bench/DeformSceneBench.cpp)
 target_link_libraries(spool_deform_bench PRIVATE spool_web_game)
+target_compile_definitions(spool_deform_bench PRIVATE SPOOL_WEB_SIMD=$<BOOL:${SPOOL_WEB_SIMD}>)
 target_link_options(spool_deform_bench PRIVATE -sENVIRONMENT=web,node -sALLOW_MEMORY_GROWTH=1)

@@ -56,8 +56,10 @@ const char* Reply(const nlohmann::json& value) {
 void Frame(double now) {
     game.page->RunFrame(*game.host->runtime(), game.host->render());
     if (!game.host->contentError().empty()) {
+        // As the desktop game quits on bad content, the page stops and says why.
+        WebPage::StopFrames();
         WebPage::ShowError("Spool: " + game.host->contentError());
-        game.host->SetRenderBackend(nullptr);  // keep the error on screen
+        return;
     }
     if (game.firstFrameMs == 0) game.firstFrameMs = now;
     LevelsController* levels = LevelsController::instance.get();
@@ -93,6 +95,11 @@ const char* spool_button_point(const char* name) {
     if (!rect) return "null";
     const Vector4 r = rect->ScreenRect(game.page->framebufferWidth(), game.page->framebufferHeight());
     return Reply(ToPagePoint(r.x + r.z / 2, r.y + r.w / 2));
+}
+
+/// The sound output's WebAudio state ("suspended", "running", ...) as a JSON string.
+const char* spool_sound_state() {
+    return Reply(WebPage::SoundState());
 }
 
 /// Frame timings: frames drawn, the last and mean game update and the mean frame interval (ms),

@@ -152,6 +152,14 @@ before(async () => {
     ],
   });
   context = await browser.newContext(phone);
+  // The page's vibrations are recorded instead of felt.
+  await context.addInitScript(() => {
+    window.vibrations = [];
+    Object.defineProperty(navigator, "vibrate", {
+      configurable: true,
+      value: (milliseconds) => (window.vibrations.push(milliseconds), true),
+    });
+  });
   page = await context.newPage();
   page.on("console", (line) => consoleLines.push(line.text()));
   page.on("pageerror", (error) => consoleLines.push("page error: " + error.message));
@@ -192,6 +200,10 @@ describe("Spool in a phone's browser", () => {
     const hinge = await restingHinge(1);
     assert.ok(hinge[0] > 0 && hinge[0] < 360 && hinge[1] > 0 && hinge[1] < 780, `hinge 1 on screen at ${hinge}`);
     const before = await pixelsAround(hinge);
+    // A browser keeps sound suspended until the player touches the page (and a phone suspends it
+    // in the background): suspended here, a touch must start it again.
+    await page.evaluate(() => Promise.all(Object.values(AL.contexts).map((c) => c.audioCtx.suspend())));
+    assert.equal(await query("spool_sound_state"), "suspended");
     await tap(hinge);
     await until("hinge 1 unfolding", (d) => d.pivots[1]?.Folded === false, { within: 3000, section: "pivots" });
     await until("the level being won", (d) => d.level.IsGroupCompleted === true, { within: 10000, section: "level" });
@@ -200,6 +212,11 @@ describe("Spool in a phone's browser", () => {
     assert.ok(share > 0.25, `only ${(share * 100).toFixed(0)}% of the pixels around the hinge changed`);
     state = await dump();
     assert.equal(state.reel.woundAmount, 1);
+    assert.equal(await query("spool_sound_state"), "running", "the touch started the sound again");
+    // Every pulse the game asked for was felt: medium ones short, heavy ones longer.
+    assert.ok(state.haptics.length >= 1, "the fold asks for a pulse");
+    const felt = await page.evaluate(() => window.vibrations);
+    assert.deepEqual(felt, state.haptics.map((p) => (p.strength === "Heavy" ? 40 : 20)));
     await shot("level1-won.png");
 
     // On to the next level by the HUD's Skip button, tapped like any button.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -38,6 +39,22 @@ EM_JS(void, spool_resume_sound_on_touch, (), {
         }
     };
     ["touchend", "mouseup", "keydown"].forEach(function(name) { document.addEventListener(name, resume, true); });
+});
+
+// The state of the sound system's first WebAudio context: "suspended", "running", "closed" or
+// "none". Returns a malloc'd copy.
+EM_JS(char*, spool_sound_state_text, (), {
+    let state = "none";
+    if (typeof AL !== "undefined" && AL.contexts) {
+        for (const id in AL.contexts) {
+            const context = AL.contexts[id];
+            if (context && context.audioCtx) { state = context.audioCtx.state; break; }
+        }
+    }
+    const size = lengthBytesUTF8(state) + 1;
+    const copy = _malloc(size);
+    stringToUTF8(state, copy, size);
+    return copy;
 });
 
 namespace spool {
@@ -231,6 +248,17 @@ void WebPage::RunFrame(Runtime& runtime, RenderSystem& renderSystem) {
 
 double WebPage::now() {
     return emscripten_get_now();
+}
+
+void WebPage::StopFrames() {
+    emscripten_cancel_main_loop();
+}
+
+std::string WebPage::SoundState() {
+    char* text = spool_sound_state_text();
+    std::string state(text);
+    std::free(text);
+    return state;
 }
 
 void WebPage::ShowError(const std::string& text) {

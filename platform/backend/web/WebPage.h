@@ -58,6 +58,11 @@ public:
     static void RunForever(std::function<void()> frame);
     /// Milliseconds since the page began loading (the browser's performance clock).
     static double now();
+    /// Stops the frames RunForever began.
+    static void StopFrames();
+    /// The state of the sound output's WebAudio context: "suspended" until the player first
+    /// touches the page, then "running"; "none" without a sound output.
+    static std::string SoundState();
     /// Shows a problem on the page instead of the game (and on the console).
     static void ShowError(const std::string& text);
 
