@@ -10,7 +10,10 @@
 #include "app/host/PlatformComponents.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/audio/SoundLibrary.h"
+#ifndef __EMSCRIPTEN__  // the browser has no EGL device and no SQLite; its page hands both in
 #include "platform/backend/headless/HeadlessRenderer.h"
+#include "platform/storage/SqliteKeyValueStore.h"
+#endif
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
 #include "platform/core/Transform.h"
@@ -28,7 +31,6 @@
 #include "platform/services/RandomRange.h"
 #include "platform/services/Services.h"
 #include "platform/storage/MemoryKeyValueStore.h"
-#include "platform/storage/SqliteKeyValueStore.h"
 #include "platform/ui/UiOverlay.h"
 
 namespace spool {
@@ -44,14 +46,16 @@ fs::path DefaultContentDir() {
     return "content";
 }
 
-GameHost::GameHost(HostOptions options)
+GameHost::GameHost(HostOptions options, std::unique_ptr<KeyValueStore> store)
     : options_(std::move(options)),
+      store_(std::move(store)),
       sounds_(std::make_unique<NullAudioOutput>()),
       overlay_(std::make_unique<UiOverlay>()) {
-    if (options_.storePath)
-        store_ = SqliteKeyValueStore::Open(*options_.storePath);
-    else
-        store_ = std::make_unique<MemoryKeyValueStore>();
+    if (store_) return;
+#ifndef __EMSCRIPTEN__
+    if (options_.storePath) store_ = SqliteKeyValueStore::Open(*options_.storePath);
+#endif
+    if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
 }
 
 GameHost::~GameHost() {
@@ -126,15 +130,16 @@ std::string GameHost::Boot() {
     Physics::Install(*runtime_);
 
     if (!backend_) {
+#ifndef __EMSCRIPTEN__
         if (options_.gpu) {
             GlRendererOptions gl;
             gl.fontPath = (options_.contentDir / "fonts" / "DejaVuSans.ttf").string();
             auto headless = HeadlessRenderer::Create(gl);
             gpu_ = headless->hasGpu() ? headless.get() : nullptr;
             backend_ = std::move(headless);
-        } else {
-            backend_ = std::make_unique<NullRenderBackend>();
         }
+#endif
+        if (!backend_) backend_ = std::make_unique<NullRenderBackend>();
     }
     render_ = std::make_unique<RenderSystem>(backend_.get());
     render_->SetScreenSize(options_.width, options_.height);

@@ -6,11 +6,11 @@
 
 #include "app/host/HostOptions.h"
 #include "platform/math/Math.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace spool {
 
 class Runtime;
-class KeyValueStore;
 class ScriptedTouchSource;
 class InputSystem;
 class RenderSystem;
@@ -26,7 +26,9 @@ class AudioOutput;
 /// as when the app is quit and started again.
 class GameHost {
 public:
-    explicit GameHost(HostOptions options);
+    /// A host on `store` (owned) when one is given, else on the save file the options name (an
+    /// in-memory store without one).
+    explicit GameHost(HostOptions options, std::unique_ptr<KeyValueStore> store = nullptr);
     ~GameHost();
     GameHost(const GameHost&) = delete;
     GameHost& operator=(const GameHost&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
 // Base of scene objects and components: a generation-checked identity that weak references use.
+#include <cstddef>
 #include <cstdint>
 
 namespace spool {

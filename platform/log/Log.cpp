@@ -16,7 +16,11 @@ namespace {
 struct LogState {
     std::mutex mutex;
     ConsoleMode consoleMode = ConsoleMode::All;
+#ifdef __EMSCRIPTEN__
+    bool consoleIsTerminal = false;  // the browser's console shows no terminal colours
+#else
     bool consoleIsTerminal = isatty(fileno(stderr)) != 0;
+#endif
     std::ofstream file;
     bool captureEnabled = true;
     std::vector<LogEntry> captured;
