@@ -71,7 +71,8 @@ Routine LevelsController::GetNewPic() {
     if (Slider* bar = progressBar.get()) bar->SetValue(0);
     if (Text* percents = progressPercents.get()) percents->text = "0%";
     if (Paper) Paper->SetPosition(target);
-    if (GameObject* levelRoot = currentLevel.get()) levelRoot->transform()->root()->SetPosition(target);
+    // The won level stays where it is: moved to the picture, its towers would stand in front of
+    // the new picture until the next level replaces it.
     secondPaper = oldPaper;
     if (Transform* old = oldPic.get()) Destroy(old->gameObject());
 }

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "Scripts/Anim.h"
+#include "Scripts/CameraScale.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/Line.h"
 #include "Scripts/MainLevel.h"
@@ -163,10 +164,17 @@ DumpJson PictureSection(const LevelsController& lc) {
 DumpJson CameraSection() {
     Camera* camera = Camera::main();
     if (!camera) return DumpJson::object();
-    return {{"position", Vec(camera->transform()->position())},
-            {"euler", Vec(camera->transform()->localEulerAngles())},
-            {"fieldOfView", Rounded(camera->fieldOfView)},
-            {"startCameraAngle", Rounded(Anim::StartCameraAngle)}};
+    DumpJson out = {{"position", Vec(camera->transform()->position())},
+                    {"euler", Vec(camera->transform()->localEulerAngles())},
+                    {"fieldOfView", Rounded(camera->fieldOfView)},
+                    {"startCameraAngle", Rounded(Anim::StartCameraAngle)}};
+    // Where the framing eases the camera while a level is played; off during the picture moves.
+    if (CameraScale* framing = CameraScale::instance.get()) {
+        out["target"] = Vec(framing->targetPos);
+        out["targetFOV"] = Rounded(framing->targetFOV);
+        out["framing"] = framing->moveCamera;
+    }
+    return out;
 }
 
 DumpJson TutorialSection(const LevelsController& lc) {

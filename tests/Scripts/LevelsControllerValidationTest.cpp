@@ -6,6 +6,10 @@
 #include "FlowTestScene.h"
 #include "Scripts/GameContent.h"
 #include "platform/curves/CurveAsset.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/PngWriter.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/Sprite.h"
 
 namespace spool::flowtest {
 namespace {
@@ -132,6 +136,49 @@ TEST_F(TemplateListFileTest, ABadCurveFileIsNamed) {
     auto curve = library.Find<CurveAsset>("ease");
     ASSERT_TRUE(curve);
     EXPECT_NEAR(curve->curve.Evaluate(1), 1, 1e-6);
+}
+
+}  // namespace
+}  // namespace spool::flowtest
+
+namespace spool::flowtest {
+namespace {
+
+TEST_F(TemplateListFileTest, PictureMaterialsAndSpritesLoadWithTheirTexturesAndBadEntriesAreNamed) {
+    // A 1 x 1 texture, white with alpha 128: a texel painted at half the picture.
+    std::string pngError;
+    ASSERT_TRUE(PngWriter::Write((folder / "pictures" / "dot.png").string(), FramePixels{1, 1, {255, 255, 255, 128}},
+                                 pngError))
+        << pngError;
+    Write("pictures/Art.materials.json", R"({"materials": [{"name": "Dot", "texture": "dot.png"}],
+                                            "sprites": [{"name": "DotSprite", "texture": "dot.png", "pixelsPerUnit": 10}]})");
+    ASSERT_EQ(GameContent::LoadPictureAssets(folder, library), "");
+    auto dot = library.Find<Material>("Dot");
+    ASSERT_TRUE(dot && dot->mainTexture);
+    EXPECT_EQ(dot->shader, "PicturePaint");
+    EXPECT_EQ(dot->mainTexture->width, 1);
+    ASSERT_TRUE(library.Find<Sprite>("DotSprite"));
+    EXPECT_FLOAT_EQ(library.Find<Sprite>("DotSprite")->pixelsPerUnit, 10);
+    EXPECT_TRUE(library.Find<Mesh>("PicturePanel"));
+
+    struct Case {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {R"({"materials": [{"name": "A", "texture": "missing.png"}]})", "materials[0].texture:"},
+        {R"({"materials": [{"texture": "dot.png"}]})", "materials[0].name: expected a material name"},
+        {R"({"materials": [{"name": "A", "color": "red"}]})", "materials[0].color:"},
+        {R"({"materials": [], "sprites": [{"name": "S", "texture": "dot.png", "pixelsPerUnit": 0}]})",
+         "sprites[0].pixelsPerUnit: expected a positive number"},
+        {R"({"material": []})", "materials: expected an array"},
+        {R"({"materials": [)", "Art.materials.json"},
+    };
+    for (const Case& c : cases) {
+        Write("pictures/Art.materials.json", c.text);
+        const std::string error = GameContent::LoadPictureAssets(folder, library);
+        EXPECT_NE(error.find("Art.materials.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
 }
 
 }  // namespace
