@@ -58,6 +58,24 @@ TEST_F(TouchQueueTest, ATapDuringAFoldIsQueuedOnceAndReplayedAsAnInstantTouchAft
     EXPECT_TRUE(controller->rayQueue.empty());
 }
 
+TEST_F(TouchQueueTest, TheSameSpotTappedAgainWhileTheCameraEasesIsQueuedOnce) {
+    TapHinge(tip);
+    ASSERT_TRUE(Anim::isFolding);
+    const Vector2 onSingle = UncoveredPointOf(single);
+    QueueTap(onSingle);
+    camera->transform()->SetPosition(camera->transform()->position() + Vector3(0.05f, 0.03f, -0.1f));
+    QueueTap(onSingle);  // the re-framing camera gives the same pixel another ray
+    QueueTap(onSingle + Vector2(0.5f, 0));  // within a pixel: the same spot
+    EXPECT_EQ(controller->rayQueue.size(), 1u);
+    QueueTap(Nowhere());  // a different spot is a different touch
+    EXPECT_EQ(controller->rayQueue.size(), 2u);
+
+    while (Anim::isFolding) Frames(1);
+    UntilSettled();
+    EXPECT_FALSE(single->Folded);
+    EXPECT_TRUE(controller->rayQueue.empty());
+}
+
 /// What lies under the first queued tap; a tap on the short strip's fold is queued after it.
 enum class FirstQueued { Nothing, RootOfShortStrip };
 
