@@ -197,12 +197,15 @@ private:
 class CrackleSource {
 public:
     CrackleSource(const SoundRecipe::Layer& layer, int sampleRate)
-        : layer_(layer), rate_(static_cast<float>(sampleRate)), noise_(layer, sampleRate),
+        : layer_(layer),
+          rate_(static_cast<float>(sampleRate)),
+          noise_(layer, sampleRate),
           fall_(std::exp(-1 / (layer.grain * rate_))) {}
 
     float Next(float t) {
         const float end = layer_.densityEnd > 0 ? layer_.densityEnd : layer_.density;
-        const float density = layer_.density + (end - layer_.density) * std::clamp(t / layer_.duration, 0.f, 1.f);
+        const float density =
+            layer_.density + (end - layer_.density) * std::clamp(t / layer_.duration, 0.f, 1.f);
         // A grain starts in this sample with the chance density / rate (a Poisson stream).
         if (noise_.Uniform() < density / rate_) level_ = std::max(level_, 0.35f + 0.65f * noise_.Uniform());
         level_ *= fall_;
@@ -222,8 +225,9 @@ float StruckTone(const SoundRecipe::Layer& layer, double phase, float t) {
     float value = 0;
     for (const SoundRecipe::Partial& p : layer.partials) {
         const float fade =
-            layer.decay > 0 ? std::exp(-std::max(0.0f, t - layer.attack) * (std::sqrt(p.ratio) - 1) / layer.decay)
-                            : 1.0f;
+            layer.decay > 0
+                ? std::exp(-std::max(0.0f, t - layer.attack) * (std::sqrt(p.ratio) - 1) / layer.decay)
+                : 1.0f;
         value += p.gain * fade * static_cast<float>(std::sin(phase * p.ratio));
     }
     return value;

@@ -46,12 +46,12 @@ public:
         std::vector<float> overtones;  ///< gains of the 2nd, 3rd, ... harmonics
         /// Struck partials replacing the plain tone when given (sine layers only).
         std::vector<Partial> partials;
-        float cutoff = 0;    ///< one-pole low-pass corner for noise and crackle, Hz; 0 = none
-        float highpass = 0;  ///< one-pole high-pass corner for noise and crackle, Hz; 0 = none
-        float density = 60;  ///< crackle grains per second at the layer's start
-        float densityEnd = 0;      ///< grains per second at its end, changing linearly; 0 = no change
-        float grain = 0.003f;      ///< decay time constant of one crackle grain, seconds
-        unsigned seed = 1;         ///< noise seed, so every render is the same
+        float cutoff = 0;      ///< one-pole low-pass corner for noise and crackle, Hz; 0 = none
+        float highpass = 0;    ///< one-pole high-pass corner for noise and crackle, Hz; 0 = none
+        float density = 60;    ///< crackle grains per second at the layer's start
+        float densityEnd = 0;  ///< grains per second at its end, changing linearly; 0 = no change
+        float grain = 0.003f;  ///< decay time constant of one crackle grain, seconds
+        unsigned seed = 1;     ///< noise seed, so every render is the same
     };
 
     std::string name;  ///< the clip's name

@@ -119,7 +119,7 @@ float Lock(Vector2 p) {
 
 const std::map<std::string, float (*)(Vector2)>& Fields() {
     static const std::map<std::string, float (*)(Vector2)> fields = {
-        {"Restart", Restart}, {"Play", Play}, {"Next", Next},     {"Back", Back},  {"Gear", Gear},
+        {"Restart", Restart}, {"Play", Play}, {"Next", Next},     {"Back", Back}, {"Gear", Gear},
         {"Check", Check},     {"Dot", Dot},   {"Target", Target}, {"Lock", Lock}};
     return fields;
 }
@@ -135,7 +135,8 @@ std::shared_ptr<Texture> Draw(float (*field)(Vector2), int pixels, const std::st
             const Vector2 p((x + 0.5f) * unitsPerPixel - 1, (y + 0.5f) * unitsPerPixel - 1);
             // The distance in pixels gives the edge one pixel of anti-aliasing at the drawn size.
             const float coverage = std::clamp(0.5f - field(p) / unitsPerPixel, 0.0f, 1.0f);
-            texture->pixels[(std::size_t(y) * pixels + x) * 4 + 3] = std::uint8_t(std::lround(coverage * 255));
+            texture->pixels[(std::size_t(y) * pixels + x) * 4 + 3] =
+                std::uint8_t(std::lround(coverage * 255));
         }
     texture->MarkChanged();
     return texture;

@@ -42,7 +42,8 @@ float UiShapes::CornerPixels(UiShape shape, float cornerRadius, const Vector4& r
     return 0;
 }
 
-void UiShapes::AddRounded(const Vector4& rect, float radius, const Color& color, std::vector<OverlayItem>& out) {
+void UiShapes::AddRounded(const Vector4& rect, float radius, const Color& color,
+                          std::vector<OverlayItem>& out) {
     radius = std::min(radius, std::min(rect.z, rect.w) / 2);
     const auto add = [&](Vector4 at, Vector4 uv, std::shared_ptr<const Texture> texture) {
         if (at.z <= 0 || at.w <= 0) return;

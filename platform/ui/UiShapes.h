@@ -24,7 +24,8 @@ public:
     /// Appends the quads of `rect` (x, y, width, height in pixels) with corners of `radius`
     /// pixels (at most half the shorter side), tinted `color`. A radius under half a pixel
     /// gives one plain quad.
-    static void AddRounded(const Vector4& rect, float radius, const Color& color, std::vector<OverlayItem>& out);
+    static void AddRounded(const Vector4& rect, float radius, const Color& color,
+                           std::vector<OverlayItem>& out);
 
     /// The corner radius in pixels of a shape of this size: `cornerRadius` is a fraction of
     /// the shorter side (0.5 gives a pill); a circle is always a pill.

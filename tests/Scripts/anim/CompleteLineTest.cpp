@@ -352,7 +352,8 @@ TEST_F(CompletionTest, TheStripTurnsOnEdgeWithoutSwingingSidewaysHoweverFullTheR
         strips.clear();
         BootFlatLevel();
         const Strip& s = strips[0];
-        for (Deformable* part : s.parts) part->cullingMode = CullingMode::AlwaysUpdate;  // no camera draws here
+        for (Deformable* part : s.parts)
+            part->cullingMode = CullingMode::AlwaysUpdate;  // no camera draws here
         reel()->myReel->transform()->SetLocalScale(Vector3(fullness, fullness, 1));
         RoutineHandle flight = Anim::instance->StartCoroutine(Anim::MoveToReel(s.line, reel()));
         EXPECT_TRUE(StepUntil([&] { return !flight.IsRunning(); }));
@@ -375,7 +376,8 @@ TEST_F(CompletionTest, TheStripTurnsOnEdgeWithoutSwingingSidewaysHoweverFullTheR
             const std::vector<float> full = flightShape(fullness, wind);
             ASSERT_EQ(full.size(), empty.size());
             for (size_t i = 0; i < full.size(); ++i)
-                EXPECT_NEAR(full[i], empty[i], 0.02f) << "vertex " << i << ", reel " << fullness << ", wind " << wind;
+                EXPECT_NEAR(full[i], empty[i], 0.02f)
+                    << "vertex " << i << ", reel " << fullness << ", wind " << wind;
         }
     }
 }

@@ -87,7 +87,8 @@ TEST_P(HudLayoutTest, ThePlayingHudKeepsClearOfTheEdgesAndOfItself) {
     for (size_t i = 0; i < hud.size(); ++i) {
         const Vector4 a = Rect(hud[i]);
         EXPECT_TRUE(Inside(a, safe)) << hud[i] << " comes within 3 % of an edge";
-        for (size_t j = i + 1; j < hud.size(); ++j) EXPECT_FALSE(Overlap(a, Rect(hud[j]))) << hud[i] << " / " << hud[j];
+        for (size_t j = i + 1; j < hud.size(); ++j)
+            EXPECT_FALSE(Overlap(a, Rect(hud[j]))) << hud[i] << " / " << hud[j];
     }
     // The shown progress slider takes the progress row's place, below the title; hidden, it
     // waits above the screen.
@@ -105,8 +106,7 @@ TEST_P(HudLayoutTest, EveryControlIsAFingerWideAndTheTitleAboutFourPerCentOfTheH
     const float finger = 0.07f * float(std::min(s.width, s.height));
     int controls = 0;
     for (Button* button : canvas->gameObject()->GetComponentsInChildren<Button>(true)) {
-        const Vector4 r =
-            button->GetComponent<RectTransform>()->ScreenRect(s.width, s.height);
+        const Vector4 r = button->GetComponent<RectTransform>()->ScreenRect(s.width, s.height);
         EXPECT_GE(std::min(r.z, r.w), finger) << button->gameObject()->name;
         ++controls;
     }
@@ -129,10 +129,12 @@ TEST_P(HudLayoutTest, InTheChallengeBannerTheMovesCounterLiesClearOfItsTitleAndS
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
-                         ::testing::Values(ScreenShape{1080, 1920}, ScreenShape{1440, 3120}, ScreenShape{1536, 2048},
-                                           ScreenShape{1920, 1080}, ScreenShape{720, 1280}),
+                         ::testing::Values(ScreenShape{1080, 1920}, ScreenShape{1440, 3120},
+                                           ScreenShape{1536, 2048}, ScreenShape{1920, 1080},
+                                           ScreenShape{720, 1280}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
                          });
 
 }  // namespace

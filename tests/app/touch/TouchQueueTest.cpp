@@ -64,7 +64,7 @@ TEST_F(TouchQueueTest, TheSameSpotTappedAgainWhileTheCameraEasesIsQueuedOnce) {
     const Vector2 onSingle = UncoveredPointOf(single);
     QueueTap(onSingle);
     camera->transform()->SetPosition(camera->transform()->position() + Vector3(0.05f, 0.03f, -0.1f));
-    QueueTap(onSingle);  // the re-framing camera gives the same pixel another ray
+    QueueTap(onSingle);                     // the re-framing camera gives the same pixel another ray
     QueueTap(onSingle + Vector2(0.5f, 0));  // within a pixel: the same spot
     EXPECT_EQ(controller->rayQueue.size(), 1u);
     QueueTap(Nowhere());  // a different spot is a different touch

@@ -29,7 +29,8 @@ float Area(const std::vector<OverlayItem>& items) {
 float Coverage(const OverlayItem& item, float u, float v) {
     if (!item.texture) return 1;
     const Texture& t = *item.texture;
-    const int x = std::clamp(int(u * t.width), 0, t.width - 1), y = std::clamp(int(v * t.height), 0, t.height - 1);
+    const int x = std::clamp(int(u * t.width), 0, t.width - 1),
+              y = std::clamp(int(v * t.height), 0, t.height - 1);
     return t.pixels[(std::size_t(y) * t.width + x) * 4 + 3] / 255.0f;
 }
 
@@ -67,11 +68,11 @@ TEST(UiShapesTest, ARoundedRectangleIsNinePiecesThatTileItWithRoundCornersAndAFu
     }
     std::vector<OverlayItem> items;
     UiShapes::AddRounded({0, 0, 300, 100}, 40, Color::White(), items);
-    EXPECT_LT(CoverageAt(items, 1, 1), 0.05f);    // the corner is cut away
+    EXPECT_LT(CoverageAt(items, 1, 1), 0.05f);  // the corner is cut away
     EXPECT_LT(CoverageAt(items, 299, 99), 0.05f);
-    EXPECT_GT(CoverageAt(items, 40, 1), 0.95f);   // the edge below the corner's centre is full
+    EXPECT_GT(CoverageAt(items, 40, 1), 0.95f);  // the edge below the corner's centre is full
     EXPECT_GT(CoverageAt(items, 150, 50), 0.99f);
-    EXPECT_GT(CoverageAt(items, 12, 12), 0.9f);   // inside the arc
+    EXPECT_GT(CoverageAt(items, 12, 12), 0.9f);  // inside the arc
     const float onArc = CoverageAt(items, 40 - 40 / std::sqrt(2.0f), 40 - 40 / std::sqrt(2.0f));
     EXPECT_GT(onArc, 0.1f);  // anti-aliased, not a hard step
     EXPECT_LT(onArc, 0.9f);
@@ -102,7 +103,8 @@ TEST_F(UiTest, AShapedImageAndAShadowedTitleBecomeTheirOverlayItems) {
     overlay.BuildOverlay(rt, 1080, 1920, out);
 
     std::vector<OverlayItem> quads, texts;
-    for (const OverlayItem& item : out) (item.kind == OverlayItem::Kind::Text ? texts : quads).push_back(item);
+    for (const OverlayItem& item : out)
+        (item.kind == OverlayItem::Kind::Text ? texts : quads).push_back(item);
     EXPECT_EQ(quads.size(), 6u);                 // a pill: corners and the long edges
     EXPECT_NEAR(Area(quads), 200 * 100, 1e-2f);  // the filled half, itself rounded
     ASSERT_EQ(texts.size(), 2u);
@@ -134,7 +136,8 @@ TEST(UiIconsTest, EveryIconIsDrawnCentredWithSoftEdgesAndNoTwoAlike) {
                 const float a = t.pixels[(std::size_t(y) * t.width + x) * 4 + 3] / 255.0f;
                 ink += a, cx += a * x, cy += a * y;
                 partial += a > 0.05f && a < 0.95f;
-                if (x == 0 || y == 0 || x == t.width - 1 || y == t.height - 1) EXPECT_EQ(a, 0) << "touches the border";
+                if (x == 0 || y == 0 || x == t.width - 1 || y == t.height - 1)
+                    EXPECT_EQ(a, 0) << "touches the border";
             }
         const double share = ink / (t.width * t.height);
         EXPECT_GT(share, 0.05);  // a shape one can see

@@ -111,7 +111,8 @@ TEST(FontAtlasLoadTest, AFontWhoseTablesPointOutsideTheFileIsRefusedWithoutReadi
 TEST(FontAtlasLoadTest, AWideTitleFaceBakedLargeGetsATallerAtlasInsteadOfFailing) {
     FontAtlas font;
     std::string error;
-    ASSERT_TRUE(font.Load(std::string(SPOOL_SOURCE_DIR) + "/content/fonts/Comfortaa-Bold.ttf", 64, error)) << error;
+    ASSERT_TRUE(font.Load(std::string(SPOOL_SOURCE_DIR) + "/content/fonts/Comfortaa-Bold.ttf", 64, error))
+        << error;
     EXPECT_EQ(font.atlasWidth(), 1024);
     EXPECT_EQ(font.atlasHeight(), 2048);
     EXPECT_GT(font.LineWidth(FontAtlas::DecodeUtf8("Level 12"), 64), 200);
