@@ -136,8 +136,9 @@ TEST(UiIconsTest, EveryIconIsDrawnCentredWithSoftEdgesAndNoTwoAlike) {
                 const float a = t.pixels[(std::size_t(y) * t.width + x) * 4 + 3] / 255.0f;
                 ink += a, cx += a * x, cy += a * y;
                 partial += a > 0.05f && a < 0.95f;
-                if (x == 0 || y == 0 || x == t.width - 1 || y == t.height - 1)
+                if (x == 0 || y == 0 || x == t.width - 1 || y == t.height - 1) {
                     EXPECT_EQ(a, 0) << "touches the border";
+                }
             }
         const double share = ink / (t.width * t.height);
         EXPECT_GT(share, 0.05);  // a shape one can see
