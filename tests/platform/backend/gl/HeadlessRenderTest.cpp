@@ -210,7 +210,7 @@ TEST_F(HeadlessRenderTest, TitlesTakeTheRoundedFaceAndRoundedCardsCutTheirCorner
     const std::vector<bool> title = textMask();
     int differing = 0, inked = 0;
     for (size_t i = 0; i < plain.size(); ++i) differing += plain[i] != title[i], inked += title[i];
-    EXPECT_GT(inked, 300);                // the title face draws
+    EXPECT_GT(inked, 300);  // the title face draws
     EXPECT_GT(differing, inked / 4) << "the same glyphs as the plain face";
 }
 
