@@ -4,6 +4,8 @@
 // board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "platform/serialize/PrefabLibrary.h"
 #include "platform/serialize/SceneReader.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiIcons.h"
@@ -128,6 +131,43 @@ TEST_P(HudLayoutTest, InTheChallengeBannerTheMovesCounterLiesClearOfItsTitleAndS
     EXPECT_FALSE(Overlap(Rect("ChallengeScreen/Title"), Rect("ChallengeScreen/Start")));
 }
 
+double Luminance(const Color& c) {
+    const auto linear = [](float v) {
+        return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+double Contrast(const Color& a, const Color& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+/// The colours do not depend on the screen: one shape is enough.
+class HudColourTest : public HudLayoutTest {};
+
+TEST_P(HudColourTest, LabelsAndIconsStandOutFromTheButtonsAndCardsTheyLieOn) {
+    // Large bold labels and icons need 3 : 1 against what lies under them.
+    for (Button* button : canvas->gameObject()->GetComponentsInChildren<Button>(true)) {
+        const Image* face = button->GetComponent<Image>();
+        ASSERT_NE(face, nullptr);
+        Color under = face->color;
+        if (button->gameObject()->name == "ReplayButton") under = progression->defaultUIColor;
+        for (Transform* child : {button->transform()->Find("Label"), button->transform()->Find("Icon")}) {
+            if (!child) continue;
+            const Graphic* mark = child->gameObject()->GetComponent<Text>();
+            if (!mark) mark = child->gameObject()->GetComponent<Image>();
+            EXPECT_GE(Contrast(mark->color, under), 3) << button->gameObject()->name;
+        }
+    }
+    const Color card = At("LevelCounter")->gameObject()->GetComponent<Image>()->color;
+    EXPECT_GE(Contrast(progression->defaultUIColor, card), 4.5);
+    EXPECT_GE(Contrast(progression->challengeUIColor, card), 3);
+    const Color banner = At("ChallengeScreen")->gameObject()->GetComponent<Image>()->color;
+    EXPECT_GE(Contrast(At("ChallengeScreen/Title")->gameObject()->GetComponent<Text>()->color, banner), 4.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phone, HudColourTest, ::testing::Values(ScreenShape{1080, 1920}));
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
                          ::testing::Values(ScreenShape{1080, 1920}, ScreenShape{1440, 3120},
                                            ScreenShape{1536, 2048}, ScreenShape{1920, 1080},
