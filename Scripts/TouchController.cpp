@@ -104,9 +104,9 @@ void TouchController::InputController() {
     const bool touching = Input::touchCount() > 0;
     if (touching && Anim::isFolding) {
         const Touch touch = Input::GetTouch(0);
-        // A finger lifted while a fold runs (a swipe that started the fold, say) ends its touch:
+        // A finger lifted (or taken away by the system) while a fold runs ends its touch:
         // the next touch looks for what lies under it instead of going to the hinge this one held.
-        if (touch.phase == TouchPhase::Ended) SelectedObject = nullptr;
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) SelectedObject = nullptr;
         if (touch.phase != TouchPhase::Began) return;
         SelectedObject = nullptr;
         QueueTouch(touch.position);

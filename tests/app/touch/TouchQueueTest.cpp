@@ -103,14 +103,22 @@ TEST_P(DroppedQueueTest, AReplayThatNobodyTakesDropsEveryQueuedTouch) {
 INSTANTIATE_TEST_SUITE_P(Replays, DroppedQueueTest,
                          ::testing::Values(FirstQueued::Nothing, FirstQueued::RootOfShortStrip));
 
-TEST_F(TouchQueueTest, AFingerLiftedDuringTheFoldItsSwipeStartedLetsTheNextTapReachAnotherHinge) {
+/// How the finger that started a fold by its swipe leaves the screen while the fold runs.
+enum class FingerLeaves { Lifted, Cancelled };
+
+class FingerLeavesTest : public TouchQueueTest, public ::testing::WithParamInterface<FingerLeaves> {};
+
+TEST_P(FingerLeavesTest, AFingerLeavingDuringTheFoldItsSwipeStartedLetsTheNextTapReachAnotherHinge) {
     const Vector2 onTip = UncoveredPointOf(tip);
     source.Press(onTip);
     Frames(1);
     source.MoveTo(onTip + Vector2(300, 0));  // long enough: the tip's unfold starts mid-touch
     Frames(1);
     ASSERT_TRUE(Anim::isFolding);
-    source.Release();  // lifted while the fold runs
+    if (GetParam() == FingerLeaves::Lifted)
+        source.Release();
+    else
+        source.Cancel();
     Frames(1);
     UntilSettled();
     ASSERT_FALSE(tip->Folded);
@@ -120,6 +128,9 @@ TEST_F(TouchQueueTest, AFingerLiftedDuringTheFoldItsSwipeStartedLetsTheNextTapRe
     EXPECT_FALSE(single->Folded) << "the tap went to the hinge the swipe had held";
     EXPECT_FALSE(tip->Folded);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fingers, FingerLeavesTest,
+                         ::testing::Values(FingerLeaves::Lifted, FingerLeaves::Cancelled));
 
 TEST_F(TouchQueueTest, TheLastUnfoldOfAStripRunsTheCompletionCheckOnceWhenItsAnimationEnds) {
     progress->firstGame = true;
