@@ -144,8 +144,11 @@ public:
     /// The fold animation itself: hinge rotation, bend angle, top bound and axis slide.
     static Routine Deform(Ref<Transform> transform, Ref<BendDeformer> bend, float myAngle, float angle,
                           float endTop);
-    /// A short wiggle of a bend that hints at a possible move.
+    /// A short wiggle of a bend that hints at a possible move; it opens the fold by at most 10°
+    /// and never takes it past its resting angle.
     static Routine ShakeFold(Ref<BendDeformer> bend);
+    /// The bend's angle without the hint wiggle: while one runs, the angle it started from.
+    static float RestingAngle(const BendDeformer& bend);
     /// A short rock of a bend's object about its local x, with the wrong-move sound.
     static Routine ShakePart(Ref<Transform> bend);
     /// A short stretch of a strip along its local x, with the wrong-move sound.

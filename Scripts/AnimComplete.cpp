@@ -138,6 +138,45 @@ Color StripColour(const Line& line) {
     return entry->Face->color;
 }
 
+// How much deeper than over an empty reel a strip flies and winds: it keeps to the surface of
+// the growing body.
+float DepthGrowth(float bodyScale) {
+    constexpr float kEmptyScale = 0.1f;
+    return 2 * (bodyScale - kEmptyScale);
+}
+
+// Where each pooled twist's frame rests over an empty reel (world z), recorded on first use.
+struct TwistRest {
+    Ref<Transform> frame;
+    float z = 0;
+};
+std::vector<TwistRest> twistRests;
+
+Transform* TwistFrame(TwistDeformer& twist) {
+    return twist.axis ? twist.axis.get() : twist.transform();
+}
+
+// Moves the twist's frame as deep as the strip flies over a reel this full, so that its axis
+// stays on the strip's centre line and the strip turns on edge without swinging sideways.
+void FollowFlightDepth(TwistDeformer& twist, float bodyScale) {
+    Transform* frame = TwistFrame(twist);
+    if (!frame) return;
+    std::erase_if(twistRests, [](const TwistRest& r) { return !r.frame; });
+    auto rest = std::find_if(twistRests.begin(), twistRests.end(),
+                             [&](const TwistRest& r) { return r.frame.get() == frame; });
+    if (rest == twistRests.end()) rest = twistRests.insert(twistRests.end(), {frame, frame->position().z});
+    const Vector3 at = frame->position();
+    frame->SetPosition(Vector3(at.x, at.y, rest->z + DepthGrowth(bodyScale)));
+}
+
+// The twist the flight added to the strip's parts, or nullptr.
+Ref<TwistDeformer> TwistOf(const Line& line) {
+    for (Deformable* part : line.GetComponentsInChildren<Deformable>())
+        for (const DeformerElement& element : part->deformerElements)
+            if (auto* twist = dynamic_cast<TwistDeformer*>(element.component.get())) return twist;
+    return nullptr;
+}
+
 }  // namespace
 
 void CompleteDurations::describe(Fields& f) {
@@ -266,7 +305,8 @@ Routine Anim::MoveToReel(Ref<Line> line, Ref<spool::Reel> reel) {
     const Vector3 reelPos = reel->transform()->position();
     const float bodyScale = reel->myReel ? reel->myReel->transform()->localScale().x : 0.1f;
     const Vector3 p0 = strip->position();
-    Vector3 p1(reelPos.x + 3, p0.y, p0.z - (2 * (0.1f - bodyScale) + strip->localPosition().z));
+    Vector3 p1(reelPos.x + 3, p0.y, p0.z + DepthGrowth(bodyScale) - strip->localPosition().z);
+    if (TwistDeformer* t = twist.get()) FollowFlightDepth(*t, bodyScale);
 
     // Hinges of a strip in flight are no longer touched; towers see them pass as a trigger.
     for (BoxCollider* box : line->GetComponentsInChildren<BoxCollider>())
@@ -315,6 +355,7 @@ Routine Anim::Wind(Ref<Line> line, Ref<spool::Reel> reel) {
     bool shellTurns = true;
     const Color colour = StripColour(*line);
     reel->ChangeWindColor(colour);
+    const Ref<TwistDeformer> twist = TwistOf(*line);
     const float duration = DurationOf(&CompleteDurations::woundDuration);
 
     float elapsed = 0;
@@ -332,6 +373,7 @@ Routine Anim::Wind(Ref<Line> line, Ref<spool::Reel> reel) {
         p0.z -= 2 * (before - after);
         const float y = Interpolate(p0.y, y1, t);
         if (line) strip->SetPosition(Vector3(p0.x, y, p0.z));
+        if (TwistDeformer* tw = twist.get(); tw && line) FollowFlightDepth(*tw, after);
         reel->UpdateWindScale();
         if (shellTurns) shellTurns = TurnShell(*reel, (y - p0.y) * reel->fakeWindRotateCoef, colour);
         if (t >= 1) break;

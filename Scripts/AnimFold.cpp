@@ -45,6 +45,41 @@ void Forget(std::vector<Ref<Transform>>& list, const Transform* t) {
     std::erase_if(list, [t](const Ref<Transform>& r) { return !r || r.get() == t; });
 }
 
+// The angle each bend had when its hint wiggle began: a touch during the wiggle must take the
+// bend's resting angle, not the wiggled one, as the angle a re-fold returns to.
+struct WiggleStart {
+    Ref<BendDeformer> bend;
+    float angle = 0;
+};
+std::vector<WiggleStart> wiggleStarts;
+
+const WiggleStart* FindWiggleStart(const BendDeformer& bend) {
+    std::erase_if(wiggleStarts, [](const WiggleStart& w) { return !w.bend; });
+    for (const WiggleStart& w : wiggleStarts)
+        if (w.bend.get() == &bend) return &w;
+    return nullptr;
+}
+
+// Holds a bend's resting angle for as long as its wiggle routine lives.
+class WiggleRecord {
+public:
+    WiggleRecord(BendDeformer& bend, float angle) : bend_(&bend) {
+        ForgetBend(bend);
+        wiggleStarts.push_back({&bend, angle});
+    }
+    ~WiggleRecord() {
+        if (BendDeformer* bend = bend_.get()) ForgetBend(*bend);
+    }
+    WiggleRecord(const WiggleRecord&) = delete;
+    WiggleRecord& operator=(const WiggleRecord&) = delete;
+
+private:
+    static void ForgetBend(const BendDeformer& bend) {
+        std::erase_if(wiggleStarts, [&](const WiggleStart& w) { return !w.bend || w.bend.get() == &bend; });
+    }
+    Ref<BendDeformer> bend_;
+};
+
 }  // namespace
 
 float Anim::FoldCurveAt(float t) {
@@ -166,16 +201,27 @@ Routine Anim::Deform(Ref<Transform> transform, Ref<BendDeformer> bend, float myA
         LevelsController::ShowTutorial();
 }
 
+float Anim::RestingAngle(const BendDeformer& bend) {
+    if (bend.isShaking)
+        if (const WiggleStart* start = FindWiggleStart(bend)) return start->angle;
+    return bend.Angle();
+}
+
 Routine Anim::ShakeFold(Ref<BendDeformer> bend) {
     if (!bend) co_return;
+    // A wiggle that starts during another one keeps the first one's resting angle.
+    const float startAngle = RestingAngle(*bend);
     bend->isShaking = true;
-    const float startAngle = bend->Angle();
+    const WiggleRecord record(*bend, startAngle);
     const float duration = 0.35f;
     float elapsed = 0;
     while (bend && bend->isShaking) {
         elapsed += Time::deltaTime();
         const float t = elapsed / duration;
-        bend->SetAngle(startAngle + Ease(&Anim::showFoldCurve, t) * -10.0f);
+        // The wiggle only ever opens the fold a little: past its resting angle the flap would
+        // pass through the part below it.
+        const float opening = std::max(0.0f, Ease(&Anim::showFoldCurve, t));
+        bend->SetAngle(startAngle + opening * -10.0f);
         if (t >= 1) {
             bend->isShaking = false;
             bend->SetAngle(startAngle);

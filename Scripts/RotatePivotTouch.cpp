@@ -224,7 +224,8 @@ Routine RotatePivot::StartAnim() {
         if (!CompletedBend) CompletedBend = FindParentBend(transform());
         if (!CompletedBend) co_return;
         if (childBend) StartCoroutine(ToggleMesh(childBend->meshRenderer, false, true));
-        startBendAngle = CompletedBend->Angle();
+        // A tap during the idle hint's wiggle must not keep the wiggled angle for the re-fold.
+        startBendAngle = Anim::RestingAngle(*CompletedBend);
         StartCoroutine(ToggleMesh(CompletedBend->meshRenderer, true, false));
         co_await Anim::Fold(Folded, CompletedBend, transform(), CompletedBend, 0, 0, -1);
         CheckWin(line);

@@ -1,6 +1,7 @@
 #include "Scripts/TouchController.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Scripts/Anim.h"
 #include "Scripts/ITouchable.h"
@@ -103,12 +104,12 @@ void TouchController::InputController() {
     const bool touching = Input::touchCount() > 0;
     if (touching && Anim::isFolding) {
         const Touch touch = Input::GetTouch(0);
-        // A finger lifted while a fold runs (a swipe that started the fold, say) ends its touch:
+        // A finger lifted (or taken away by the system) while a fold runs ends its touch:
         // the next touch looks for what lies under it instead of going to the hinge this one held.
-        if (touch.phase == TouchPhase::Ended) SelectedObject = nullptr;
+        if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) SelectedObject = nullptr;
         if (touch.phase != TouchPhase::Began) return;
         SelectedObject = nullptr;
-        UniqueToRayQueue(PosToRay(Vector3(touch.position.x, touch.position.y, 0)));
+        QueueTouch(touch.position);
         Log::Info(Log::Format("<color=red>Touch To Queue - {0}</color>", rayQueue.size()));
         return;
     }
@@ -120,7 +121,7 @@ void TouchController::InputController() {
     if (!touching) return;
 
     Log::Info(Log::Format("<color=yellow>Default Move  - {0}(First)</color>", rayQueue.size()));
-    rayQueue.clear();
+    ClearQueue();
     hits.clear();
     const Touch touch = Input::GetTouch(0);
     const Ray ray = PosToRay(Vector3(touch.position.x, touch.position.y, 0));
@@ -169,6 +170,9 @@ void TouchController::InputController() {
             SelectedObject = nullptr;
             break;
         case TouchPhase::Canceled:
+            // The system took the finger away: the touch ends without a move, and the next touch
+            // looks for what lies under it instead of going to the hinge this one held.
+            DropTouch();
             break;
     }
 }
@@ -206,7 +210,7 @@ void TouchController::TouchByRay(const Ray& ray) {
             return;
         }
     }
-    rayQueue.clear();
+    ClearQueue();
 }
 
 void TouchController::TryTouchDown(Ref<Component>& t, const std::vector<RaycastHit>& candidates,
@@ -244,7 +248,7 @@ void TouchController::TryTouchDownRay(Ref<Component> t, const std::vector<Raycas
     }
     if (!taken) {
         FeedbackForFirstRefusal();
-        rayQueue.clear();
+        ClearQueue();
     }
     shakePivots.clear();
     SelectedObject = nullptr;
@@ -273,10 +277,46 @@ void TouchController::UniqueToRayQueue(const Ray& ray) {
     if (!queued) rayQueue.push_back(ray);
 }
 
+void TouchController::QueueTouch(const Vector2& screenPoint) {
+    KeepQueuedPointsInStep();
+    // The camera eases to a new framing while a fold runs, so the same spot tapped twice gives
+    // two different rays: the spot itself says whether the touch is already queued.
+    const bool sameSpot = std::any_of(queuedPoints_.begin(), queuedPoints_.end(), [&](const Vector2& p) {
+        return glm::distance(p, screenPoint) <= kSameSpotPixels;
+    });
+    if (sameSpot) return;
+    const size_t before = rayQueue.size();
+    UniqueToRayQueue(PosToRay(Vector3(screenPoint.x, screenPoint.y, 0)));
+    if (rayQueue.size() > before) queuedPoints_.push_back(screenPoint);
+}
+
+void TouchController::ClearQueue() {
+    rayQueue.clear();
+    queuedPoints_.clear();
+}
+
+void TouchController::KeepQueuedPointsInStep() {
+    // Rays queued without a screen point (by code) have no spot to compare with.
+    queuedPoints_.resize(rayQueue.size(), Vector2(std::numeric_limits<float>::quiet_NaN()));
+}
+
+void TouchController::DropTouch() {
+    if (auto* hinge = dynamic_cast<RotatePivot*>(touchAble.get())) {
+        hinge->isTouchStarted = false;
+        hinge->isTouchEnded = true;
+    }
+    SelectedObject = nullptr;
+    touchAble = nullptr;
+    newTouchable = nullptr;
+    expiredTime = 0;
+}
+
 Ray TouchController::GetRayFromQueue() {
     if (rayQueue.empty()) return Ray(Vector3(0), Vector3(0));
+    KeepQueuedPointsInStep();
     const Ray oldest = rayQueue.front();
     rayQueue.erase(rayQueue.begin());
+    queuedPoints_.erase(queuedPoints_.begin());
     SelectedObject = nullptr;
     touchAble = nullptr;
     return oldest;

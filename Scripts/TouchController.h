@@ -77,6 +77,12 @@ public:
     /// The main camera's ray through the screen point (pos.x, pos.y).
     static Ray PosToRay(const Vector3& pos);
     void UniqueToRayQueue(const Ray& ray);
+    /// Queues the ray through a screen point (pixels) unless a touch at that spot is queued.
+    void QueueTouch(const Vector2& screenPoint);
+    /// Empties the queue of touches made during a fold.
+    void ClearQueue();
+    /// Ends the current touch without a move and drops the selection.
+    void DropTouch();
     /// Removes and returns the oldest queued ray (a zero ray when empty) and drops the selection.
     Ray GetRayFromQueue();
 
@@ -86,6 +92,13 @@ public:
     void LongDeleteMode();
     void CancelDeleteMode();
     void TimeScale(float scale);
+
+private:
+    /// Two queued touches this close on screen, in pixels, are the same spot tapped again.
+    static constexpr float kSameSpotPixels = 1.0f;
+    void KeepQueuedPointsInStep();
+    /// The screen point of each queued ray, in step with `rayQueue`.
+    std::vector<Vector2> queuedPoints_;
 };
 
 }  // namespace spool

@@ -31,6 +31,7 @@
 #include "platform/services/RandomRange.h"
 #include "platform/services/Services.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/ui/UiIcons.h"
 #include "platform/ui/UiOverlay.h"
 
 namespace spool {
@@ -87,6 +88,7 @@ std::string GameHost::LoadContent() {
     // Sounds, generated meshes and curves first: prefabs name them; the template lists name
     // the prefabs; the scene names all of them.
     AssetLibrary::Global().Clear();
+    UiIcons::Register(AssetLibrary::Global());
     SoundLibrary::Result sounds = SoundLibrary::LoadFolder(options_.contentDir / "sounds");
     if (!sounds.errors.empty()) return sounds.errors.front();
     if (std::string e = LevelTemplates::RegisterAssets(options_.contentDir); !e.empty()) return e;
@@ -134,6 +136,7 @@ std::string GameHost::Boot() {
         if (options_.gpu) {
             GlRendererOptions gl;
             gl.fontPath = (options_.contentDir / "fonts" / "DejaVuSans.ttf").string();
+            gl.titleFontPath = (options_.contentDir / "fonts" / "Comfortaa-Bold.ttf").string();
             auto headless = HeadlessRenderer::Create(gl);
             gpu_ = headless->hasGpu() ? headless.get() : nullptr;
             backend_ = std::move(headless);

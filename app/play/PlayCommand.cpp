@@ -113,6 +113,7 @@ int PlayCommand(int argc, char** argv) {
 
     WindowOptions windowOptions;
     windowOptions.renderer.fontPath = (DefaultContentDir() / "fonts" / "DejaVuSans.ttf").string();
+    windowOptions.renderer.titleFontPath = (DefaultContentDir() / "fonts" / "Comfortaa-Bold.ttf").string();
     std::string error;
     auto window = Window::Open(windowOptions, error);
     if (!window) return RunDemoInstead("no window (" + error + ")");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <numbers>
 #include <sstream>
@@ -80,7 +81,8 @@ SoundRecipe::Wave ParseWave(const FieldReader& reader, const nlohmann::json& obj
     if (wave == "triangle") return SoundRecipe::Wave::Triangle;
     if (wave == "square") return SoundRecipe::Wave::Square;
     if (wave == "noise") return SoundRecipe::Wave::Noise;
-    reader.Fail("wave", "expected one of sine, triangle, square, noise", object.at("wave"));
+    if (wave == "crackle") return SoundRecipe::Wave::Crackle;
+    reader.Fail("wave", "expected one of sine, triangle, square, noise, crackle", object.at("wave"));
 }
 
 SoundRecipe::Layer ParseLayer(const nlohmann::json& json, const std::string& where, int sampleRate) {
@@ -98,6 +100,10 @@ SoundRecipe::Layer ParseLayer(const nlohmann::json& json, const std::string& whe
     layer.attack = reader.Number("attack", layer.attack, 0, SoundRecipe::kMaxSeconds);
     layer.decay = reader.Number("decay", 0, 0, 60);
     layer.cutoff = reader.Number("cutoff", 0, 0, nyquist);
+    layer.highpass = reader.Number("highpass", 0, 0, nyquist);
+    layer.density = reader.Number("density", layer.density, 1, 5000);
+    layer.densityEnd = reader.Number("densityEnd", 0, 0, 5000);
+    layer.grain = reader.Number("grain", layer.grain, 0.0002f, 0.1f);
     layer.seed = static_cast<unsigned>(reader.Integer("seed", 1, 1, 1 << 30));
     const nlohmann::json& overtones = reader.Array("overtones", false);
     for (std::size_t i = 0; i < overtones.size(); ++i) {
@@ -106,6 +112,18 @@ SoundRecipe::Layer ParseLayer(const nlohmann::json& json, const std::string& whe
                         overtones[i]);
         layer.overtones.push_back(overtones[i].get<float>());
     }
+    const nlohmann::json& partials = reader.Array("partials", false);
+    for (std::size_t i = 0; i < partials.size(); ++i) {
+        const nlohmann::json& p = partials[i];
+        const bool pair = p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number();
+        if (!pair || p[0].get<double>() < 0.1 || p[0].get<double>() > 32 || p[1].get<double>() < 0 ||
+            p[1].get<double>() > 1)
+            reader.Fail("partials[" + std::to_string(i) + "]",
+                        "expected [ratio from 0.1 to 32, gain from 0 to 1]", p);
+        layer.partials.push_back({p[0].get<float>(), p[1].get<float>()});
+    }
+    if (!layer.partials.empty() && layer.wave != SoundRecipe::Wave::Sine)
+        reader.Fail("partials", "expected only on a sine layer", partials);
     return layer;
 }
 
@@ -136,6 +154,7 @@ float Oscillator(SoundRecipe::Wave wave, double phase, const std::vector<float>&
             value = static_cast<float>(std::tanh(3 * std::sin(phase)) / std::tanh(3.0));
             break;
         case SoundRecipe::Wave::Noise:
+        case SoundRecipe::Wave::Crackle:
             break;
     }
     for (std::size_t k = 0; k < overtones.size(); ++k)
@@ -143,25 +162,94 @@ float Oscillator(SoundRecipe::Wave wave, double phase, const std::vector<float>&
     return value;
 }
 
+// Band-limited white noise, the same on every render of a seed.
+class NoiseSource {
+public:
+    NoiseSource(const SoundRecipe::Layer& layer, int sampleRate)
+        : state_(layer.seed * 2654435761u + 1),
+          lowPass_(layer.cutoff > 0 ? Smoothing(layer.cutoff, sampleRate) : 1),
+          highPass_(layer.highpass > 0 ? Smoothing(layer.highpass, sampleRate) : 0) {}
+
+    float Next() {
+        low_ += lowPass_ * (White() - low_);
+        // The high-pass takes away what a slow low-pass of the signal keeps.
+        slow_ += highPass_ * (low_ - slow_);
+        return low_ - slow_;
+    }
+    /// Uniform in [0, 1).
+    float Uniform() { return (White() + 1) / 2; }
+
+private:
+    static float Smoothing(float corner, int sampleRate) {
+        return 1 - std::exp(-2 * std::numbers::pi_v<float> * corner / sampleRate);
+    }
+    float White() {
+        state_ ^= state_ << 13, state_ ^= state_ >> 17, state_ ^= state_ << 5;
+        return static_cast<float>(state_) / 4294967295.0f * 2 - 1;
+    }
+    std::uint32_t state_;
+    float lowPass_, highPass_;
+    float low_ = 0, slow_ = 0;
+};
+
+// Crackle: grains of filtered noise at random moments, each with its own strength and a fast
+// decay; the rate of grains runs from `density` to `densityEnd`.
+class CrackleSource {
+public:
+    CrackleSource(const SoundRecipe::Layer& layer, int sampleRate)
+        : layer_(layer),
+          rate_(static_cast<float>(sampleRate)),
+          noise_(layer, sampleRate),
+          fall_(std::exp(-1 / (layer.grain * rate_))) {}
+
+    float Next(float t) {
+        const float end = layer_.densityEnd > 0 ? layer_.densityEnd : layer_.density;
+        const float density =
+            layer_.density + (end - layer_.density) * std::clamp(t / layer_.duration, 0.f, 1.f);
+        // A grain starts in this sample with the chance density / rate (a Poisson stream).
+        if (noise_.Uniform() < density / rate_) level_ = std::max(level_, 0.35f + 0.65f * noise_.Uniform());
+        level_ *= fall_;
+        return level_ * noise_.Next();
+    }
+
+private:
+    const SoundRecipe::Layer& layer_;
+    float rate_;
+    NoiseSource noise_;
+    float fall_;
+    float level_ = 0;
+};
+
+// Struck partials: each partial its own sine, the higher ones fading sooner.
+float StruckTone(const SoundRecipe::Layer& layer, double phase, float t) {
+    float value = 0;
+    for (const SoundRecipe::Partial& p : layer.partials) {
+        const float fade =
+            layer.decay > 0
+                ? std::exp(-std::max(0.0f, t - layer.attack) * (std::sqrt(p.ratio) - 1) / layer.decay)
+                : 1.0f;
+        value += p.gain * fade * static_cast<float>(std::sin(phase * p.ratio));
+    }
+    return value;
+}
+
 void MixLayer(const SoundRecipe::Layer& layer, int sampleRate, std::vector<float>& mix) {
     const auto first = static_cast<std::size_t>(std::lround(layer.start * sampleRate));
     const auto count = static_cast<std::size_t>(std::lround(layer.duration * sampleRate));
     const double glide = layer.frequencyEnd > 0 ? std::log(layer.frequencyEnd / layer.frequency) : 0;
-    const float smoothing =
-        layer.cutoff > 0 ? 1 - std::exp(-2 * std::numbers::pi_v<float> * layer.cutoff / sampleRate) : 1;
     double phase = 0;
-    float filtered = 0;
-    std::uint32_t noise = layer.seed * 2654435761u + 1;
+    NoiseSource noise(layer, sampleRate);
+    CrackleSource crackle(layer, sampleRate);
     for (std::size_t i = 0; i < count && first + i < mix.size(); ++i) {
         const float t = static_cast<float>(i) / sampleRate;
         float value;
         if (layer.wave == SoundRecipe::Wave::Noise) {
-            noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-            const float white = static_cast<float>(noise) / 4294967295.0f * 2 - 1;
-            filtered += smoothing * (white - filtered);
-            value = filtered;
+            value = noise.Next();
+        } else if (layer.wave == SoundRecipe::Wave::Crackle) {
+            value = crackle.Next(t);
         } else {
-            value = Oscillator(layer.wave, phase, layer.overtones);
+            value = layer.partials.empty() ? Oscillator(layer.wave, phase, layer.overtones)
+                                           : StruckTone(layer, phase, t);
             const double frequency = layer.frequency * std::exp(glide * t / layer.duration);
             phase += 2 * std::numbers::pi * frequency / sampleRate;
         }
@@ -204,10 +292,16 @@ float SoundRecipe::length() const {
     return end;
 }
 
-std::shared_ptr<AudioClip> SoundRecipe::Render() const {
+std::vector<float> SoundRecipe::Mix() const {
     std::vector<float> mix(static_cast<std::size_t>(std::lround(length() * sampleRate)), 0.0f);
     for (const Layer& layer : layers) MixLayer(layer, sampleRate, mix);
-    for (float& sample : mix) sample = std::clamp(sample * gain, -1.0f, 1.0f);
+    for (float& sample : mix) sample *= gain;
+    return mix;
+}
+
+std::shared_ptr<AudioClip> SoundRecipe::Render() const {
+    std::vector<float> mix = Mix();
+    for (float& sample : mix) sample = std::clamp(sample, -1.0f, 1.0f);
     return AudioClip::Create(name, std::move(mix), sampleRate);
 }
 

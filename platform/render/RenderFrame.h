@@ -45,6 +45,9 @@ struct ParticleDraw {
 
 /// One element of the screen overlay, in screen pixels (origin bottom-left): a tinted,
 /// optionally textured rectangle, or a text laid out in its rectangle.
+/// The face of an overlay text: the plain sans of small text, or the rounded title face.
+enum class OverlayFontFace { Plain, Title };
+
 struct OverlayItem {
     enum class Kind { Quad, Text };
     Kind kind = Kind::Quad;
@@ -58,6 +61,7 @@ struct OverlayItem {
     /// Text height in pixels.
     float fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    OverlayFontFace font = OverlayFontFace::Plain;
 };
 
 /// The scene's directional light as the frame sees it.

@@ -8,6 +8,8 @@ void Image::describe(Fields& f) {
     f("color", color);
     f("fillAmount", fillAmount);
     f("raycastTarget", raycastTarget);
+    f("shape", shape);
+    f("cornerRadius", cornerRadius);
 }
 
 }  // namespace spool

@@ -9,6 +9,8 @@ void Text::describe(Fields& f) {
     f("color", color);
     f("alignment", alignment);
     f("raycastTarget", raycastTarget);
+    f("font", font);
+    f("shadowColor", shadowColor);
 }
 
 }  // namespace spool

@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/PopIn.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
@@ -19,6 +20,7 @@ void RegisterUiComponentTypes() {
     ComponentTypes::Register<Slider>("Slider");
     ComponentTypes::Register<Button>("Button");
     ComponentTypes::Register<Animator>("Animator");
+    ComponentTypes::Register<PopIn>("PopIn");
 }
 
 }  // namespace spool

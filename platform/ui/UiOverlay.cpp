@@ -17,7 +17,8 @@ void AddImage(const Image& image, const UiSpace& space, std::vector<OverlayItem>
     OverlayItem item;
     item.rect = space.screenRect();
     item.color = image.color;
-    if (image.sprite && image.sprite->texture) {
+    const bool hasSprite = image.sprite && image.sprite->texture;
+    if (hasSprite) {
         item.texture = image.sprite->texture;
         item.uv = image.sprite->uvRect();
     }
@@ -25,6 +26,12 @@ void AddImage(const Image& image, const UiSpace& space, std::vector<OverlayItem>
     if (fill <= 0) return;
     item.rect.z *= fill;
     item.uv.z = item.uv.x + (item.uv.z - item.uv.x) * fill;
+    if (!hasSprite && image.shape != UiShape::Rectangle) {
+        // The filled part is itself rounded, so a bar fills as a rounded bar.
+        UiShapes::AddRounded(item.rect, UiShapes::CornerPixels(image.shape, image.cornerRadius, item.rect),
+                             item.color, out);
+        return;
+    }
     out.push_back(std::move(item));
 }
 
@@ -37,6 +44,13 @@ void AddText(const Text& text, const UiSpace& space, std::vector<OverlayItem>& o
     item.text = text.text;
     item.fontSize = text.fontSize * space.scale.y;
     item.alignment = text.alignment;
+    item.font = text.font;
+    if (text.shadowColor.a > 0) {
+        OverlayItem shadow = item;
+        shadow.color = text.shadowColor;
+        shadow.rect.y -= item.fontSize * 0.08f;
+        out.push_back(std::move(shadow));
+    }
     out.push_back(std::move(item));
 }
 

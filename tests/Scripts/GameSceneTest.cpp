@@ -19,6 +19,7 @@
 #include "platform/serialize/ComponentTypes.h"
 #include "platform/serialize/PrefabLibrary.h"
 #include "platform/serialize/SceneReader.h"
+#include "platform/ui/UiIcons.h"
 
 namespace spool::flowtest {
 namespace {
@@ -82,6 +83,7 @@ protected:
     std::string LoadContent() {
         const fs::path content = ContentFolder();
         AssetLibrary::Global().Clear();
+        UiIcons::Register(AssetLibrary::Global());
         RegisterPaletteMaterials();
         RegisterPartMeshNames();
         SoundLibrary::LoadFolder(content / "sounds");

@@ -72,15 +72,19 @@ bool FontAtlas::Load(const std::string& path, float bakedPixelHeight, std::strin
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
     ascent_ = ascent * scale, descent_ = -descent * scale, lineGap_ = gap * scale;
 
-    width_ = 1024, height_ = 1024;
-    std::vector<std::uint8_t> topDown(std::size_t(width_) * height_);
+    // A large or wide face may not fit the usual atlas: it gets one twice as tall.
+    std::vector<std::uint8_t> topDown;
     std::vector<stbtt_packedchar> packed(kLast - kFirst + 1);
-    stbtt_pack_context pack;
-    stbtt_PackBegin(&pack, topDown.data(), width_, height_, 0, 1, nullptr);
-    stbtt_PackSetOversampling(&pack, 2, 2);
-    const bool ok =
-        stbtt_PackFontRange(&pack, data.data(), 0, baked_, kFirst, int(packed.size()), packed.data());
-    stbtt_PackEnd(&pack);
+    bool ok = false;
+    for (int rows = 1024; rows <= 2048 && !ok; rows *= 2) {
+        width_ = 1024, height_ = rows;
+        topDown.assign(std::size_t(width_) * height_, 0);
+        stbtt_pack_context pack;
+        stbtt_PackBegin(&pack, topDown.data(), width_, height_, 0, 1, nullptr);
+        stbtt_PackSetOversampling(&pack, 2, 2);
+        ok = stbtt_PackFontRange(&pack, data.data(), 0, baked_, kFirst, int(packed.size()), packed.data());
+        stbtt_PackEnd(&pack);
+    }
     if (!ok) {
         error = path + ": glyphs do not fit the font atlas";
         return false;

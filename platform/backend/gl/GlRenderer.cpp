@@ -36,7 +36,30 @@ Bounds WorldBounds(const MeshDraw& draw) {
 GlRenderer::GlRenderer(const GlRendererOptions& options) : options_(options) {}
 
 GlRenderer::~GlRenderer() {
-    if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+    for (OverlayFont* font : {&font_, &titleFont_})
+        if (font->texture) glDeleteTextures(1, &font->texture);
+}
+
+bool GlRenderer::LoadFont(const std::string& path, float bakedPixelHeight, OverlayFont& font) {
+    std::string fontError;
+    if (!font.atlas.Load(path, bakedPixelHeight, fontError)) {
+        Log::Warning("Renderer: " + fontError + "; texts will not be drawn");
+        return false;
+    }
+    glGenTextures(1, &font.texture);
+    glBindTexture(GL_TEXTURE_2D, font.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font.atlas.atlasWidth(), font.atlas.atlasHeight(), 0, GL_RED,
+                 GL_UNSIGNED_BYTE, font.atlas.coverage().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return true;
+}
+
+const GlRenderer::OverlayFont& GlRenderer::FontFor(const OverlayItem& item) const {
+    return item.font == OverlayFontFace::Title && titleFont_.atlas.loaded() ? titleFont_ : font_;
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(const GlRendererOptions& options, std::string& error) {
@@ -75,21 +98,9 @@ bool GlRenderer::Init(std::string& error) {
         error = "the shadow map framebuffer is incomplete";
         return false;
     }
-    std::string fontError;
-    if (!options_.fontPath.empty() && font_.Load(options_.fontPath, 48.0f, fontError)) {
-        glGenTextures(1, &fontTexture_);
-        glBindTexture(GL_TEXTURE_2D, fontTexture_);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.atlasWidth(), font_.atlasHeight(), 0, GL_RED,
-                     GL_UNSIGNED_BYTE, font_.coverage().data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    } else if (!fontError.empty()) {
-        Log::Warning("Renderer: " + fontError + "; texts will not be drawn");
-        fontWarned_ = true;
-    }
+    if (!options_.fontPath.empty() && !LoadFont(options_.fontPath, 48.0f, font_)) fontWarned_ = true;
+    // Titles are large on a tall screen: their face is baked larger (as much as fits the atlas).
+    if (!options_.titleFontPath.empty()) LoadFont(options_.titleFontPath, 64.0f, titleFont_);
     return glGetError() == GL_NO_ERROR || (error = "GL reported an error while setting up", false);
 }
 
@@ -301,16 +312,17 @@ void GlRenderer::DrawLines(const RenderFrame& frame) {
 }
 
 void GlRenderer::DrawOverlayText(const OverlayItem& item) {
-    if (!font_.loaded()) {
+    const OverlayFont& font = FontFor(item);
+    if (!font.atlas.loaded()) {
         if (!fontWarned_) Log::Warning("Renderer: no font loaded; texts will not be drawn");
         fontWarned_ = true;
         return;
     }
     std::vector<GlyphQuad> glyphs;
-    font_.Layout(item.text, item.rect, item.fontSize, item.alignment, glyphs);
+    font.atlas.Layout(item.text, item.rect, item.fontSize, item.alignment, glyphs);
     if (glyphs.empty()) return;
     stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
-    SetImmediateTexture(fontTexture_, true);
+    SetImmediateTexture(font.texture, true);
     for (const GlyphQuad& g : glyphs) {
         const Vector3 corners[4] = {{g.screen.x, g.screen.y, 0},
                                     {g.screen.z, g.screen.y, 0},

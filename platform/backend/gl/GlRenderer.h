@@ -79,8 +79,17 @@ private:
     std::unique_ptr<GlShadowMap> shadowMap_;
     std::unique_ptr<GlImmediate> immediate_;
     GlProgram lit_, litTextured_, unlit_, unlitTextured_, paint_, dashed_, depth_, immediateProgram_;
-    FontAtlas font_;
-    GLuint fontTexture_ = 0;
+    /// A face of the overlay's texts and its atlas texture.
+    struct OverlayFont {
+        FontAtlas atlas;
+        GLuint texture = 0;
+    };
+    /// Loads a face; false (with a warning) when the file cannot be read.
+    bool LoadFont(const std::string& path, float bakedPixelHeight, OverlayFont& font);
+    /// The face an overlay text asks for; the plain face when the other is missing.
+    const OverlayFont& FontFor(const OverlayItem& item) const;
+    OverlayFont font_;
+    OverlayFont titleFont_;
     bool fontWarned_ = false;
     bool shadowsDrawn_ = false;
     /// Whether the depth map holds `shadowContents_`.

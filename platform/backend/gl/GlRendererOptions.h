@@ -8,6 +8,8 @@ namespace spool {
 struct GlRendererOptions {
     /// The TrueType font of the overlay's texts; texts are skipped (with one warning) without it.
     std::string fontPath;
+    /// The rounded, heavier face of titles and buttons; their texts use `fontPath` without it.
+    std::string titleFontPath;
     /// Samples per pixel of the frame (clamped to what the GPU offers).
     int samples = 4;
     /// Side of the light's depth map in texels; 0 switches shadows off.

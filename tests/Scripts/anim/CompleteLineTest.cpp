@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "mesh-deformation/DeformableSystem.h"
 #include "platform/services/Haptics.h"
 #include "tests/Scripts/anim/CompletionTestScene.h"
 
@@ -341,6 +342,44 @@ TEST_F(CompletionTest, TheFlightHangsTheNearestPartAtTheReelsHeight) {
             EXPECT_TRUE(std::any_of(
                 part->deformerElements.begin(), part->deformerElements.end(),
                 [&](const DeformerElement& e) { return e.component.get() == twist && e.active; }));
+    }
+}
+
+TEST_F(CompletionTest, TheStripTurnsOnEdgeWithoutSwingingSidewaysHoweverFullTheReelIs) {
+    // The flight goes deeper as the reel fills; the twist that turns the strip on edge goes
+    // with it, so the strip's shape across the screen is the same over an empty and a full reel
+    // (a challenge's reel grows to 1.5). The winding keeps it so.
+    const auto flightShape = [&](float fullness, bool wind) {
+        strips.clear();
+        BootFlatLevel();
+        const Strip& s = strips[0];
+        for (Deformable* part : s.parts)
+            part->cullingMode = CullingMode::AlwaysUpdate;  // no camera draws here
+        reel()->myReel->transform()->SetLocalScale(Vector3(fullness, fullness, 1));
+        RoutineHandle flight = Anim::instance->StartCoroutine(Anim::MoveToReel(s.line, reel()));
+        EXPECT_TRUE(StepUntil([&] { return !flight.IsRunning(); }));
+        if (wind) {
+            RoutineHandle winding = Anim::instance->StartCoroutine(Anim::Wind(s.line, reel()));
+            for (int i = 0; i < 12; ++i) Frames(1);  // half way up
+            EXPECT_TRUE(winding.IsRunning());
+        }
+        DeformableSystem::UpdateAll();
+        const float axisX = reel()->transform()->position().x + 3;
+        std::vector<float> across;
+        for (Deformable* part : s.parts)
+            for (const Vector3& v : part->GetMesh()->vertices)
+                across.push_back(part->transform()->TransformPoint(v).x - axisX);
+        return across;
+    };
+    for (bool wind : {false, true}) {
+        const std::vector<float> empty = flightShape(0.1f, wind);
+        for (float fullness : {0.6f, 1.5f}) {
+            const std::vector<float> full = flightShape(fullness, wind);
+            ASSERT_EQ(full.size(), empty.size());
+            for (size_t i = 0; i < full.size(); ++i)
+                EXPECT_NEAR(full[i], empty[i], 0.02f)
+                    << "vertex " << i << ", reel " << fullness << ", wind " << wind;
+        }
     }
 }
 

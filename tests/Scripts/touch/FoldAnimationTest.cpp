@@ -2,7 +2,14 @@
 // the bursts taking turns and the short feedback moves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "Scripts/Anim.h"
+#include "Scripts/GameContent.h"
 #include "Scripts/GameRegistry.h"
 #include "Scripts/GameStore.h"
 #include "Scripts/LevelsController.h"
@@ -11,6 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "platform/curves/CurveAsset.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderComponentTypes.h"
 #include "platform/storage/MemoryKeyValueStore.h"
@@ -260,6 +268,81 @@ TEST_F(FoldAnimationTest, RepeatedWrongMovesNeverStackTheirFeedback) {
     EXPECT_TRUE(anim->shakedBends.empty());
     EXPECT_LT(math::Angle(part->localRotation(), rest), 1e-3f);
     EXPECT_EQ(strip->transform()->localScale(), Vector3(2, 1, 1));
+}
+
+/// The feedback curves and values the game ships with, read from its content folder.
+class ShippedFeedbackTest : public FoldAnimationTest {
+protected:
+    void SetUp() override {
+        FoldAnimationTest::SetUp();
+        const std::filesystem::path content = std::filesystem::path(SPOOL_SOURCE_DIR) / "content";
+        ASSERT_EQ(GameContent::LoadCurves(content, curves), "");
+        anim->showFoldCurve = curves.Find<CurveAsset>("showFoldCurve");
+        anim->shakeBendCurve = curves.Find<CurveAsset>("shakeBendCurve");
+        anim->lineStretchCurve = curves.Find<CurveAsset>("lineStretchCurve");
+        ASSERT_TRUE(anim->showFoldCurve && anim->shakeBendCurve && anim->lineStretchCurve);
+        std::ifstream scene(content / "scenes" / "Game.scene.json");
+        const nlohmann::json json = nlohmann::json::parse(scene);
+        for (const auto& object : json.at("objects"))
+            for (const auto& component : object.value("components", nlohmann::json::array()))
+                if (component.value("type", "") == "Anim") {
+                    anim->stretchBy = component.value("stretchBy", anim->stretchBy);
+                    anim->stretchDuration = component.value("stretchDuration", anim->stretchDuration);
+                }
+    }
+    /// Runs the routine to its end, calling `sample` after every frame.
+    template <class Sample>
+    void RunSampling(Routine routine, Sample sample) {
+        RoutineHandle handle = controller->StartCoroutine(std::move(routine));
+        sample();
+        for (int i = 0; i < 120 && handle.IsRunning(); ++i) {
+            Frames(1);
+            sample();
+        }
+        ASSERT_FALSE(handle.IsRunning());
+    }
+    AssetLibrary curves;
+};
+
+TEST_F(ShippedFeedbackTest, TheHintWigglesAFoldedFlapOnlyTowardsOpenAndVisibly) {
+    // The shipped curve, and a curve that dips below zero as the old one did: the wiggle stays
+    // on the open side of a flap lying flat on its neighbour either way.
+    auto dipping = std::make_shared<CurveAsset>();
+    dipping->curve = AnimationCurve({{0, 0}, {0.25f, 1}, {0.75f, -1}, {1, 0}});
+    for (const auto& curve : {anim->showFoldCurve, std::shared_ptr<CurveAsset>(dipping)}) {
+        anim->showFoldCurve = curve;
+        Crease c = MakeCrease({0, 0, 0});
+        float lowest = 180, highest = 0;
+        RunSampling(Anim::ShakeFold(c.bend), [&] {
+            lowest = std::min(lowest, c.bend->Angle());
+            highest = std::max(highest, c.bend->Angle());
+        });
+        EXPECT_LE(highest, 180);
+        EXPECT_GE(lowest, 170);
+        EXPECT_LT(lowest, 176);  // a hint that shows
+        EXPECT_EQ(c.bend->Angle(), 180);
+    }
+}
+
+TEST_F(ShippedFeedbackTest, ARefusedHingeRocksByADegreeOrTwoAndARefusedRootStretchesByAFewPerCent) {
+    Crease c = MakeCrease({0, 0, 0});
+    Transform* part = c.bend->transform();
+    part->SetLocalEulerAngles({0, 0, 0});
+    float rock = 0;
+    RunSampling(Anim::ShakePart(part), [&] {
+        const float x = part->localEulerAngles().x;
+        rock = std::max(rock, std::min(x, 360 - x));
+    });
+    EXPECT_LE(rock, 1.5f + 1e-3f);  // more slices a held flap through the strip beside it
+    EXPECT_GE(rock, 0.75f);
+
+    GameObject* strip = GameObject::Create("Strip");
+    float longest = 0;
+    RunSampling(anim->Stretch(strip->transform()),
+                [&] { longest = std::max(longest, strip->transform()->localScale().x); });
+    EXPECT_LE(longest, 1.06f);  // 2.3 times its length read as a glitch, not as "no"
+    EXPECT_GE(longest, 1.01f);
+    EXPECT_EQ(strip->transform()->localScale().x, 1);
 }
 
 TEST(RotatePointAroundPivot, TurnsAboutZThenXThenYAroundThePivot) {

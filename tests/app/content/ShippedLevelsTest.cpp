@@ -19,6 +19,7 @@
 #include "platform/serialize/SceneReader.h"
 #include "platform/services/Services.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/ui/UiIcons.h"
 
 namespace spool {
 namespace {
@@ -48,6 +49,7 @@ protected:
     /// The game's content order, with the strip assets before the templates that name them.
     static std::string LoadContent() {
         AssetLibrary::Global().Clear();
+        UiIcons::Register(AssetLibrary::Global());
         if (std::string e = LevelTemplates::RegisterAssets(Content()); !e.empty()) return e;
         SoundLibrary::LoadFolder(Content() / "sounds");
         if (std::string e = GameContent::LoadCurves(Content()); !e.empty()) return e;

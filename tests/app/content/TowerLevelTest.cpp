@@ -28,6 +28,7 @@
 #include "platform/serialize/SceneReader.h"
 #include "platform/services/Services.h"
 #include "platform/storage/MemoryKeyValueStore.h"
+#include "platform/ui/UiIcons.h"
 
 namespace spool {
 namespace {
@@ -83,6 +84,7 @@ protected:
 
     void Boot() {
         AssetLibrary::Global().Clear();
+        UiIcons::Register(AssetLibrary::Global());
         ASSERT_EQ(LevelTemplates::RegisterAssets(Content()), "");
         SoundLibrary::LoadFolder(Content() / "sounds");
         ASSERT_EQ(GameContent::LoadCurves(Content()), "");

@@ -158,18 +158,45 @@ TEST_F(TouchFoldTest, AFingerHeldStillOnAHingeActsAsARelease) {
     EXPECT_FALSE(TouchController::SelectedObject);
 }
 
-TEST_F(TouchFoldTest, ACancelledTouchKeepsItsTouchableForTheNextTouchWhereverItLands) {
+TEST_F(TouchFoldTest, ACancelledTouchMovesNothingAndTheNextTouchGoesToWhatLiesUnderIt) {
     source.Press(UncoveredPointOf(tip));
     source.Cancel();
     Frames(2);
-    ASSERT_TRUE(TouchController::SelectedObject);
-    EXPECT_EQ(TouchController::SelectedObject->transform()->parent(), tip->transform());
+    EXPECT_FALSE(TouchController::SelectedObject);
+    EXPECT_FALSE(tip->isTouchStarted);
     EXPECT_FALSE(Anim::isFolding);
 
-    Tap(BareRoot());  // no new ray cast: the tip still holds the touch, the strip does not stretch
-    EXPECT_TRUE(anim->shakedBends.empty());
+    // The next tap lands on the bare root: the root refuses and the strip stretches, while the
+    // hinge the cancelled touch held stays folded.
+    Tap(BareRoot());
+    ASSERT_EQ(anim->shakedBends.size(), 1u);
+    EXPECT_EQ(anim->shakedBends[0].get(), strip->transform());
     UntilSettled();
-    ExpectRestsAt(tip, false);
+    for (RotatePivot* hinge : {tip, inner}) {
+        EXPECT_TRUE(hinge->Folded);
+        EXPECT_FLOAT_EQ(hinge->Deformer()->Angle(), 180);
+    }
+}
+
+TEST_F(TouchFoldTest, ATapDuringTheIdleHintRemembersTheRestingAngleForTheReFold) {
+    controller->hideHints = false;
+    progress->levelPivots = {inner, tip};
+    BendDeformer* tipBend = tip->Deformer();
+    for (int i = 0; i < 400 && !(tipBend->isShaking && tipBend->Angle() < 177); ++i) Frames(1);
+    ASSERT_TRUE(tipBend->isShaking);
+    ASSERT_LT(tipBend->Angle(), 177);  // caught mid-wiggle
+
+    TapHinge(tip);
+    UntilSettled();
+    ASSERT_FALSE(tip->Folded);
+    EXPECT_FLOAT_EQ(tip->startBendAngle, 180);
+
+    controller->hideHints = true;
+    progress->foldsAmount = 2;
+    TapHinge(tip);  // the re-fold lays the flap back flat, not skewed by the wiggle
+    UntilSettled();
+    ExpectRestsAt(tip, true);
+    EXPECT_LT(MaxGap(Snapshot(), folded), 1e-3f);
 }
 
 TEST_F(TouchFoldTest, TheIdleHintWigglesTheOnlyHingeThatMayUnfoldEveryFewSeconds) {

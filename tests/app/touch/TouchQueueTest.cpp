@@ -58,6 +58,24 @@ TEST_F(TouchQueueTest, ATapDuringAFoldIsQueuedOnceAndReplayedAsAnInstantTouchAft
     EXPECT_TRUE(controller->rayQueue.empty());
 }
 
+TEST_F(TouchQueueTest, TheSameSpotTappedAgainWhileTheCameraEasesIsQueuedOnce) {
+    TapHinge(tip);
+    ASSERT_TRUE(Anim::isFolding);
+    const Vector2 onSingle = UncoveredPointOf(single);
+    QueueTap(onSingle);
+    camera->transform()->SetPosition(camera->transform()->position() + Vector3(0.05f, 0.03f, -0.1f));
+    QueueTap(onSingle);                     // the re-framing camera gives the same pixel another ray
+    QueueTap(onSingle + Vector2(0.5f, 0));  // within a pixel: the same spot
+    EXPECT_EQ(controller->rayQueue.size(), 1u);
+    QueueTap(Nowhere());  // a different spot is a different touch
+    EXPECT_EQ(controller->rayQueue.size(), 2u);
+
+    while (Anim::isFolding) Frames(1);
+    UntilSettled();
+    EXPECT_FALSE(single->Folded);
+    EXPECT_TRUE(controller->rayQueue.empty());
+}
+
 /// What lies under the first queued tap; a tap on the short strip's fold is queued after it.
 enum class FirstQueued { Nothing, RootOfShortStrip };
 
@@ -85,14 +103,22 @@ TEST_P(DroppedQueueTest, AReplayThatNobodyTakesDropsEveryQueuedTouch) {
 INSTANTIATE_TEST_SUITE_P(Replays, DroppedQueueTest,
                          ::testing::Values(FirstQueued::Nothing, FirstQueued::RootOfShortStrip));
 
-TEST_F(TouchQueueTest, AFingerLiftedDuringTheFoldItsSwipeStartedLetsTheNextTapReachAnotherHinge) {
+/// How the finger that started a fold by its swipe leaves the screen while the fold runs.
+enum class FingerLeaves { Lifted, Cancelled };
+
+class FingerLeavesTest : public TouchQueueTest, public ::testing::WithParamInterface<FingerLeaves> {};
+
+TEST_P(FingerLeavesTest, AFingerLeavingDuringTheFoldItsSwipeStartedLetsTheNextTapReachAnotherHinge) {
     const Vector2 onTip = UncoveredPointOf(tip);
     source.Press(onTip);
     Frames(1);
     source.MoveTo(onTip + Vector2(300, 0));  // long enough: the tip's unfold starts mid-touch
     Frames(1);
     ASSERT_TRUE(Anim::isFolding);
-    source.Release();  // lifted while the fold runs
+    if (GetParam() == FingerLeaves::Lifted)
+        source.Release();
+    else
+        source.Cancel();
     Frames(1);
     UntilSettled();
     ASSERT_FALSE(tip->Folded);
@@ -102,6 +128,9 @@ TEST_F(TouchQueueTest, AFingerLiftedDuringTheFoldItsSwipeStartedLetsTheNextTapRe
     EXPECT_FALSE(single->Folded) << "the tap went to the hinge the swipe had held";
     EXPECT_FALSE(tip->Folded);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fingers, FingerLeavesTest,
+                         ::testing::Values(FingerLeaves::Lifted, FingerLeaves::Cancelled));
 
 TEST_F(TouchQueueTest, TheLastUnfoldOfAStripRunsTheCompletionCheckOnceWhenItsAnimationEnds) {
     progress->firstGame = true;

@@ -35,11 +35,64 @@ TEST(SoundRecipeTest, TheShippedSoundsAreShortAudibleAndClickFree) {
         const auto& s = clip->samples();
         const float peak = Peak(s, 0, s.size());
         EXPECT_GT(peak, 0.15f) << "too quiet to hear";
-        EXPECT_LT(peak, 0.999f) << "clipped";
+        EXPECT_LT(peak, 0.5f) << "louder than a quiet default (-6 dB)";
         EXPECT_LT(std::abs(s.front()), 0.02f) << "starts with a click";
         EXPECT_LT(std::abs(s.back()), 0.02f) << "ends with a click";
         EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return std::isfinite(v); }));
     }
+}
+
+// Share of a sound's energy below about 500 Hz (two one-pole low-passes).
+double LowShare(const std::vector<float>& s, int rate) {
+    const double k = 1 - std::exp(-2 * 3.14159265358979 * 500 / rate);
+    double a = 0, b = 0, low = 0, all = 0;
+    for (float v : s) {
+        a += k * (v - a);
+        b += k * (a - b);
+        low += b * b;
+        all += double(v) * v;
+    }
+    return all > 0 ? low / all : 0;
+}
+
+TEST(SoundRecipeTest, EachShippedSoundHasTheBandOfWhatItStandsForAndNeverClips) {
+    struct Row {
+        const char* name;
+        double lowShareMin, lowShareMax;
+    };
+    const Row rows[] = {
+        {"FoldSound", 0, 0.2},             // a crinkle of paper: bright crackle
+        {"UnstickSound", 0, 0.2},          // tape coming away: a crackle that speeds up
+        {"NewLevelSound", 0, 0.3},         // a soft chime in the middle register
+        {"PictureCompleteSound", 0, 0.6},  // a warm flourish with a low note under it
+        {"WrongSound", 0.8, 1},            // a muted thud: nearly all low
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SoundRecipe recipe = SoundRecipe::Load(kSounds / (std::string(row.name) + ".json"));
+        const std::vector<float> mix = recipe.Mix();
+        EXPECT_LT(Peak(mix, 0, mix.size()), 0.5f) << "the unclamped mix would clip or be loud";
+        const double low = LowShare(mix, recipe.sampleRate);
+        EXPECT_GE(low, row.lowShareMin);
+        EXPECT_LE(low, row.lowShareMax);
+    }
+}
+
+TEST(SoundRecipeTest, ACrackleIsSparseGrainsWhoseRateFollowsItsDensity) {
+    // A crackle that speeds up from 50 to 2000 grains a second is louder at its end than at
+    // its start, and renders the same every time.
+    const auto recipe = SoundRecipe::Parse(nlohmann::json::parse(R"({"sampleRate": 16000, "layers": [
+        {"wave": "crackle", "duration": 1, "attack": 0, "density": 50, "densityEnd": 2000, "grain": 0.002}]})"),
+                                           "crackle.json", "Crackle");
+    const std::vector<float> s = recipe.Mix();
+    const auto energy = [&](std::size_t from, std::size_t to) {
+        double e = 0;
+        for (std::size_t i = from; i < to; ++i) e += double(s[i]) * s[i];
+        return e;
+    };
+    EXPECT_GT(energy(12000, 16000), 2 * energy(0, 4000));
+    EXPECT_GT(Peak(s, 0, 4000), 0.05f);  // the sparse start still has grains
+    EXPECT_EQ(recipe.Mix(), s);
 }
 
 TEST(SoundRecipeTest, AToneSoundsAtItsPitchOnlyWithinItsTimeAndRendersTheSameEveryTime) {
@@ -96,6 +149,11 @@ TEST(SoundRecipeTest, ABadRecipeIsRefusedNamingTheFileAndTheField) {
         {R"({"layers": [{"overtones": [0.5, "x"]}]})", "bad.json: layers[0].overtones[1]: expected a number"},
         {R"({"layers": ["sine"]})", "bad.json: layers[0]: expected an object"},
         {R"({"name": "", "layers": [{}]})", "bad.json: name: expected a non-empty text"},
+        {R"({"layers": [{"partials": [[2, 0.5], [0, 1]]}]})",
+         "bad.json: layers[0].partials[1]: expected [ratio"},
+        {R"({"layers": [{"wave": "noise", "partials": [[2, 0.5]]}]})",
+         "bad.json: layers[0].partials: expected only on a sine layer"},
+        {R"({"layers": [{"wave": "crackle", "grain": 3}]})", "bad.json: layers[0].grain"},
     };
     for (const Case& c : cases) {
         try {

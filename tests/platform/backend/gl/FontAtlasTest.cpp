@@ -107,3 +107,16 @@ TEST(FontAtlasLoadTest, AFontWhoseTablesPointOutsideTheFileIsRefusedWithoutReadi
     EXPECT_NE(error.find("truncated.ttf"), std::string::npos);
     std::remove(path.c_str());
 }
+
+TEST(FontAtlasLoadTest, AWideTitleFaceBakedLargeGetsATallerAtlasInsteadOfFailing) {
+    FontAtlas font;
+    std::string error;
+    ASSERT_TRUE(font.Load(std::string(SPOOL_SOURCE_DIR) + "/content/fonts/Comfortaa-Bold.ttf", 64, error))
+        << error;
+    EXPECT_EQ(font.atlasWidth(), 1024);
+    EXPECT_EQ(font.atlasHeight(), 2048);
+    EXPECT_GT(font.LineWidth(FontAtlas::DecodeUtf8("Level 12"), 64), 200);
+    FontAtlas plain;
+    ASSERT_TRUE(plain.Load(std::string(SPOOL_SOURCE_DIR) + "/content/fonts/DejaVuSans.ttf", 48, error));
+    EXPECT_EQ(plain.atlasHeight(), 1024);  // a face that fits keeps the usual atlas
+}

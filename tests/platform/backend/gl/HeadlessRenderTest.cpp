@@ -36,6 +36,7 @@ struct Rgba {
 GlRendererOptions Options() {
     GlRendererOptions options;
     options.fontPath = std::string(SPOOL_SOURCE_DIR) + "/content/fonts/DejaVuSans.ttf";
+    options.titleFontPath = std::string(SPOOL_SOURCE_DIR) + "/content/fonts/Comfortaa-Bold.ttf";
     return options;
 }
 
@@ -169,6 +170,48 @@ TEST_F(HeadlessRenderTest, AFixtureSceneShowsLightTextureOffsetTransparencyShado
         for (int x = kWidth / 2 - 100; x < kWidth / 2 + 100; ++x) bright += Pixel(x, y).r > 200;
     EXPECT_GT(bright, 80) << "title text pixels";
     EXPECT_LT(Pixel(kWidth / 2 + 120, kHeight - 20).r, 150) << "only the wall beside the title";
+}
+
+TEST_F(HeadlessRenderTest, TitlesTakeTheRoundedFaceAndRoundedCardsCutTheirCorners) {
+    GameObject* ui = GameObject::Create("Canvas");
+    ui->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    GameObject* card = GameObject::Create("Card", ui->transform());
+    auto* cardRect = card->AddComponent<RectTransform>();
+    cardRect->anchorMin = cardRect->anchorMax = cardRect->pivot = {0, 0};
+    cardRect->anchoredPosition = {10, 10};
+    cardRect->sizeDelta = {120, 60};
+    auto* image = card->AddComponent<Image>();
+    image->color = Color(1, 1, 0, 1);
+    image->shape = UiShape::Rounded;
+    image->cornerRadius = 0.5f;
+    GameObject* label = GameObject::Create("Title", ui->transform());
+    auto* rect = label->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1};
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {300, 60};
+    auto* text = label->AddComponent<Text>();
+    text->text = "Spool";
+    text->fontSize = 48;
+    text->alignment = TextAnchor::MiddleCenter;
+    const auto textMask = [&] {
+        std::vector<bool> mask;
+        for (int y = kHeight - 60; y < kHeight; ++y)
+            for (int x = kWidth / 2 - 150; x < kWidth / 2 + 150; ++x) mask.push_back(Pixel(x, y).r > 128);
+        return mask;
+    };
+    Render();
+    const std::vector<bool> plain = textMask();
+    ExpectNear(Pixel(70, 40), {255, 255, 0}, 2, "the card's middle");
+    ExpectNear(Pixel(11, 11), {0, 0, 0}, 2, "the card's rounded corner shows the background");
+    ExpectNear(Pixel(70, 11), {255, 255, 0}, 2, "the card's bottom edge between the corners");
+
+    text->font = OverlayFontFace::Title;
+    Render();
+    const std::vector<bool> title = textMask();
+    int differing = 0, inked = 0;
+    for (size_t i = 0; i < plain.size(); ++i) differing += plain[i] != title[i], inked += title[i];
+    EXPECT_GT(inked, 300);  // the title face draws
+    EXPECT_GT(differing, inked / 4) << "the same glyphs as the plain face";
 }
 
 TEST_F(HeadlessRenderTest, FramesAreIdenticalAcrossRunsAndFollowDeformedVertices) {
