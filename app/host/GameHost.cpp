@@ -8,6 +8,8 @@
 #include "app/content/LevelTemplates.h"
 #include "Scripts/GameStore.h"
 #include "app/host/PlatformComponents.h"
+#include "app/host/StoreFrameCommit.h"
+#include "app/host/StoreWarningOverlay.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/audio/SoundLibrary.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
@@ -51,6 +53,8 @@ GameHost::GameHost(HostOptions options)
         store_ = SqliteKeyValueStore::Open(*options_.storePath);
     else
         store_ = std::make_unique<MemoryKeyValueStore>();
+    storeCommit_ = std::make_unique<StoreFrameCommit>(*store_);
+    storeWarning_ = std::make_unique<StoreWarningOverlay>(*store_);
 }
 
 GameHost::~GameHost() {
@@ -132,7 +136,9 @@ std::string GameHost::Boot() {
     render_ = std::make_unique<RenderSystem>(backend_.get());
     render_->SetScreenSize(options_.width, options_.height);
     render_->AddOverlaySource(overlay_.get());
+    render_->AddOverlaySource(storeWarning_.get());
     runtime_->AddSystem(render_.get());
+    runtime_->AddSystem(storeCommit_.get());
     AudioOutput::Install(audio_ ? audio_ : sounds_.get());
 
     runtime_->SetSceneBuilder([this](const std::string& name, Scene&) {

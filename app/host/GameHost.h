@@ -20,6 +20,8 @@ class NullAudioOutput;
 class TouchSource;
 class UiOverlay;
 class AudioOutput;
+class StoreFrameCommit;
+class StoreWarningOverlay;
 
 /// Boots the game from its content folder the way the app does, steps it with a fixed frame
 /// time and tears it down again. The store outlives relaunches; everything else is made anew,
@@ -71,6 +73,8 @@ private:
     HeadlessRenderer* gpu_ = nullptr;
     std::unique_ptr<NullAudioOutput> sounds_;
     std::unique_ptr<UiOverlay> overlay_;
+    std::unique_ptr<StoreFrameCommit> storeCommit_;
+    std::unique_ptr<StoreWarningOverlay> storeWarning_;
     AudioOutput* audio_ = nullptr;
     std::string contentError_;
     std::filesystem::path dataDir_;
