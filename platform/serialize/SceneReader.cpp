@@ -12,6 +12,7 @@
 #include "platform/serialize/FieldKind.h"
 #include "platform/serialize/IValidated.h"
 #include "platform/serialize/JsonFieldReader.h"
+#include "platform/serialize/JsonParse.h"
 
 namespace spool {
 namespace {
@@ -182,12 +183,6 @@ private:
     std::vector<std::pair<const IValidated*, std::string>> validated_;
 };
 
-/// Thrown while parsing when one object names a key twice.
-class DuplicateKey : public std::runtime_error {
-public:
-    explicit DuplicateKey(const std::string& key) : std::runtime_error(key) {}
-};
-
 std::string WithFile(std::string_view fileLabel, const std::string& message) {
     return std::string(fileLabel) + ": " + message;
 }
@@ -243,34 +238,7 @@ LoadResult SceneReader::ReadPrefab(const Json& json, std::string_view fileLabel,
 }
 
 bool SceneReader::Parse(std::string_view text, std::string_view fileLabel, Json& out, std::string& error) {
-    // A key given twice in one object would silently lose one of its values.
-    std::vector<std::vector<std::string>> keysOfOpenObjects;
-    auto refuseDuplicateKeys = [&](int, nlohmann::json::parse_event_t event, Json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) keysOfOpenObjects.emplace_back();
-        if (event == Event::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
-        if (event == Event::key && !keysOfOpenObjects.empty()) {
-            auto& keys = keysOfOpenObjects.back();
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (std::find(keys.begin(), keys.end(), key) != keys.end()) throw DuplicateKey(key);
-            keys.push_back(key);
-        }
-        return true;
-    };
-    try {
-        out = Json::parse(text, refuseDuplicateKeys);
-        return true;
-    } catch (const DuplicateKey& e) {
-        error = WithFile(fileLabel, "malformed JSON: the key \"" + std::string(e.what()) +
-                                        "\" appears twice in one object");
-        return false;
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        auto bracket = what.find("] ");
-        if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos) what.erase(0, bracket + 2);
-        error = WithFile(fileLabel, "malformed JSON: " + what);
-        return false;
-    }
+    return JsonParse::Parse(text, fileLabel, out, error);
 }
 
 bool SceneReader::ReadText(const std::filesystem::path& file, std::string_view label, std::string& out,

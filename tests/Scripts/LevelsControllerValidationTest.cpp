@@ -112,7 +112,7 @@ TEST_F(TemplateListFileTest, BadListsNameTheFileAndTheEntry) {
         {R"({"Levels": [3]})", "Levels[0]: expected a prefab name, got 3"},
         {R"({"Level": []})", "Levels: expected an array of prefab names"},
         {R"({"Levels": []})", "Levels: must list at least one template"},
-        {R"({"Levels": [)", "not valid JSON"},
+        {R"({"Levels": [)", "malformed JSON: parse error at line 1, column 13"},
     };
     for (const Case& c : cases) {
         Write("levels/LevelsConfig.json", c.text);

@@ -136,7 +136,7 @@ TEST_F(SoundFolder, LoadingAFolderAddsEveryGoodRecipeAndNamesEveryBadFile) {
 
     EXPECT_EQ(result.loaded, std::vector<std::string>{"Chime"});
     ASSERT_EQ(result.errors.size(), 2u);
-    EXPECT_NE(result.errors[0].find("Broken.json: not valid JSON"), std::string::npos) << result.errors[0];
+    EXPECT_NE(result.errors[0].find("Broken.json: malformed JSON: parse error at line 1"), std::string::npos) << result.errors[0];
     EXPECT_NE(result.errors[1].find("Odd.json: layers[0].wave"), std::string::npos) << result.errors[1];
     const auto chime = AssetLibrary::Global().Find<AudioClip>("Chime");
     ASSERT_NE(chime, nullptr);
