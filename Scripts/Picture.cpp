@@ -1,5 +1,6 @@
 #include "Scripts/Picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Scripts/GameStore.h"
@@ -42,6 +43,13 @@ void Picture::Initialize(bool full) {
 void Picture::Load() {
     if (GameStore::HasKey("Stage")) {
         FillStage = GameStore::GetInt("Stage");
+        // A stage beyond this picture's (a save of a longer picture, or damaged) paints nothing sane.
+        if (FillStage < 0 || FillStage > GroupsAmount) {
+            Log::Warning("Picture: the stored stage " + std::to_string(FillStage) + " is outside 0 to " +
+                         std::to_string(GroupsAmount) + "; it is clamped");
+            FillStage = std::clamp(FillStage, 0, std::max(GroupsAmount, 0));
+            GameStore::SetInt("Stage", FillStage);
+        }
         return;
     }
     GameStore::SetInt("Stage", 0);

@@ -7,6 +7,7 @@
 #include "Scripts/GameRegistry.h"
 #include "app/content/LevelTemplates.h"
 #include "Scripts/GameStore.h"
+#include "Scripts/StoredValueCheck.h"
 #include "app/host/PlatformComponents.h"
 #include "app/host/StoreFrameCommit.h"
 #include "app/host/StoreWarningOverlay.h"
@@ -54,7 +55,7 @@ GameHost::GameHost(HostOptions options)
     else
         store_ = std::make_unique<MemoryKeyValueStore>();
     storeCommit_ = std::make_unique<StoreFrameCommit>(*store_);
-    storeWarning_ = std::make_unique<StoreWarningOverlay>(*store_);
+    storeWarning_ = std::make_unique<StoreWarningOverlay>(*store_, storeNotice_);
 }
 
 GameHost::~GameHost() {
@@ -107,6 +108,7 @@ std::string GameHost::Boot() {
     contentError_.clear();
     Log::SetCaptureEnabled(true);
     GameStore::Install(store_.get());
+    if (std::string notice = StoredValueCheck::Run(*store_); !notice.empty()) storeNotice_ = notice;
     InstallServices();
     Screen::SetSize(options_.width, options_.height);
     RegisterPlatformComponents();
@@ -146,6 +148,10 @@ std::string GameHost::Boot() {
     });
     runtime_->LoadSceneNow(options_.scene);
     return contentError_;
+}
+
+std::string GameHost::StoreNotice() const {
+    return store_->Warning().empty() ? storeNotice_ : store_->Warning();
 }
 
 void GameHost::Step() {

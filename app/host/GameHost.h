@@ -45,6 +45,8 @@ public:
     const HostOptions& options() const { return options_; }
     Runtime* runtime() const { return runtime_.get(); }
     KeyValueStore& store() const { return *store_; }
+    /// The line shown over the game about the save (progress not kept, values repaired), or "".
+    std::string StoreNotice() const;
     ScriptedTouchSource& touches() const { return *touches_; }
     RenderSystem& render() const { return *render_; }
     NullAudioOutput& sounds() const { return *sounds_; }
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<StoreWarningOverlay> storeWarning_;
     AudioOutput* audio_ = nullptr;
     std::string contentError_;
+    std::string storeNotice_;  // what repairing the stored values told the player
     std::filesystem::path dataDir_;
     bool removeDataDir_ = false;
     int carriedFrames_ = 0;

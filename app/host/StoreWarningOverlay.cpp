@@ -7,11 +7,14 @@
 namespace spool {
 
 void StoreWarningOverlay::BuildOverlay(Runtime&, int width, int height, std::vector<OverlayItem>& out) {
-    const std::string warning = store.Warning();
+    const std::string warning = store.Warning().empty() ? notice : store.Warning();
     if (warning.empty()) return;
-    // Small but legible on a phone: 1/60 of the height, on a dark band along the bottom edge.
-    const float fontSize = std::max(12.0f, float(height) / 60.0f);
-    const float band = fontSize * 2.0f;
+    // Small but legible on a phone, on a dark band along the very bottom edge below the buttons;
+    // narrower for a long line so that it never runs off the screen.
+    constexpr float kGlyphWidth = 0.55f;  // of the text height, for the UI font
+    const float fitting = float(width) * 0.95f / (kGlyphWidth * float(std::max<size_t>(warning.size(), 1)));
+    const float fontSize = std::max(10.0f, std::min(float(height) / 70.0f, fitting));
+    const float band = fontSize * 1.6f;
     OverlayItem backing;
     backing.kind = OverlayItem::Kind::Quad;
     backing.rect = {0, 0, float(width), band};  // screen y grows upwards

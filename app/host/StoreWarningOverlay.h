@@ -1,5 +1,7 @@
 #pragma once
 // A small line at the bottom of the screen while the store has something to tell the player.
+#include <string>
+
 #include "platform/render/OverlaySource.h"
 
 namespace spool {
@@ -10,11 +12,13 @@ class KeyValueStore;
 /// game, so the player learns it and not only the log.
 class StoreWarningOverlay final : public OverlaySource {
 public:
-    explicit StoreWarningOverlay(const KeyValueStore& store) : store(store) {}
+    /// `notice` (kept by the caller) is shown when the store itself has nothing to say.
+    StoreWarningOverlay(const KeyValueStore& store, const std::string& notice) : store(store), notice(notice) {}
     void BuildOverlay(Runtime& runtime, int width, int height, std::vector<OverlayItem>& out) override;
 
 private:
     const KeyValueStore& store;
+    const std::string& notice;
 };
 
 }  // namespace spool

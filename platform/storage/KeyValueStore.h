@@ -37,6 +37,13 @@ public:
     /// What the player should be told about the store (progress is not being kept, or was reset
     /// in part), in one short line; empty while all is well.
     virtual std::string Warning() const { return {}; }
+    /// Keeps a copy of the durable state as it is now, beside the save, before a caller repairs
+    /// values in it; returns where the copy is, or "" for a store that keeps nothing durable
+    /// (nothing of it would outlive the program anyway) or when no copy could be made.
+    virtual std::string KeepCopyAside(std::string_view label) {
+        (void)label;
+        return {};
+    }
 };
 
 }  // namespace spool

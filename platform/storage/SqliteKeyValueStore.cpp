@@ -35,9 +35,8 @@ bool HasTable(sqlite3* db) {
     return query.Step() == SQLITE_ROW;
 }
 
-std::string MemoryWarning(const std::string& reason) {
-    return "Progress cannot be saved: " + reason;
-}
+// The lines the player sees are short; the log holds the path and the advice.
+constexpr const char* kMemoryWarning = "Progress is not being saved: the save file cannot be used";
 
 }  // namespace
 
@@ -46,7 +45,7 @@ std::unique_ptr<KeyValueStore> SqliteKeyValueStore::Open(const std::filesystem::
     if (auto store = TryOpen(path, error)) return store;
     Log::Error("Store " + path.string() + " cannot be opened (" + error +
                "); progress is kept in memory only and is lost when the game ends");
-    return std::make_unique<MemoryKeyValueStore>(MemoryWarning(error));
+    return std::make_unique<MemoryKeyValueStore>(kMemoryWarning);
 }
 
 std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::TryOpen(const std::filesystem::path& path,
@@ -96,7 +95,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::ReplaceDamaged(const s
         return nullptr;
     }
     auto store = Create(path, std::move(db), true, error);
-    if (store) store->warning = "The save was damaged and kept aside; a new one was started";
+    if (store) store->warning = "The save was damaged; it was kept aside and a new one begun";
     return store;
 }
 
@@ -135,7 +134,7 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Create(const std::file
     }
     store->LoadValues();
     if (!writable) {
-        store->warning = "Progress cannot be saved now: the save file is read-only or in use; retrying";
+        store->warning = "Progress is not saved yet: the save file is read-only or in use";
         Log::Warning("Store " + path.string() +
                      " can be read but not written (read-only, or locked by another program); its progress "
                      "is played and every change is kept and written once the file can be written. Check the "
@@ -188,23 +187,22 @@ void SqliteKeyValueStore::LoadValues() {
         Log::Error("Store " + path.string() + ": reading the values failed (" + sqlite3_errmsg(db.get()) +
                    "); some keys may read as missing");
     }
-    if (unreadable) KeepUnreadableCopy();
+    // Before a value that cannot be read is replaced, the whole file is kept as it was.
+    if (!unreadable) return;
+    if (const std::string copy = KeepCopyAside("unreadable"); !copy.empty())
+        Log::Warning("Store " + path.string() + ": the file as it was is kept in " + copy);
 }
 
-// Before a value that cannot be read is replaced, the whole file is copied aside as it was.
-void SqliteKeyValueStore::KeepUnreadableCopy() {
-    const std::filesystem::path copy = path.string() + ".unreadable-" +
-                                       std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
+std::string SqliteKeyValueStore::KeepCopyAside(std::string_view label) {
+    const std::string copy = path.string() + "." + std::string(label) + "-" +
+                             std::to_string(std::chrono::system_clock::now().time_since_epoch().count());
     SqliteStatement vacuum(db.get(), "VACUUM INTO ?1");
     if (vacuum.Ok()) {
-        vacuum.BindText(1, copy.string());
-        if (vacuum.Step() == SQLITE_DONE) {
-            Log::Warning("Store " + path.string() + ": the file as it was is kept in " + copy.string());
-            return;
-        }
+        vacuum.BindText(1, copy);
+        if (vacuum.Step() == SQLITE_DONE) return copy;
     }
-    Log::Error("Store " + path.string() + ": no copy of the unreadable values could be kept (" +
-               sqlite3_errmsg(db.get()) + ")");
+    Log::Error("Store " + path.string() + ": no copy could be kept as " + copy + " (" + sqlite3_errmsg(db.get()) + ")");
+    return {};
 }
 
 std::optional<int> SqliteKeyValueStore::Find(std::string_view key) const {

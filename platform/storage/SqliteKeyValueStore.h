@@ -44,6 +44,8 @@ public:
     /// changes stay and the next try waits a second.
     void Save() override;
     std::string Warning() const override { return warning; }
+    /// Copies the committed file to "<path>.<label>-<time>" in one consistent piece.
+    std::string KeepCopyAside(std::string_view label) override;
 
     /// The file this store lives in.
     const std::filesystem::path& Path() const { return path; }
@@ -74,7 +76,6 @@ private:
                                                        std::string& error);
     bool PrepareStatements();
     void LoadValues();
-    void KeepUnreadableCopy();
     void MarkChanged(std::string_view key);
     bool TryBecomeWritable();
     void RewriteIfRemoved();
