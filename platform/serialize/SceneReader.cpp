@@ -35,7 +35,8 @@ public:
         std::string name = "GameObject";
         Read(json, "name", name);
         const std::string namePath = parentPath.empty() ? name : parentPath + "/" + name;
-        const std::string here = jsonPath + " (\"" + namePath + "\")";
+        // Messages name the object by a short excerpt of its path: a name may be any length.
+        const std::string here = jsonPath + " (\"" + JsonParse::Excerpt(namePath) + "\")";
         context_.path = here;
         CheckObjectKeys(json);
 
