@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/log/Log.h"
@@ -370,11 +371,22 @@ TEST_F(SqliteStore, LockedFileIsPlayedFromAndWrittenOnceTheLockGoes) {
     EXPECT_EQ(RawDatabase(path).Entries().at("LevelCounter"), 8);
 }
 
+// Makes a file unwritable, or lifts that again: the permission bits bind an ordinary user; the
+// superuser (as in many containers) is held only by the immutable attribute.
+bool SetReadOnly(const std::filesystem::path& file, bool readOnly) {
+    namespace fs = std::filesystem;
+    if (geteuid() != 0) {
+        fs::permissions(file, readOnly ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+        return true;
+    }
+    const std::string command = std::string("chattr ") + (readOnly ? "+i" : "-i") + " '" + file.string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
 TEST_F(SqliteStore, ReadOnlyFileIsPlayedFromAndLeftUntouched) {
-    if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
     OpenOrFail(path)->SetInt("LevelCounter", 5);
     const std::string before = ReadBytes(path);
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    if (!SetReadOnly(path, true)) GTEST_SKIP() << "this file system cannot make a file read-only for the superuser";
 
     auto store = OpenOrFail(path);
     EXPECT_FALSE(store->Writable());
@@ -385,7 +397,7 @@ TEST_F(SqliteStore, ReadOnlyFileIsPlayedFromAndLeftUntouched) {
     EXPECT_EQ(store->UnsavedCount(), 1u);
     EXPECT_TRUE(ReadBytes(path) == before);
 
-    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_TRUE(SetReadOnly(path, false));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     store->Save();
     EXPECT_EQ(store->UnsavedCount(), 0u);
