@@ -3,51 +3,84 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 #include <vector>
 
 namespace spool {
 namespace {
 
-struct DuplicateKey {
-    std::string key;
-};
-struct TooDeep {};
-
 // The library's message without its "[json.exception.parse_error.101] " prefix.
-std::string LibraryMessage(const nlohmann::json::exception& e) {
+std::string LibraryMessage(const std::exception& e) {
     std::string what = e.what();
     const auto bracket = what.find("] ");
     if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos) what.erase(0, bracket + 2);
     return JsonParse::Excerpt(what, 200);
 }
 
+// A first pass over the text that builds nothing: it refuses syntax errors, numbers out of range,
+// nesting deeper than the limit and keys given twice in one object (which would silently lose one
+// of the values). Only a text it accepts is then parsed into a value. (Checking while the value
+// is built, through the library's parse callback, takes time quadratic in the length of an array.)
+class Precheck {
+public:
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(nlohmann::json::number_integer_t) { return true; }
+    bool number_unsigned(nlohmann::json::number_unsigned_t) { return true; }
+    bool number_float(nlohmann::json::number_float_t, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool start_object(std::size_t) {
+        openObjects.emplace_back();
+        return Open();
+    }
+    bool key(std::string& key) {
+        if (!openObjects.back().insert(key).second) {
+            error = "the key \"" + JsonParse::Excerpt(key) + "\" appears twice in one object";
+            return false;
+        }
+        return true;
+    }
+    bool end_object() {
+        openObjects.pop_back();
+        --depth;
+        return true;
+    }
+    bool start_array(std::size_t) { return Open(); }
+    bool end_array() {
+        --depth;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) {
+        error = LibraryMessage(e);
+        return false;
+    }
+
+    std::string error;
+
+private:
+    bool Open() {
+        if (++depth <= JsonParse::kMaxDepth) return true;
+        error = "nested deeper than " + std::to_string(JsonParse::kMaxDepth) + " levels";
+        return false;
+    }
+    int depth = 0;
+    std::vector<std::unordered_set<std::string>> openObjects;
+};
+
 template <typename JsonType>
 bool ParseAny(std::string_view text, std::string_view fileLabel, JsonType& out, std::string& error) {
     const std::string file(fileLabel);
-    // A key given twice in one object would silently lose one of its values.
-    std::vector<std::vector<std::string>> keysOfOpenObjects;
-    auto watch = [&](int depth, nlohmann::json::parse_event_t event, JsonType& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if ((event == Event::object_start || event == Event::array_start) && depth >= JsonParse::kMaxDepth)
-            throw TooDeep{};
-        if (event == Event::object_start) keysOfOpenObjects.emplace_back();
-        if (event == Event::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
-        if (event == Event::key && !keysOfOpenObjects.empty()) {
-            auto& keys = keysOfOpenObjects.back();
-            const auto& key = parsed.template get_ref<const std::string&>();
-            if (std::find(keys.begin(), keys.end(), key) != keys.end()) throw DuplicateKey{key};
-            keys.push_back(key);
-        }
-        return true;
-    };
+    out = JsonType();
     try {
-        out = JsonType::parse(text, watch);
+        Precheck check;
+        if (!nlohmann::json::sax_parse(text, &check)) {
+            error = file + ": malformed JSON: " + check.error;
+            return false;
+        }
+        out = JsonType::parse(text);
         return true;
-    } catch (const DuplicateKey& e) {
-        error = file + ": malformed JSON: the key \"" + JsonParse::Excerpt(e.key) + "\" appears twice in one object";
-    } catch (const TooDeep&) {
-        error = file + ": malformed JSON: nested deeper than " + std::to_string(JsonParse::kMaxDepth) + " levels";
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {
         error = file + ": malformed JSON: " + LibraryMessage(e);
     }
     out = JsonType();
