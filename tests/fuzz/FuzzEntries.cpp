@@ -23,10 +23,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A folder removed with the process.
+struct OwnFolder {
+    fs::path path;
+    ~OwnFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
 // Once per process: the component types, the shipped curves (so that names in the inputs can
 // resolve), and a folder of its own for the inputs that must be files.
 const fs::path& Setup() {
-    static const fs::path folder = [] {
+    static const OwnFolder folder = [] {
         Log::SetConsoleMode(ConsoleMode::Off);
         Log::SetCaptureEnabled(false);
         RegisterPlatformComponents();
@@ -35,9 +44,9 @@ const fs::path& Setup() {
             GameContent::LoadCurves(fs::path(source) / "content");
         fs::path made = fs::temp_directory_path() / ("spool-fuzz-" + std::to_string(getpid()));
         fs::create_directories(made);
-        return made;
+        return OwnFolder{made};
     }();
-    return folder;
+    return folder.path;
 }
 
 fs::path WriteInput(std::string_view bytes, const std::string& name) {
