@@ -117,13 +117,16 @@ TEST(KillAtEveryCommit, EveryRelaunchFindsTheSaveOfACleanStopAndShowsItsLevel) {
     fs::create_directories(folder / "images");
 
     std::vector<Image> images;
-    std::vector<Values> commits;  // the store at every durable commit, in order
-    std::vector<size_t> commitFrames;
-    size_t framesRun = 0;
+    std::vector<Values> commits;      // the store at every durable commit, in order
+    std::vector<size_t> commitFrames;  // the frame (counted from 1) each commit ended
     {
         GameHost game(OptionsFor(save));
         auto* store = dynamic_cast<SqliteKeyValueStore*>(&game.store());
         ASSERT_NE(store, nullptr);
+        sim::HeadlessSimHost headless(game);
+        FrameRecorder recorder(headless, game.store());
+        // Commits happen inside a frame's Step, before the recorder notes that frame's end.
+        const auto framesRun = [&] { return recorder.endOfFrame.size() + 1; };
         Values committed;  // nothing before the first launch's commit
         store->SetCommitObserver([&](SqliteKeyValueStore::CommitStep step) {
             const bool durable = step == SqliteKeyValueStore::CommitStep::Durable;
@@ -134,25 +137,15 @@ TEST(KillAtEveryCommit, EveryRelaunchFindsTheSaveOfACleanStopAndShowsItsLevel) {
             if (durable) {
                 committed = store->All();
                 commits.push_back(committed);
-                commitFrames.push_back(framesRun);
+                commitFrames.push_back(framesRun());
             }
             images.push_back({image, committed, moment});
         });
         ASSERT_EQ(game.Boot(), "");
-        sim::HeadlessSimHost headless(game);
-        FrameRecorder recorder(headless, game.store());
         const sim::Script script = sim::ParseScript(kRun);
         ASSERT_EQ(script.error, "");
-        struct Counting final : sim::ForwardingSimHost {
-            Counting(SimHost& inner, size_t& frames) : ForwardingSimHost(inner), frames(frames) {}
-            void Step(const std::optional<sim::TouchEvent>& t) override {
-                ++frames;
-                ForwardingSimHost::Step(t);
-            }
-            size_t& frames;
-        } counting(recorder, framesRun);
-        sim::SimRunner counted(counting, 100000);
-        const sim::RunResult result = counted.Run(script);
+        sim::SimRunner runner(recorder, 100000);
+        const sim::RunResult result = runner.Run(script);
         ASSERT_EQ(result.exitCode, sim::kDone) << result.message;
         // Every commit holds exactly the state its frame ended with: what a clean stop then leaves.
         for (size_t i = 0; i < commits.size(); ++i) {
