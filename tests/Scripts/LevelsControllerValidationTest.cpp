@@ -17,6 +17,8 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         MakeContent();
+        levelsConfig->name = "LevelsConfig";
+        challengesConfig->name = "ChallengesConfig";
         auto* object = GameObject::Create("Controller");
         object->SetActive(false);  // checked as loaded, before it starts
         controller = object->AddComponent<LevelsController>();
@@ -40,9 +42,9 @@ TEST_F(LevelsControllerValidationTest, BrokenSettingsNameTheirField) {
     const Case cases[] = {
         {[](LevelsController& c) { c.challengeEveryN = 0; }, "challengeEveryN: must be at least 1, got 0"},
         {[](LevelsController& c) { c.repeatLastLevels = 11; },
-         "repeatLastLevels: must lie between 1 and the 10 levels, got 11"},
+         "repeatLastLevels: must lie between 1 and the 10 levels the list \"LevelsConfig\" names, got 11"},
         {[](LevelsController& c) { c.repeatLastChallenges = 0; },
-         "repeatLastChallenges: must lie between 1 and the 2 challenges, got 0"},
+         "repeatLastChallenges: must lie between 1 and the 2 challenges the list \"ChallengesConfig\" names, got 0"},
         {[](LevelsController& c) { c.levelsConfig = nullptr; }, "levelsConfig: no level list is set"},
         {[](LevelsController& c) { c.ChallengesConfig->Levels.clear(); },
          "ChallengesConfig: must list at least one challenge when challengeEveryN is above 1"},
