@@ -129,6 +129,9 @@ TEST_F(TemplateListFileTest, ABadCurveFileIsNamed) {
     std::ofstream(folder / "curves" / "ease.curve.json") << R"({"keys": [[1, 0, 0, 0], [0, 1, 0, 0]]})";
     const std::string error = GameContent::LoadCurves(folder, library);
     EXPECT_NE(error.find("ease.curve.json"), std::string::npos) << error;
+    std::ofstream(folder / "curves" / "ease.curve.json") << "{\"keys\": [\n  [0, 0, 0, 0],\n  [1, 1, 0, 0]\n";
+    EXPECT_NE(GameContent::LoadCurves(folder, library).find("ease.curve.json: malformed JSON: parse error at line 4"),
+              std::string::npos);
     std::ofstream(folder / "curves" / "ease.curve.json") << R"({"keys": [[0, 0, 0, 0], [1, 1, 0, 0]]})";
     EXPECT_EQ(GameContent::LoadCurves(folder, library), "");
     auto curve = library.Find<CurveAsset>("ease");

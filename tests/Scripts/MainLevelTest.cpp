@@ -177,5 +177,14 @@ TEST_F(MainLevelTest, InnerLevelsNeedPositiveMovesAndAStrip) {
     EXPECT_EQ(empty->root().GetComponent<MainLevel>()->Validate(), "Levels[0].level: holds no strip");
 }
 
+TEST_F(MainLevelTest, AnInnerLevelThatIsTheTemplatesOwnRootIsRefused) {
+    auto levelTemplate = MakeLevelTemplate("L", 2, 1, 3);
+    GameObject& root = levelTemplate->root();
+    auto* main = root.GetComponent<MainLevel>();
+    main->Levels[1].level = Ref<GameObject>(&root);  // the level would contain itself
+    EXPECT_EQ(main->Validate(), "Levels[1].level: is the template's own root \"" + root.name +
+                                    "\", not an inner level below it");
+}
+
 }  // namespace
 }  // namespace spool::flowtest

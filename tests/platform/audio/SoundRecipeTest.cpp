@@ -96,6 +96,9 @@ TEST(SoundRecipeTest, ABadRecipeIsRefusedNamingTheFileAndTheField) {
         {R"({"layers": [{"overtones": [0.5, "x"]}]})", "bad.json: layers[0].overtones[1]: expected a number"},
         {R"({"layers": ["sine"]})", "bad.json: layers[0]: expected an object"},
         {R"({"name": "", "layers": [{}]})", "bad.json: name: expected a non-empty text"},
+        // What the scene loader refuses, the sound loader refuses too.
+        {R"({"layers": [{}], "volume": 1})", "bad.json: volume: unknown field, got 1"},
+        {R"({"layers": [{"frequency": 440, "pitch": 3}]})", "bad.json: layers[0].pitch: unknown field, got 3"},
     };
     for (const Case& c : cases) {
         try {
