@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <thread>
 
 #include "app/host/GameHost.h"
 #include "app/host/StateDump.h"
@@ -81,6 +82,33 @@ TEST_F(StoreFaults, AFolderInTheSavesPlaceIsPlayedAroundAndShownToThePlayer) {
     EXPECT_EQ(DumpState(game)["store"]["LevelCounter"], 1);  // a new game in memory
     EXPECT_TRUE(fs::is_directory(save));
     EXPECT_TRUE(fs::is_empty(save));
+}
+
+TEST_F(StoreFaults, ALockedSaveIsPlayedFromAndWrittenOnceTheLockGoes) {
+    {
+        std::string error;
+        auto store = SqliteKeyValueStore::TryOpen(save, error);
+        ASSERT_NE(store, nullptr) << error;
+        for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
+                 {"LevelCounter", 3}, {"LevelNum", 2}, {"FirstLevel", 0}, {"ChallengeNum", 0},
+                 {"ChallengeCounter", 1}, {"CompletedChallengeID", 1}})
+            store->SetInt(key, value);
+    }
+    auto other = std::make_unique<RawDatabase>(save);  // another copy of the game holds the write lock
+    ASSERT_EQ(other->Execute("BEGIN IMMEDIATE"), "");
+
+    GameHost game(OptionsFor(save));
+    ASSERT_EQ(game.Boot(), "");
+    game.Step();
+    EXPECT_EQ(DumpState(game)["levels"]["levelCounter"], 3);  // the saved progress, not a new game
+    EXPECT_NE(game.StoreNotice().find("not saved yet"), std::string::npos) << game.StoreNotice();
+    game.store().SetInt("Stage", 2);
+
+    other.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    game.Step();
+    EXPECT_EQ(game.StoreNotice(), "");
+    EXPECT_EQ(RawDatabase(save).Entries().at("Stage"), 2);
 }
 
 TEST(StoreWarningOverlay, ShowsTheWarningAlongTheBottomOnlyWhileThereIsOne) {
