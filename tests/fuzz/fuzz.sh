@@ -27,6 +27,8 @@ case "$1" in
     mkdir -p "$corpus" "$build_dir/crashes"
     seeds=()
     for d in "$@"; do [ -d "$d" ] && seeds+=("$d"); done
+    # The store entry syncs a file per input: in memory that costs nothing.
+    [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
     # Leaks of a loader that refused its input are real faults too; a slow input is one as well.
     exec "$build_dir/tests/fuzz/targets/fuzz_$entry" -max_total_time="$seconds" -timeout=10 \
       -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
