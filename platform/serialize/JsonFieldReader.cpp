@@ -1,5 +1,6 @@
 #include "platform/serialize/JsonFieldReader.h"
 
+#include "platform/serialize/JsonParse.h"
 #include "platform/serialize/JsonValues.h"
 
 #include <algorithm>
@@ -44,8 +45,9 @@ void JsonFieldReader::Visit(std::string_view name, FieldRef field) {
 void JsonFieldReader::Finish(std::string_view ownerLabel) const {
     for (const auto& [key, value] : object_.items()) {
         if (std::find(known_.begin(), known_.end(), key) != known_.end()) continue;
-        ReadContext::Scope step(context_, "." + key);
-        context_.Fail("unknown field; " + std::string(ownerLabel) + " has no field \"" + key + "\"");
+        const std::string shown = JsonParse::Excerpt(key);
+        ReadContext::Scope step(context_, "." + shown);
+        context_.Fail("unknown field; " + std::string(ownerLabel) + " has no field \"" + shown + "\"");
     }
 }
 

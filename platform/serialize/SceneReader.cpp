@@ -90,7 +90,7 @@ private:
     void CheckObjectKeys(const Json& json) {
         for (const auto& [key, value] : json.items()) {
             if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end()) continue;
-            ReadContext::Scope step(context_, "." + key);
+            ReadContext::Scope step(context_, "." + JsonParse::Excerpt(key));
             context_.Fail(
                 "unknown field; an object has name, tag, active, layer, position, euler, scale, id, "
                 "components and children");
@@ -150,7 +150,7 @@ private:
         auto made = ComponentTypes::Create(type);
         if (!made) {
             ReadContext::Scope step(context_, ".type");
-            context_.Fail("unknown component type \"" + type +
+            context_.Fail("unknown component type \"" + JsonParse::Excerpt(type) +
                           "\" (register it with ComponentTypes::Register)");
         }
         Component* component = object.AddComponent(std::move(made));
@@ -220,7 +220,7 @@ LoadResult SceneReader::ReadScene(const Json& json, std::string_view fileLabel, 
                 context.Fail("expected a scene {\"objects\": [...]}, got " + JsonText(json));
             for (const auto& [key, value] : json.items())
                 if (key != "objects")
-                    context.Fail("unknown field \"" + key + "\"; a scene file holds only \"objects\"");
+                    context.Fail("unknown field \"" + JsonParse::Excerpt(key) + "\"; a scene file holds only \"objects\"");
             const Json& objects = json["objects"];
             if (!objects.is_array()) {
                 ReadContext::Scope step(context, "objects");

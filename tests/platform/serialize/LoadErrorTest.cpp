@@ -92,6 +92,9 @@ TEST_F(LoadErrorTest, EachFaultIsOneMessageWithFileObjectAndField) {
          "levels/l07.json: malformed JSON: nested deeper than 256 levels"},
         {"a huge value quoted in part", R"({"objects": [{"name": ")" + std::string(40000, 'x') + R"(", "tag": 3}]})",
          R"(levels/l07.json: objects[0] (")" + std::string(57, 'x') + R"(...").tag: expected a string, got 3)"},
+        {"a huge unknown field named in part", RedRoot(R"([{"type": "Counter", ")" + std::string(5000, 'k') + R"(": 1}])"),
+         at + ".components[0]." + std::string(57, 'k') + R"(...: unknown field; Counter has no field ")" +
+             std::string(57, 'k') + R"(...")"},
         {"syntax error on a later line", "{\"objects\": [\n  {\"name\": \"Red\",\n   \"tag\" 3}]}",
          "levels/l07.json: malformed JSON: parse error at line 3, column 10: syntax error while parsing object "
          "separator - unexpected number literal; expected ':'"},
