@@ -229,7 +229,9 @@ float CameraScale::FitFieldOfView(float current, float dx, float dy, float pixel
     if (!(std::abs(dx) > 0) && !(std::abs(dy) > 0)) return current;
     const float fitted = (dx / dy > aspect) ? current * dx / pixelWidth : current * dy / pixelHeight;
     if (!std::isfinite(fitted) || fitted <= 0) return current;
-    return fitted;
+    // A very tall, narrow screen asks for a view wider than a lens can have (700 degrees at
+    // 16x8192); past this the picture only turns inside out.
+    return std::min(fitted, kMostFieldOfView);
 }
 
 void CameraScale::UpdateTargetFOV() {

@@ -99,8 +99,10 @@ public:
     static void Print(const std::string& message, const std::string& color);
     static void PrintArray(const std::vector<Vector3>& array);
 
+    /// The widest vertical field of view the framing sets, degrees.
+    static constexpr float kMostFieldOfView = 150;
     /// The field of view that fits a box spanning dx by dy pixels, or `current` for a box
-    /// without size on screen.
+    /// without size on screen; never wider than kMostFieldOfView.
     static float FitFieldOfView(float current, float dx, float dy, float pixelWidth, float pixelHeight,
                                 float aspect);
 

@@ -18,6 +18,7 @@
 #include "platform/serialize/FieldError.h"
 #include "platform/serialize/JsonValues.h"
 #include "platform/serialize/SceneReader.h"
+#include "platform/serialize/JsonParse.h"
 
 namespace spool {
 
@@ -33,12 +34,8 @@ bool IsCurveFile(const fs::path& file) {
 }
 
 std::string LoadCurveFile(const fs::path& file, AssetLibrary& library) {
-    std::ifstream in(file);
-    if (!in) return file.string() + ": cannot be read";
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) return file.string() + ": not valid JSON";
+    nlohmann::json json;
+    if (std::string error; !JsonParse::ParseFile(file.string(), {}, json, error)) return error;
     auto asset = std::make_shared<CurveAsset>();
     if (std::string error = FromJson(json, asset->curve); !error.empty()) return file.string() + ": " + error;
     const std::string name = file.filename().string();

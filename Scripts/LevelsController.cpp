@@ -112,8 +112,8 @@ std::string LevelsController::Validate() const {
     const int levels = int(levelsConfig->Levels.size());
     if (levels == 0) return "levelsConfig: must list at least one level";
     if (repeatLastLevels < 1 || repeatLastLevels > levels)
-        return Log::Format("repeatLastLevels: must lie between 1 and the {0} levels, got {1}", levels,
-                           repeatLastLevels);
+        return Log::Format("repeatLastLevels: must lie between 1 and the {0} levels the list \"{2}\" names, got {1}",
+                           levels, repeatLastLevels, levelsConfig->name);
     // With a period of 1 every remainder is 0, so no challenge slot can ever come up.
     if (challengeEveryN == 1) return {};
     if (std::string error = CheckTemplates("ChallengesConfig", ChallengesConfig); !error.empty())
@@ -122,8 +122,9 @@ std::string LevelsController::Validate() const {
     if (challenges == 0)
         return "ChallengesConfig: must list at least one challenge when challengeEveryN is above 1";
     if (repeatLastChallenges < 1 || repeatLastChallenges > challenges)
-        return Log::Format("repeatLastChallenges: must lie between 1 and the {0} challenges, got {1}",
-                           challenges, repeatLastChallenges);
+        return Log::Format(
+            "repeatLastChallenges: must lie between 1 and the {0} challenges the list \"{2}\" names, got {1}",
+            challenges, repeatLastChallenges, ChallengesConfig->name);
     return {};
 }
 

@@ -47,6 +47,10 @@ std::string MainLevel::Validate() const {
         const std::string where = "Levels[" + std::to_string(i) + "]";
         const GameObject* root = Levels[i].level.get();
         if (!root) return where + ".level: not set";
+        // An inner level is a sub-tree of the template; its own root (or above) would make the
+        // level contain itself and play forever.
+        for (const GameObject* o = gameObject(); o; o = o->parentObject())
+            if (o == root) return where + ".level: is the template's own root \"" + root->name + "\", not an inner level below it";
         // The hinges refuse every move while the moves of the inner level are not positive.
         if (Levels[i].moves < 1)
             return where + ".moves: must be at least 1, got " + std::to_string(Levels[i].moves);

@@ -1,5 +1,6 @@
 #include "Scripts/Picture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Scripts/GameStore.h"

@@ -8,6 +8,15 @@ if(SPOOL_SANITIZE)
   target_link_options(spool_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(SPOOL_FUZZ)
+  # Coverage for libFuzzer in every library; the targets link the fuzzer's main themselves.
+  # clang 14 cannot emit the function-type check of coroutine frames, so that one check is off.
+  target_compile_options(spool_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                 -fno-sanitize=function -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=undefined)
+  target_link_options(spool_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 

@@ -150,7 +150,9 @@ int BuildLevelsCommand(int argc, char** argv) {
         if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc) {
             contentDir = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: spool build-levels [--content DIR]\n");
+            std::fprintf(stderr, "spool build-levels: %s '%s'\nusage: spool build-levels [--content DIR]\n",
+                         std::strcmp(argv[i], "--content") == 0 ? "a folder must follow" : "unknown argument",
+                         argv[i]);
             return 2;
         }
     }

@@ -7,7 +7,10 @@
 #include "Scripts/GameRegistry.h"
 #include "app/content/LevelTemplates.h"
 #include "Scripts/GameStore.h"
+#include "Scripts/StoredValueCheck.h"
 #include "app/host/PlatformComponents.h"
+#include "app/host/StoreFrameCommit.h"
+#include "app/host/StoreWarningOverlay.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/audio/SoundLibrary.h"
 #ifndef __EMSCRIPTEN__  // the browser has no EGL device and no SQLite; its page hands both in
@@ -52,11 +55,14 @@ GameHost::GameHost(HostOptions options, std::unique_ptr<KeyValueStore> store)
       store_(std::move(store)),
       sounds_(std::make_unique<NullAudioOutput>()),
       overlay_(std::make_unique<UiOverlay>()) {
-    if (store_) return;
+    if (!store_) {
 #ifndef __EMSCRIPTEN__
-    if (options_.storePath) store_ = SqliteKeyValueStore::Open(*options_.storePath);
+        if (options_.storePath) store_ = SqliteKeyValueStore::Open(*options_.storePath);
 #endif
-    if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
+        if (!store_) store_ = std::make_unique<MemoryKeyValueStore>();
+    }
+    storeCommit_ = std::make_unique<StoreFrameCommit>(*store_);
+    storeWarning_ = std::make_unique<StoreWarningOverlay>(*store_, storeNotice_);
 }
 
 GameHost::~GameHost() {
@@ -116,6 +122,7 @@ std::string GameHost::Boot() {
     contentError_.clear();
     Log::SetCaptureEnabled(true);
     GameStore::Install(store_.get());
+    if (std::string notice = StoredValueCheck::Run(*store_); !notice.empty()) storeNotice_ = notice;
     InstallServices();
     Screen::SetSize(options_.width, options_.height);
     RegisterPlatformComponents();
@@ -147,7 +154,9 @@ std::string GameHost::Boot() {
     render_ = std::make_unique<RenderSystem>(backend_.get());
     render_->SetScreenSize(options_.width, options_.height);
     render_->AddOverlaySource(overlay_.get());
+    render_->AddOverlaySource(storeWarning_.get());
     runtime_->AddSystem(render_.get());
+    runtime_->AddSystem(storeCommit_.get());
     AudioOutput::Install(audio_ ? audio_ : sounds_.get());
 
     runtime_->SetSceneBuilder([this](const std::string& name, Scene&) {
@@ -155,6 +164,10 @@ std::string GameHost::Boot() {
     });
     runtime_->LoadSceneNow(options_.scene);
     return contentError_;
+}
+
+std::string GameHost::StoreNotice() const {
+    return store_->Warning().empty() ? storeNotice_ : store_->Warning();
 }
 
 void GameHost::Step() {

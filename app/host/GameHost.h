@@ -20,6 +20,8 @@ class NullAudioOutput;
 class TouchSource;
 class UiOverlay;
 class AudioOutput;
+class StoreFrameCommit;
+class StoreWarningOverlay;
 
 /// Boots the game from its content folder the way the app does, steps it with a fixed frame
 /// time and tears it down again. The store outlives relaunches; everything else is made anew,
@@ -45,6 +47,8 @@ public:
     const HostOptions& options() const { return options_; }
     Runtime* runtime() const { return runtime_.get(); }
     KeyValueStore& store() const { return *store_; }
+    /// The line shown over the game about the save (progress not kept, values repaired), or "".
+    std::string StoreNotice() const;
     ScriptedTouchSource& touches() const { return *touches_; }
     RenderSystem& render() const { return *render_; }
     NullAudioOutput& sounds() const { return *sounds_; }
@@ -73,8 +77,11 @@ private:
     HeadlessRenderer* gpu_ = nullptr;
     std::unique_ptr<NullAudioOutput> sounds_;
     std::unique_ptr<UiOverlay> overlay_;
+    std::unique_ptr<StoreFrameCommit> storeCommit_;
+    std::unique_ptr<StoreWarningOverlay> storeWarning_;
     AudioOutput* audio_ = nullptr;
     std::string contentError_;
+    std::string storeNotice_;  // what repairing the stored values told the player
     std::filesystem::path dataDir_;
     bool removeDataDir_ = false;
     int carriedFrames_ = 0;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <iostream>
 #include <fstream>
 #include <sstream>
@@ -22,6 +24,8 @@ constexpr const char* kUsage =
     "usage: spool sim [--scene PATH] [--store PATH] [--dt S] [--size WxH] [--seed N]\n"
     "                 [--max-frames N] [--dump FILE] [--shots DIR] [--shot-every N] [--player]\n"
     "                 [SCRIPT]\n";
+
+constexpr long long kMostFrames = 1000000000;
 
 struct SimArgs {
     HostOptions host;
@@ -45,6 +49,36 @@ bool ParseWhole(const std::string& text, long long& out, long long min) {
     return end && *end == '\0' && errno == 0 && out >= min;
 }
 
+/// Whether a file can be written at `path` (its folder exists and takes files), checked before
+/// the run so that a dump that cannot be kept does not wait for the end of a long run.
+std::string CheckWritable(const std::string& option, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return option + " needs a file, but '" + path + "' is a folder";
+    const fs::path folder = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+    if (!fs::is_directory(folder, ec)) return option + ": the folder '" + folder.string() + "' does not exist";
+    if (access(folder.c_str(), W_OK) != 0) return option + ": the folder '" + folder.string() + "' cannot be written";
+    return "";
+}
+
+/// The scene file the host will load, as GameHost resolves the name.
+std::filesystem::path SceneFile(const HostOptions& host) {
+    const std::filesystem::path name(host.scene);
+    return name.has_extension() ? name : host.contentDir / "scenes" / (host.scene + ".scene.json");
+}
+
+/// Checks that go beyond one option: the files the options name.
+std::string CheckFiles(const SimArgs& args) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(SceneFile(args.host), ec))
+        return "--scene: no scene file '" + SceneFile(args.host).string() + "'";
+    if (!args.dumpFile.empty())
+        if (std::string e = CheckWritable("--dump", args.dumpFile); !e.empty()) return e;
+    if (!args.script.empty() && args.script != "-" && std::filesystem::is_directory(args.script, ec))
+        return "SCRIPT must be a file, but '" + args.script + "' is a folder";
+    return "";
+}
+
 /// Fills `args`; returns an error text, empty when fine.
 std::string ParseArgs(int argc, char** argv, SimArgs& args) {
     args.host.contentDir = DefaultContentDir();
@@ -65,7 +99,9 @@ std::string ParseArgs(int argc, char** argv, SimArgs& args) {
             if (!value(v) || v.empty()) return "--store needs a file path";
             args.host.storePath = v;
         } else if (a == "--dt") {
-            if (!value(v) || !ParsePositive(v, d) || d > 1) return "--dt needs seconds between 0 and 1, got '" + v + "'";
+            // Below a ten-thousandth of a second a frame time rounds to nothing in float time sums.
+            if (!value(v) || !ParsePositive(v, d) || d < 1e-4 || d > 1)
+                return "--dt needs seconds from 0.0001 to 1, got '" + v + "'";
             args.host.frameTime = static_cast<float>(d);
         } else if (a == "--size") {
             int w = 0, h = 0;
@@ -79,7 +115,8 @@ std::string ParseArgs(int argc, char** argv, SimArgs& args) {
             if (!value(v) || !ParseWhole(v, n, 0)) return "--seed needs a whole number, got '" + v + "'";
             args.host.seed = static_cast<std::uint64_t>(n);
         } else if (a == "--max-frames") {
-            if (!value(v) || !ParseWhole(v, n, 1)) return "--max-frames needs a whole number of at least 1, got '" + v + "'";
+            if (!value(v) || !ParseWhole(v, n, 1) || n > kMostFrames)
+                return "--max-frames needs a whole number from 1 to 1000000000, got '" + v + "'";
             args.maxFrames = n;
         } else if (a == "--dump") {
             if (!value(v) || v.empty()) return "--dump needs a file path";
@@ -89,7 +126,8 @@ std::string ParseArgs(int argc, char** argv, SimArgs& args) {
             args.shotsDir = v;
             args.host.gpu = true;
         } else if (a == "--shot-every") {
-            if (!value(v) || !ParseWhole(v, n, 1)) return "--shot-every needs a whole number of at least 1, got '" + v + "'";
+            if (!value(v) || !ParseWhole(v, n, 1) || n > kMostFrames)
+                return "--shot-every needs a whole number from 1 to 1000000000, got '" + v + "'";
             args.shotEvery = static_cast<int>(n);
         } else if (a == "--gpu") {
             args.host.gpu = true;
@@ -108,7 +146,7 @@ std::string ParseArgs(int argc, char** argv, SimArgs& args) {
             return "only one SCRIPT may be given (got '" + args.script + "' and '" + a + "')";
         }
     }
-    return "";
+    return CheckFiles(args);
 }
 
 bool ReadScript(const std::string& name, std::string& text) {
@@ -151,11 +189,14 @@ private:
     bool warned_ = false;
 };
 
-int Finish(const RunResult& r, const SimArgs& args, GameHost& game) {
+int Finish(RunResult r, const SimArgs& args, GameHost& game) {
     if (!args.dumpFile.empty()) {
         std::ofstream out(args.dumpFile);
         if (out) out << DumpState(game).dump(2) << '\n';
-        else std::fprintf(stderr, "spool sim: cannot write the dump file '%s'\n", args.dumpFile.c_str());
+        out.close();
+        // A run whose dump is lost did not do what was asked: it fails, unless it failed already.
+        if (!out && r.exitCode == kDone) r = {kBadArguments, "cannot write the dump file '" + args.dumpFile + "'"};
+        else if (!out) std::fprintf(stderr, "spool sim: cannot write the dump file '%s'\n", args.dumpFile.c_str());
     }
     if (r.exitCode != kDone) std::fprintf(stderr, "spool sim: %s\n", r.message.c_str());
     return r.exitCode;

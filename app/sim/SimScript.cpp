@@ -70,6 +70,27 @@ std::string Join(const std::vector<std::string>& w, size_t from, size_t to) {
     return s;
 }
 
+// Bounds of the scripts' numbers: far beyond any real scenario, well inside what the runner can
+// turn into frames, pixels and hinge numbers without overflowing.
+constexpr double kMostSeconds = 100000;       // about 28 hours of game time
+constexpr double kMostFrames = 10000000;
+constexpr double kMostPixels = 1000000;       // a touch or swipe far off any screen still fits a float
+constexpr double kMostPivot = 1000000;
+constexpr double kMostSwipeFrames = 100000;
+
+std::string Number(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    std::ostringstream text;
+    text << v;
+    return text.str();
+}
+
+/// "" when `value` lies in [lowest, highest], else an error naming the argument and the value.
+std::string InRange(const char* what, double value, double lowest, double highest) {
+    if (value >= lowest && value <= highest) return "";
+    return std::string(what) + " must be from " + Number(lowest) + " to " + Number(highest) + ", got " + Number(value);
+}
+
 std::string ParseNumbers(const std::vector<std::string>& w, size_t from, Command& c, bool integers) {
     for (size_t i = from; i < w.size(); ++i) {
         double v;
@@ -85,20 +106,21 @@ std::string ParseArguments(const std::vector<std::string>& w, Command& c) {
     using K = Command::Kind;
     switch (c.kind) {
         case K::Frames: {
-            std::string e = ParseNumbers(w, 1, c, true);
-            if (e.empty() && c.numbers[0] < 0) e = "frames must not be negative";
-            return e;
+            if (std::string e = ParseNumbers(w, 1, c, true); !e.empty()) return e;
+            return InRange("frames", c.numbers[0], 0, kMostFrames);
         }
         case K::Seconds: {
-            std::string e = ParseNumbers(w, 1, c, false);
-            if (e.empty() && c.numbers[0] < 0) e = "seconds must not be negative";
-            return e;
+            if (std::string e = ParseNumbers(w, 1, c, false); !e.empty()) return e;
+            return InRange("seconds", c.numbers[0], 0, kMostSeconds);
         }
         case K::Until: {
             size_t end = w.size();
-            if (w.size() == 6 || (w.size() >= 5 && w[w.size() - 2] == "within")) {
+            if (w.size() == 6 && w[4] != "within")
+                return "expected 'within' before the last number, got '" + w[4] + "'";
+            if (w.size() == 6) {
                 double s;
                 if (!ToNumber(w.back(), s) || s <= 0) return "within expects a positive number of seconds";
+                if (std::string e = InRange("within", s, 0, kMostSeconds); !e.empty()) return e;
                 c.within = s;
                 end = w.size() - 2;
             }
@@ -114,25 +136,38 @@ std::string ParseArguments(const std::vector<std::string>& w, Command& c) {
             if (!positioned && !bare) return "unknown touch phase '" + c.word + "'";
             if (positioned && w.size() != 4) return "touch " + c.word + " expects X Y";
             if (bare && w.size() != 2) return "touch " + c.word + " takes no position";
-            return ParseNumbers(w, 2, c, false);
+            if (std::string e = ParseNumbers(w, 2, c, false); !e.empty()) return e;
+            for (double v : c.numbers)
+                if (std::string e = InRange("a touch position", v, -kMostPixels, kMostPixels); !e.empty()) return e;
+            return "";
         }
         case K::TapPivot:
             if (w[1] != "pivot") return "expected 'tap pivot N'";
-            return ParseNumbers(w, 2, c, true);
+            if (std::string e = ParseNumbers(w, 2, c, true); !e.empty()) return e;
+            return InRange("the hinge number", c.numbers[0], 0, kMostPivot);
         case K::HoldPivot:
             if (w[1] == "screen") {
                 c.kind = K::HoldScreen;
                 if (w.size() != 3) return "expected 'hold screen S'";
-                return ParseNumbers(w, 2, c, false);
+                if (std::string e = ParseNumbers(w, 2, c, false); !e.empty()) return e;
+                return InRange("the hold time", c.numbers[0], 0, kMostSeconds);
             }
             if (w[1] != "pivot" || w.size() != 4) return "expected 'hold pivot N S' or 'hold screen S'";
-            return ParseNumbers(w, 2, c, false);
+            if (std::string e = ParseNumbers(w, 2, c, false); !e.empty()) return e;
+            if (c.numbers[0] != std::floor(c.numbers[0])) return "expected a whole hinge number, got '" + w[2] + "'";
+            if (std::string e = InRange("the hinge number", c.numbers[0], 0, kMostPivot); !e.empty()) return e;
+            return InRange("the hold time", c.numbers[1], 0, kMostSeconds);
         case K::SwipePivot:
             if (w[1] != "pivot") return "expected 'swipe pivot N DX DY [FRAMES]'";
             if (std::string e = ParseNumbers(w, 2, c, false); !e.empty()) return e;
             if (c.numbers.size() == 3) c.numbers.push_back(6);
-            if (c.numbers[3] < 1 || c.numbers[3] != std::floor(c.numbers[3])) return "FRAMES must be a whole number of at least 1";
-            return "";
+            if (c.numbers[0] != std::floor(c.numbers[0])) return "expected a whole hinge number, got '" + w[2] + "'";
+            if (std::string e = InRange("the hinge number", c.numbers[0], 0, kMostPivot); !e.empty()) return e;
+            for (size_t i : {size_t{1}, size_t{2}})
+                if (std::string e = InRange("a swipe distance", c.numbers[i], -kMostPixels, kMostPixels); !e.empty())
+                    return e;
+            if (c.numbers[3] != std::floor(c.numbers[3])) return "FRAMES must be a whole number of at least 1";
+            return InRange("FRAMES", c.numbers[3], 1, kMostSwipeFrames);
         case K::Press:
         case K::Dump:
         case K::Screenshot:

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/serialize/JsonParse.h"
 
 namespace spool {
 namespace {
@@ -22,6 +23,7 @@ public:
     }
 
     float Number(const std::string& key, float fallback, float min, float max) const {
+        known_.push_back(key);
         if (!object_.contains(key)) return fallback;
         const nlohmann::json& value = object_.at(key);
         if (!value.is_number() || value.get<double>() < min || value.get<double>() > max)
@@ -30,6 +32,7 @@ public:
     }
 
     int Integer(const std::string& key, int fallback, int min, int max) const {
+        known_.push_back(key);
         if (!object_.contains(key)) return fallback;
         const nlohmann::json& value = object_.at(key);
         if (!value.is_number_integer() || value.get<long long>() < min || value.get<long long>() > max)
@@ -39,6 +42,7 @@ public:
     }
 
     std::string String(const std::string& key, const std::string& fallback) const {
+        known_.push_back(key);
         if (!object_.contains(key)) return fallback;
         const nlohmann::json& value = object_.at(key);
         if (!value.is_string() || value.get<std::string>().empty())
@@ -47,6 +51,7 @@ public:
     }
 
     const nlohmann::json& Array(const std::string& key, bool required) const {
+        known_.push_back(key);
         static const nlohmann::json empty = nlohmann::json::array();
         if (!object_.contains(key)) {
             if (required) Fail(key, "missing; expected an array", nullptr);
@@ -57,11 +62,19 @@ public:
         return value;
     }
 
+    /// A key no field was read for is a typo or a field of another kind of file: refused, as the
+    /// scene loader refuses it.
+    void RefuseUnknownKeys() const {
+        for (const auto& [key, value] : object_.items())
+            if (std::find(known_.begin(), known_.end(), key) == known_.end())
+                Fail(key, "unknown field", value);
+    }
+
     [[noreturn]] void Fail(const std::string& key, const std::string& what, const nlohmann::json& got) const {
         // The top level is just the file ("a.json: gain"); a nested object has a path ("a.json:
         // layers[1].wave").
         const std::string path = where_ + (key.empty() ? "" : (nested_ ? "." : ": ") + key);
-        throw SoundRecipeError(path + ": " + what + ", got " + (got.is_null() ? "nothing" : got.dump()));
+        throw SoundRecipeError(path + ": " + what + ", got " + (got.is_null() ? "nothing" : JsonParse::Excerpt(got.dump())));
     }
 
 private:
@@ -73,6 +86,7 @@ private:
     const nlohmann::json& object_;
     std::string where_;
     bool nested_;
+    mutable std::vector<std::string> known_;  // every key a field was read for
 };
 
 SoundRecipe::Wave ParseWave(const FieldReader& reader, const nlohmann::json& object) {
@@ -124,6 +138,7 @@ SoundRecipe::Layer ParseLayer(const nlohmann::json& json, const std::string& whe
     }
     if (!layer.partials.empty() && layer.wave != SoundRecipe::Wave::Sine)
         reader.Fail("partials", "expected only on a sine layer", partials);
+    reader.RefuseUnknownKeys();
     return layer;
 }
 
@@ -271,18 +286,13 @@ SoundRecipe SoundRecipe::Parse(const nlohmann::json& json, const std::string& fi
     for (std::size_t i = 0; i < layers.size(); ++i)
         recipe.layers.push_back(
             ParseLayer(layers[i], file + ": layers[" + std::to_string(i) + "]", recipe.sampleRate));
+    reader.RefuseUnknownKeys();
     return recipe;
 }
 
 SoundRecipe SoundRecipe::Load(const std::filesystem::path& path) {
-    std::ifstream in(path);
-    if (!in) throw SoundRecipeError(path.string() + ": cannot be opened");
     nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw SoundRecipeError(path.string() + ": not valid JSON (" + e.what() + ")");
-    }
+    if (std::string error; !JsonParse::ParseFile(path.string(), {}, json, error)) throw SoundRecipeError(error);
     return Parse(json, path.string(), path.stem().string());
 }
 

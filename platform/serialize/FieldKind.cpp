@@ -70,6 +70,7 @@ std::string ReadString(const Json& json, ReadContext& context) {
 
 float ReadNumber(const Json& json, ReadContext& context) {
     if (!json.is_number()) context.Fail("expected a number, got " + JsonText(json));
+    if (!FitsFloat(json)) context.Fail("the number " + JsonText(json) + " is too large for a float");
     return json.get<float>();
 }
 

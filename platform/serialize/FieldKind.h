@@ -23,6 +23,7 @@
 #include "platform/serialize/CopyContext.h"
 #include "platform/serialize/EnumName.h"
 #include "platform/serialize/FieldError.h"
+#include "platform/serialize/JsonParse.h"
 #include "platform/serialize/JsonValues.h"
 #include "platform/serialize/ReadContext.h"
 #include "platform/serialize/TypeName.h"
@@ -313,7 +314,7 @@ private:
         value = context.library ? context.library->Find<U>(name) : nullptr;
         if (!value && context.findMissingAsset)
             value = std::dynamic_pointer_cast<U>(context.findMissingAsset(typeid(U), name));
-        if (!value) context.Fail("no " + TypeName(typeid(U)) + " asset named \"" + name + "\"");
+        if (!value) context.Fail("no " + TypeName(typeid(U)) + " asset named \"" + JsonParse::Excerpt(name) + "\"");
     }
 };
 

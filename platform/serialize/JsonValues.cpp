@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/serialize/FieldError.h"
 
@@ -16,6 +17,9 @@ int ReadNumbers(const Json& j, float* out, int count, int most, const char* shap
         if (!j[i].is_number())
             throw FieldError(std::string("expected ") + shape + ", got " + JsonText(j) + " (element " +
                              std::to_string(i) + " is not a number)");
+        if (!FitsFloat(j[i]))
+            throw FieldError(std::string("expected ") + shape + ", got " + JsonText(j) + " (element " +
+                             std::to_string(i) + " is too large for a float)");
         out[i] = j[i].get<float>();
     }
     return int(j.size());
@@ -60,8 +64,14 @@ std::string JsonText(const Json& value) {
     return text;
 }
 
+bool FitsFloat(const Json& number) {
+    const double value = number.get<double>();
+    return value >= -double(std::numeric_limits<float>::max()) && value <= double(std::numeric_limits<float>::max());
+}
+
 float ReadFloat(const Json& value) {
     if (!value.is_number()) throw FieldError("expected a number, got " + JsonText(value));
+    if (!FitsFloat(value)) throw FieldError("the number " + JsonText(value) + " is too large for a float");
     return value.get<float>();
 }
 

@@ -18,7 +18,9 @@ namespace spool {
 Json FloatJson(float value);
 /// A short text of a JSON value for error messages ("3", "\"3\"", "an object").
 std::string JsonText(const Json& value);
-/// The value as a float; throws FieldError unless it is a number.
+/// Whether a JSON number is within the range of a float (converting a larger one is undefined).
+bool FitsFloat(const Json& number);
+/// The value as a float; throws FieldError unless it is a number a float can hold.
 float ReadFloat(const Json& value);
 
 /// [x, y]

@@ -12,6 +12,7 @@
 #include "platform/serialize/FieldKind.h"
 #include "platform/serialize/IValidated.h"
 #include "platform/serialize/JsonFieldReader.h"
+#include "platform/serialize/JsonParse.h"
 
 namespace spool {
 namespace {
@@ -34,7 +35,8 @@ public:
         std::string name = "GameObject";
         Read(json, "name", name);
         const std::string namePath = parentPath.empty() ? name : parentPath + "/" + name;
-        const std::string here = jsonPath + " (\"" + namePath + "\")";
+        // Messages name the object by a short excerpt of its path: a name may be any length.
+        const std::string here = jsonPath + " (\"" + JsonParse::Excerpt(namePath) + "\")";
         context_.path = here;
         CheckObjectKeys(json);
 
@@ -88,7 +90,7 @@ private:
     void CheckObjectKeys(const Json& json) {
         for (const auto& [key, value] : json.items()) {
             if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) != kObjectKeys.end()) continue;
-            ReadContext::Scope step(context_, "." + key);
+            ReadContext::Scope step(context_, "." + JsonParse::Excerpt(key));
             context_.Fail(
                 "unknown field; an object has name, tag, active, layer, position, euler, scale, id, "
                 "components and children");
@@ -148,7 +150,7 @@ private:
         auto made = ComponentTypes::Create(type);
         if (!made) {
             ReadContext::Scope step(context_, ".type");
-            context_.Fail("unknown component type \"" + type +
+            context_.Fail("unknown component type \"" + JsonParse::Excerpt(type) +
                           "\" (register it with ComponentTypes::Register)");
         }
         Component* component = object.AddComponent(std::move(made));
@@ -180,12 +182,6 @@ private:
     ReadContext context_;
     std::map<int, IdOwner> ids_;
     std::vector<std::pair<const IValidated*, std::string>> validated_;
-};
-
-/// Thrown while parsing when one object names a key twice.
-class DuplicateKey : public std::runtime_error {
-public:
-    explicit DuplicateKey(const std::string& key) : std::runtime_error(key) {}
 };
 
 std::string WithFile(std::string_view fileLabel, const std::string& message) {
@@ -224,7 +220,7 @@ LoadResult SceneReader::ReadScene(const Json& json, std::string_view fileLabel, 
                 context.Fail("expected a scene {\"objects\": [...]}, got " + JsonText(json));
             for (const auto& [key, value] : json.items())
                 if (key != "objects")
-                    context.Fail("unknown field \"" + key + "\"; a scene file holds only \"objects\"");
+                    context.Fail("unknown field \"" + JsonParse::Excerpt(key) + "\"; a scene file holds only \"objects\"");
             const Json& objects = json["objects"];
             if (!objects.is_array()) {
                 ReadContext::Scope step(context, "objects");
@@ -243,34 +239,7 @@ LoadResult SceneReader::ReadPrefab(const Json& json, std::string_view fileLabel,
 }
 
 bool SceneReader::Parse(std::string_view text, std::string_view fileLabel, Json& out, std::string& error) {
-    // A key given twice in one object would silently lose one of its values.
-    std::vector<std::vector<std::string>> keysOfOpenObjects;
-    auto refuseDuplicateKeys = [&](int, nlohmann::json::parse_event_t event, Json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) keysOfOpenObjects.emplace_back();
-        if (event == Event::object_end && !keysOfOpenObjects.empty()) keysOfOpenObjects.pop_back();
-        if (event == Event::key && !keysOfOpenObjects.empty()) {
-            auto& keys = keysOfOpenObjects.back();
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (std::find(keys.begin(), keys.end(), key) != keys.end()) throw DuplicateKey(key);
-            keys.push_back(key);
-        }
-        return true;
-    };
-    try {
-        out = Json::parse(text, refuseDuplicateKeys);
-        return true;
-    } catch (const DuplicateKey& e) {
-        error = WithFile(fileLabel, "malformed JSON: the key \"" + std::string(e.what()) +
-                                        "\" appears twice in one object");
-        return false;
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        auto bracket = what.find("] ");
-        if (what.rfind("[json.exception", 0) == 0 && bracket != std::string::npos) what.erase(0, bracket + 2);
-        error = WithFile(fileLabel, "malformed JSON: " + what);
-        return false;
-    }
+    return JsonParse::Parse(text, fileLabel, out, error);
 }
 
 bool SceneReader::ReadText(const std::filesystem::path& file, std::string_view label, std::string& out,

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/storage/SqliteStatement.h"
@@ -49,10 +50,36 @@ Problem SqliteFileCheck::FromResult(int result, sqlite3* db, const std::string& 
     const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
     const int primary = result & 0xff;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) return Damaged(doing + ": " + message);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_READONLY)
+        return {Problem::Kind::Unwritable, doing + ": " + message};
     return Failed(doing + ": " + message);
 }
 
-Problem SqliteFileCheck::Connect(const std::filesystem::path& path, Connection& db) {
+Problem SqliteFileCheck::CheckPlace(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) return {};
+    if (status.type() == std::filesystem::file_type::directory) {
+        return Failed("a folder stands where the save file belongs; move or rename the folder " +
+                      path.string() + " and start again (nothing in it was touched)");
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        return Failed("something that is not a file stands where the save file belongs; move or remove " +
+                      path.string() + " and start again");
+    }
+    // The smallest database is one page of 512 bytes; a shorter file with no log beside it holds
+    // nothing SQLite could read, and opening it would quietly begin a new database in its place.
+    constexpr std::uintmax_t kSmallestDatabase = 512;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::error_code walError;
+    const bool hasLog = std::filesystem::file_size(path.string() + "-wal", walError) > 0 && !walError;
+    if (!error && size < kSmallestDatabase && !hasLog) {
+        return Damaged("the file is " + std::to_string(size) + " bytes long, too short to hold a save");
+    }
+    return {};
+}
+
+Problem SqliteFileCheck::Connect(const std::filesystem::path& path, Connection& db, bool& readOnly) {
     sqlite3* raw = nullptr;
     const int result =
         sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -62,7 +89,7 @@ Problem SqliteFileCheck::Connect(const std::filesystem::path& path, Connection& 
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     // A damaged file is kept exactly as found: no checkpoint may write into it when we close it.
     sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    if (sqlite3_db_readonly(raw, "main") == 1) return Failed("the file can only be read, not written");
+    readOnly = sqlite3_db_readonly(raw, "main") == 1;
     db = std::move(opened);
     return {};
 }

@@ -91,6 +91,7 @@ TEST(CameraScaleFit, TheWiderOrTallerSideOfTheBoxDecides) {
         {200, 1000, 1000, 2000, 0.5f, 30},  // taller: height rule
         {500, 1000, 1000, 1000, 0.5f, 60},  // exactly the screen's shape: height rule
         {0, 0, 1000, 2000, 0.5f, 60},       // no size on screen: keep the current view
+        {187, 100, 16, 8192, 16.0f / 8192, CameraScale::kMostFieldOfView},  // a sliver of a screen: capped
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(CameraScale::FitFieldOfView(60, c.dx, c.dy, c.width, c.height, c.aspect), c.expected)

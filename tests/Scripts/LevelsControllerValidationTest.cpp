@@ -21,6 +21,8 @@ protected:
     void SetUp() override {
         FlowTest::SetUp();
         MakeContent();
+        levelsConfig->name = "LevelsConfig";
+        challengesConfig->name = "ChallengesConfig";
         auto* object = GameObject::Create("Controller");
         object->SetActive(false);  // checked as loaded, before it starts
         controller = object->AddComponent<LevelsController>();
@@ -44,9 +46,9 @@ TEST_F(LevelsControllerValidationTest, BrokenSettingsNameTheirField) {
     const Case cases[] = {
         {[](LevelsController& c) { c.challengeEveryN = 0; }, "challengeEveryN: must be at least 1, got 0"},
         {[](LevelsController& c) { c.repeatLastLevels = 11; },
-         "repeatLastLevels: must lie between 1 and the 10 levels, got 11"},
+         "repeatLastLevels: must lie between 1 and the 10 levels the list \"LevelsConfig\" names, got 11"},
         {[](LevelsController& c) { c.repeatLastChallenges = 0; },
-         "repeatLastChallenges: must lie between 1 and the 2 challenges, got 0"},
+         "repeatLastChallenges: must lie between 1 and the 2 challenges the list \"ChallengesConfig\" names, got 0"},
         {[](LevelsController& c) { c.levelsConfig = nullptr; }, "levelsConfig: no level list is set"},
         {[](LevelsController& c) { c.ChallengesConfig->Levels.clear(); },
          "ChallengesConfig: must list at least one challenge when challengeEveryN is above 1"},
@@ -116,7 +118,7 @@ TEST_F(TemplateListFileTest, BadListsNameTheFileAndTheEntry) {
         {R"({"Levels": [3]})", "Levels[0]: expected a prefab name, got 3"},
         {R"({"Level": []})", "Levels: expected an array of prefab names"},
         {R"({"Levels": []})", "Levels: must list at least one template"},
-        {R"({"Levels": [)", "not valid JSON"},
+        {R"({"Levels": [)", "malformed JSON: parse error at line 1, column 13"},
     };
     for (const Case& c : cases) {
         Write("levels/LevelsConfig.json", c.text);
@@ -131,6 +133,9 @@ TEST_F(TemplateListFileTest, ABadCurveFileIsNamed) {
     std::ofstream(folder / "curves" / "ease.curve.json") << R"({"keys": [[1, 0, 0, 0], [0, 1, 0, 0]]})";
     const std::string error = GameContent::LoadCurves(folder, library);
     EXPECT_NE(error.find("ease.curve.json"), std::string::npos) << error;
+    std::ofstream(folder / "curves" / "ease.curve.json") << "{\"keys\": [\n  [0, 0, 0, 0],\n  [1, 1, 0, 0]\n";
+    EXPECT_NE(GameContent::LoadCurves(folder, library).find("ease.curve.json: malformed JSON: parse error at line 4"),
+              std::string::npos);
     std::ofstream(folder / "curves" / "ease.curve.json") << R"({"keys": [[0, 0, 0, 0], [1, 1, 0, 0]]})";
     EXPECT_EQ(GameContent::LoadCurves(folder, library), "");
     auto curve = library.Find<CurveAsset>("ease");

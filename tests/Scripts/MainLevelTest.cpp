@@ -207,5 +207,14 @@ TEST_F(SkippedInnerLevelTest, AStripStillWindingWhenItsInnerLevelIsSkippedCounts
     EXPECT_TRUE(MainLevel::IsGroupCompleted);
 }
 
+TEST_F(MainLevelTest, AnInnerLevelThatIsTheTemplatesOwnRootIsRefused) {
+    auto levelTemplate = MakeLevelTemplate("L", 2, 1, 3);
+    GameObject& root = levelTemplate->root();
+    auto* main = root.GetComponent<MainLevel>();
+    main->Levels[1].level = Ref<GameObject>(&root);  // the level would contain itself
+    EXPECT_EQ(main->Validate(), "Levels[1].level: is the template's own root \"" + root.name +
+                                    "\", not an inner level below it");
+}
+
 }  // namespace
 }  // namespace spool::flowtest

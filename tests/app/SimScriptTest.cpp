@@ -53,7 +53,7 @@ TEST(SimScript, ReportsTheLineOfTheFirstError) {
         {"frames 1\njump 3", "line 2: unknown command 'jump'"},
         {"frames x", "line 1: expected a whole number, got 'x'"},
         {"frames 1.5", "line 1: expected a whole number, got '1.5'"},
-        {"frames -1", "line 1: frames must not be negative"},
+        {"frames -1", "line 1: frames must be from 0 to 10000000, got -1"},
         {"touch began 1", "line 1: touch began expects X Y"},
         {"touch ended 1 2", "line 1: touch ended takes no position"},
         {"touch wiggle", "line 1: unknown touch phase 'wiggle'"},
@@ -62,8 +62,21 @@ TEST(SimScript, ReportsTheLineOfTheFirstError) {
         {"expect a.b == maybe", "line 1: expected a number, true, false or a \"string\", got 'maybe'"},
         {"until a == 1 within -2", "line 1: within expects a positive number of seconds"},
         {"\n\ntap 3", "line 3: wrong number of arguments for 'tap'"},
-        {"swipe pivot 1 2 3 0", "line 1: FRAMES must be a whole number of at least 1"},
+        {"swipe pivot 1 2 3 0", "line 1: FRAMES must be from 1 to 100000, got 0"},
         {"expect a == \"open", "line 1: unterminated string"},
+        // Numbers the runner could not turn into frames, pixels or a hinge number.
+        {"seconds 1e20", "line 1: seconds must be from 0 to 100000, got 1e+20"},
+        {"frames 99999999999", "line 1: frames must be from 0 to 10000000, got 99999999999"},
+        {"hold screen 1e300", "line 1: the hold time must be from 0 to 100000, got 1e+300"},
+        {"hold screen -1", "line 1: the hold time must be from 0 to 100000, got -1"},
+        {"hold pivot 2 -0.5", "line 1: the hold time must be from 0 to 100000, got -0.5"},
+        {"hold pivot 2.5 1", "line 1: expected a whole hinge number, got '2.5'"},
+        {"swipe pivot 1 1e12 0", "line 1: a swipe distance must be from -1000000 to 1000000, got 1000000000000"},
+        {"tap pivot 1e10", "line 1: the hinge number must be from 0 to 1000000, got 10000000000"},
+        {"tap pivot -3", "line 1: the hinge number must be from 0 to 1000000, got -3"},
+        {"touch began 1e9 5", "line 1: a touch position must be from -1000000 to 1000000, got 1000000000"},
+        {"until a.b == 1 foo 3", "line 1: expected 'within' before the last number, got 'foo'"},
+        {"until a.b == 1 within 1e9", "line 1: within must be from 0 to 100000, got 1000000000"},
     };
     for (const Case& c : cases) {
         Script s = ParseScript(c.script);

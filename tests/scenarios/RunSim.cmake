@@ -1,6 +1,6 @@
 # Runs spool sim on a fresh save file and checks its exit code.
 #   -DSPOOL=<exe> -DEXPECT=<code> -DSTORE=<file> [-DSCRIPT=<file>] [-DARGS=<a;b;c>]
-#   [-DMESSAGE=<text the error output must contain>]
+#   [-DMESSAGE=<text the error output must hold>]
 file(REMOVE ${STORE} ${STORE}-wal ${STORE}-shm)
 execute_process(COMMAND ${SPOOL} sim --store ${STORE} ${ARGS} ${SCRIPT}
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -10,7 +10,7 @@ endif()
 if(DEFINED MESSAGE)
   string(FIND "${err}" "${MESSAGE}" at)
   if(at EQUAL -1)
-    message(FATAL_ERROR "spool sim's message lacks \"${MESSAGE}\"\n${err}")
+    message(FATAL_ERROR "spool sim exited with ${code} as expected, but its message lacks '${MESSAGE}':\n${err}")
   endif()
 endif()
 message(STATUS "exit ${code} as expected\n${err}")

@@ -154,6 +154,9 @@ TEST(SoundRecipeTest, ABadRecipeIsRefusedNamingTheFileAndTheField) {
         {R"({"layers": [{"wave": "noise", "partials": [[2, 0.5]]}]})",
          "bad.json: layers[0].partials: expected only on a sine layer"},
         {R"({"layers": [{"wave": "crackle", "grain": 3}]})", "bad.json: layers[0].grain"},
+        // What the scene loader refuses, the sound loader refuses too.
+        {R"({"layers": [{}], "volume": 1})", "bad.json: volume: unknown field, got 1"},
+        {R"({"layers": [{"frequency": 440, "pitch": 3}]})", "bad.json: layers[0].pitch: unknown field, got 3"},
     };
     for (const Case& c : cases) {
         try {
@@ -194,7 +197,7 @@ TEST_F(SoundFolder, LoadingAFolderAddsEveryGoodRecipeAndNamesEveryBadFile) {
 
     EXPECT_EQ(result.loaded, std::vector<std::string>{"Chime"});
     ASSERT_EQ(result.errors.size(), 2u);
-    EXPECT_NE(result.errors[0].find("Broken.json: not valid JSON"), std::string::npos) << result.errors[0];
+    EXPECT_NE(result.errors[0].find("Broken.json: malformed JSON: parse error at line 1"), std::string::npos) << result.errors[0];
     EXPECT_NE(result.errors[1].find("Odd.json: layers[0].wave"), std::string::npos) << result.errors[1];
     const auto chime = AssetLibrary::Global().Find<AudioClip>("Chime");
     ASSERT_NE(chime, nullptr);

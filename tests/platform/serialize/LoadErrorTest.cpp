@@ -78,6 +78,26 @@ TEST_F(LoadErrorTest, EachFaultIsOneMessageWithFileObjectAndField) {
         {"key given twice",
          R"({"objects": [{"name": "Red", "components": [{"type": "Counter", "length": 1, "length": 2}]}]})",
          R"(levels/l07.json: malformed JSON: the key "length" appears twice in one object)"},
+        {"number beyond a double", R"({"objects": [{"name": "Far", "position": [1e999, 0, 0]}]})",
+         "levels/l07.json: malformed JSON: number overflow parsing '1e999'"},
+        {"number beyond a float", RedRoot(R"([{"type": "Fader", "level": -1e300}])"),
+         at + ".components[0].level: the number -1e+300 is too large for a float"},
+        {"vector element beyond a float", RedRoot(R"([{"type": "Probe", "v3": [0, 4e38, 0]}])"),
+         at + ".components[0].v3: expected [x, y, z], got [0,4e+38,0] (element 1 is too large for a float)"},
+        {"duration that locks the game", RedRoot(R"([{"type": "Fader", "fadeDuration": 1e9}])"),
+         at + ".components[0].fadeDuration: a duration from 0 to 60 seconds, got 1000000000.0"},
+        {"pause that runs backwards", RedRoot(R"([{"type": "Fader", "holdPause": -0.5}])"),
+         at + ".components[0].holdPause: a duration from 0 to 60 seconds, got -0.5"},
+        {"nesting deeper than the limit", R"({"objects": [)" + std::string(300, '[') + std::string(300, ']') + "]}",
+         "levels/l07.json: malformed JSON: nested deeper than 256 levels"},
+        {"a huge value quoted in part", R"({"objects": [{"name": ")" + std::string(40000, 'x') + R"(", "tag": 3}]})",
+         R"(levels/l07.json: objects[0] (")" + std::string(57, 'x') + R"(...").tag: expected a string, got 3)"},
+        {"a huge unknown field named in part", RedRoot(R"([{"type": "Counter", ")" + std::string(5000, 'k') + R"(": 1}])"),
+         at + ".components[0]." + std::string(57, 'k') + R"(...: unknown field; Counter has no field ")" +
+             std::string(57, 'k') + R"(...")"},
+        {"syntax error on a later line", "{\"objects\": [\n  {\"name\": \"Red\",\n   \"tag\" 3}]}",
+         "levels/l07.json: malformed JSON: parse error at line 3, column 10: syntax error while parsing object "
+         "separator - unexpected number literal; expected ':'"},
         {"truncated JSON", R"({"objects": [{"name": "Red")",
          "levels/l07.json: malformed JSON: parse error at line 1, column 28: syntax error while parsing "
          "object - "

@@ -141,6 +141,19 @@ public:
     }
 };
 
+/// A component with durations, which every file keeps from 0 to 60 seconds.
+class Fader : public Component {
+public:
+    float fadeDuration = 0.5f;
+    float holdPause = 0;
+    float level = 0;
+    void describe(Fields& f) override {
+        f("fadeDuration", fadeDuration);
+        f("holdPause", holdPause);
+        f("level", level);
+    }
+};
+
 /// A component type nobody registers.
 class Unlisted : public Component {};
 
@@ -149,6 +162,7 @@ inline void RegisterTestTypes() {
     ComponentTypes::Register<Counter>("Counter");
     ComponentTypes::Register<Checked>("Checked");
     ComponentTypes::Register<AwakeWitness>("AwakeWitness");
+    ComponentTypes::Register<Fader>("Fader");
     Controls::Register<Counter>("Counter", "Press", &Counter::Press);
     Controls::Register<Counter>("Counter", "Add", &Counter::Add);
     Controls::Register<Counter>("Counter", "Scale", &Counter::Scale);

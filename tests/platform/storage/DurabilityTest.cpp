@@ -50,6 +50,7 @@ void Acknowledge(int fd, long long sequence) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         store->SetInt(KeyFor(sequence), static_cast<int>(sequence));
+        store->Save();
         if (writer == Writer::Durable) Acknowledge(ackFd, sequence);
     }
 }

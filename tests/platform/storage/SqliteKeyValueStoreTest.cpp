@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <climits>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/log/Log.h"
 #include "tests/platform/storage/RawDatabase.h"
@@ -65,15 +70,29 @@ TEST_F(SqliteStore, ReopeningSeesEveryValueAndDeletion) {
     EXPECT_TRUE(Log::Captured().empty());
 }
 
-TEST_F(SqliteStore, EveryChangeIsInTheFileWhenTheCallReturns) {
+TEST_F(SqliteStore, ChangesReachTheFileTogetherAtSave) {
     auto store = OpenOrFail(path);
+    std::vector<std::string> steps;
+    store->SetCommitObserver([&](SqliteKeyValueStore::CommitStep step) {
+        RawDatabase during(path);  // another reader sees the file as it was until the commit is durable
+        steps.push_back((step == SqliteKeyValueStore::CommitStep::Written ? "written:" : "durable:") +
+                        std::to_string(during.Entries().size()));
+    });
     store->SetInt("Stage", 4);
     store->SetInt("Tutorial", 1);
+    store->SetInt("LevelCounter", 2);
     store->DeleteKey("Tutorial");
-    // A second connection sees the changes while the store is still open and nothing was saved.
+    EXPECT_EQ(store->GetInt("Stage"), 4);  // seen at once by the game
     RawDatabase raw(path);
-    const std::map<std::string, long long> expected = {{"Stage", 4}};
+    EXPECT_TRUE(raw.Entries().empty()) << "a change reached the file before the Save";
+    EXPECT_EQ(store->UnsavedCount(), 3u);
+
+    store->Save();
+    const std::map<std::string, long long> expected = {{"LevelCounter", 2}, {"Stage", 4}};
     EXPECT_EQ(raw.Entries(), expected);
+    EXPECT_EQ(steps, (std::vector<std::string>{"written:0", "durable:2"}));
+    store->Save();  // nothing changed: no second commit
+    EXPECT_EQ(steps.size(), 2u);
     EXPECT_EQ(raw.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     // Killing the process cannot show a missing sync; only the setting can.
     EXPECT_TRUE(store->SyncsEveryCommit());
@@ -97,28 +116,43 @@ TEST_F(SqliteStore, ValueThatIsNoIntReadsAsMissingWithAWarningNamingTheKey) {
     EXPECT_FALSE(store->HasKey("word"));
     EXPECT_FALSE(store->HasKey("huge"));
     const std::vector<LogEntry> warnings = CapturedAt(LogLevel::Warning);
-    ASSERT_EQ(warnings.size(), 2u);
+    ASSERT_EQ(warnings.size(), 3u);
     for (const LogEntry& warning : warnings) EXPECT_NE(warning.text.find(path.string()), std::string::npos);
     EXPECT_NE(warnings[0].text.find("\"huge\""), std::string::npos) << warnings[0].text;
     EXPECT_NE(warnings[1].text.find("\"word\""), std::string::npos) << warnings[1].text;
+    // The file as it was is kept before anything replaces the unreadable values.
+    std::filesystem::path copy;
+    for (const std::string& name : folder.Names())
+        if (name.starts_with("save.db.unreadable-")) copy = folder / name;
+    ASSERT_FALSE(copy.empty());
+    EXPECT_NE(warnings[2].text.find(copy.string()), std::string::npos) << warnings[2].text;
+    const std::map<std::string, long long> kept = RawDatabase(copy).Entries();
+    EXPECT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept.at("huge"), 4294967296LL);
 }
 
 TEST_F(SqliteStore, RefusedWriteStaysVisibleAndIsWrittenAtTheNextSave) {
     auto store = OpenOrFail(path);
     store->SetInt("LevelCounter", 1);
+    store->Save();
     RawDatabase other(path);
     ASSERT_EQ(other.Execute("BEGIN IMMEDIATE"), "");  // holds the write lock past the store's patience
 
     store->SetInt("LevelCounter", 2);
+    store->Save();
+    store->Save();  // within the second of waiting: neither tried again nor reported again
     EXPECT_EQ(store->GetInt("LevelCounter"), 2);
     EXPECT_EQ(store->UnsavedCount(), 1u);
     const std::vector<LogEntry> errors = CapturedAt(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].text.find("\"LevelCounter\""), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find("tried again"), std::string::npos) << errors[0].text;
     EXPECT_NE(errors[0].text.find(path.string()), std::string::npos) << errors[0].text;
+    EXPECT_FALSE(store->Warning().empty());
 
     ASSERT_EQ(other.Execute("COMMIT"), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     store->Save();
+    EXPECT_TRUE(store->Warning().empty());
     EXPECT_EQ(store->UnsavedCount(), 0u);
     store.reset();
     EXPECT_EQ(OpenOrFail(path)->GetInt("LevelCounter"), 1 + 1);
@@ -166,7 +200,7 @@ class DamagedSaveFile : public SqliteStore, public testing::WithParamInterface<D
 TEST_P(DamagedSaveFile, IsMovedAsideUntouchedAndPlayStartsFresh) {
     GetParam().make(path);
     const std::string original = ReadBytes(path);
-    ASSERT_FALSE(original.empty());
+    ASSERT_TRUE(std::filesystem::is_regular_file(path));
 
     auto store = OpenOrFail(path);
     ASSERT_NE(store, nullptr);
@@ -182,6 +216,7 @@ TEST_P(DamagedSaveFile, IsMovedAsideUntouchedAndPlayStartsFresh) {
     EXPECT_NE(warnings[0].text.find(path.string()), std::string::npos) << warnings[0].text;
     EXPECT_NE(warnings[0].text.find((folder / moved).string()), std::string::npos) << warnings[0].text;
     EXPECT_NE(warnings[0].text.find(GetParam().reason), std::string::npos) << warnings[0].text;
+    EXPECT_FALSE(store->Warning().empty()) << "the player is not told that the save was replaced";
 
     // The fresh store is a working one.
     store->SetInt("LevelCounter", 3);
@@ -197,6 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteBytes(p, std::string(3000, 'x') + "LevelCounter=4\n");
                    },
                    "not a database"},
+        DamageCase{"ZeroLength", [](const std::filesystem::path& p) { WriteBytes(p, ""); }, "0 bytes long"},
+        DamageCase{"OneByte", [](const std::filesystem::path& p) { WriteBytes(p, "S"); }, "1 bytes long"},
         DamageCase{"OverwrittenPage",
                    [](const std::filesystem::path& p) {
                        MakeStoreWithManyKeys(p);
@@ -262,6 +299,7 @@ TEST_F(SqliteStore, EveryDamagedCopyIsKept) {
 struct BlockedCase {
     const char* name;
     std::function<std::filesystem::path(const TempFolder&)> make;
+    const char* advice;  // what the error tells the player to do
 };
 
 class UnusablePath : public SqliteStore, public testing::WithParamInterface<BlockedCase> {};
@@ -282,7 +320,9 @@ TEST_P(UnusablePath, FallsBackToMemoryWithAnErrorAndTouchesNothing) {
     const std::vector<LogEntry> errors = CapturedAt(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].text.find(blocked.string()), std::string::npos) << errors[0].text;
+    EXPECT_NE(errors[0].text.find(GetParam().advice), std::string::npos) << errors[0].text;
     EXPECT_TRUE(CapturedAt(LogLevel::Warning).empty());
+    EXPECT_FALSE(store->Warning().empty());
     EXPECT_EQ(folder.Names(), before);
 }
 
@@ -291,15 +331,95 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnusablePath,
                                                      [](const TempFolder& f) {
                                                          WriteBytes(f / "blocker", "a file, not a folder");
                                                          return f / "blocker" / "save.db";
-                                                     }},
+                                                     },
+                                                     "check that the folder can be written"},
                                          BlockedCase{"PathIsAFolder",
                                                      [](const TempFolder& f) {
                                                          std::filesystem::create_directories(f / "save.db");
                                                          return f / "save.db";
-                                                     }}),
+                                                     },
+                                                     "move or rename the folder"}),
                          [](const testing::TestParamInfo<BlockedCase>& info) {
                              return std::string(info.param.name);
                          });
+
+
+// A save another program holds the write lock of is still played from; the changes wait.
+TEST_F(SqliteStore, LockedFileIsPlayedFromAndWrittenOnceTheLockGoes) {
+    {
+        auto store = OpenOrFail(path);
+        store->SetInt("LevelCounter", 7);
+    }
+    auto other = std::make_unique<RawDatabase>(path);
+    ASSERT_EQ(other->Execute("BEGIN IMMEDIATE"), "");
+
+    auto store = OpenOrFail(path);
+    EXPECT_FALSE(store->Writable());
+    EXPECT_EQ(store->GetInt("LevelCounter"), 7);
+    EXPECT_FALSE(store->Warning().empty());
+    ASSERT_EQ(CapturedAt(LogLevel::Warning).size(), 1u);
+    store->SetInt("LevelCounter", 8);
+    store->Save();
+    EXPECT_EQ(store->UnsavedCount(), 1u);
+
+    other.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    store->Save();
+    EXPECT_TRUE(store->Writable());
+    EXPECT_EQ(store->UnsavedCount(), 0u);
+    EXPECT_TRUE(store->Warning().empty());
+    EXPECT_EQ(RawDatabase(path).Entries().at("LevelCounter"), 8);
+}
+
+// Makes a file unwritable, or lifts that again: the permission bits bind an ordinary user; the
+// superuser (as in many containers) is held only by the immutable attribute.
+bool SetReadOnly(const std::filesystem::path& file, bool readOnly) {
+    namespace fs = std::filesystem;
+    if (geteuid() != 0) {
+        fs::permissions(file, readOnly ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+        return true;
+    }
+    const std::string command = std::string("chattr ") + (readOnly ? "+i" : "-i") + " '" + file.string() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+TEST_F(SqliteStore, ReadOnlyFileIsPlayedFromAndLeftUntouched) {
+    OpenOrFail(path)->SetInt("LevelCounter", 5);
+    const std::string before = ReadBytes(path);
+    if (!SetReadOnly(path, true)) GTEST_SKIP() << "this file system cannot make a file read-only for the superuser";
+
+    auto store = OpenOrFail(path);
+    EXPECT_FALSE(store->Writable());
+    EXPECT_EQ(store->GetInt("LevelCounter"), 5);
+    EXPECT_FALSE(store->Warning().empty());
+    store->SetInt("LevelCounter", 6);
+    store->Save();
+    EXPECT_EQ(store->UnsavedCount(), 1u);
+    EXPECT_TRUE(ReadBytes(path) == before);
+
+    ASSERT_TRUE(SetReadOnly(path, false));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    store->Save();
+    EXPECT_EQ(store->UnsavedCount(), 0u);
+    store.reset();
+    EXPECT_EQ(OpenOrFail(path)->GetInt("LevelCounter"), 6);
+}
+
+TEST_F(SqliteStore, SaveDeletedDuringPlayIsWrittenAgainWhole) {
+    auto store = OpenOrFail(path);
+    store->SetInt("LevelCounter", 4);
+    store->SetInt("LevelNum", 3);
+    store->Save();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+
+    store->SetInt("Stage", 2);
+    store->Save();
+    ASSERT_EQ(CapturedAt(LogLevel::Warning).size(), 1u);
+    EXPECT_NE(CapturedAt(LogLevel::Warning)[0].text.find("removed during play"), std::string::npos);
+    store.reset();
+    const std::vector<std::pair<std::string, int>> expected = {{"LevelCounter", 4}, {"LevelNum", 3}, {"Stage", 2}};
+    EXPECT_EQ(OpenOrFail(path)->All(), expected);
+}
 
 }  // namespace
 }  // namespace spool
