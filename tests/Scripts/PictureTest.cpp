@@ -183,7 +183,9 @@ TEST_F(PictureTest, AStoredStageOutsideThePictureIsFoldedBackSoTheNextWinComplet
         Boot();
         EXPECT_EQ(picture()->FillStage, r.loaded) << r.stored;
         EXPECT_EQ(store.GetInt("Stage"), r.loaded) << r.stored;
-        if (r.stored >= 4) EXPECT_TRUE(picture()->LastIteration(1)) << r.stored;
+        if (r.stored >= 4) {
+            EXPECT_TRUE(picture()->LastIteration(1)) << r.stored;
+        }
     }
 }
 

@@ -28,12 +28,18 @@ using Values = std::vector<std::pair<std::string, int>>;
 constexpr const char* kRun = R"(
 until levels.IsGameStarted == true within 5
 autoplay
+until levels.FillPicture == true within 5
+hold screen 1.2
+until ui.winScreen == true within 3
 press LevelsController.NextLevel
-frames 1
+until levels.IsGameStarted == false within 3
 until levels.IsGameStarted == true within 10
 autoplay
+until levels.FillPicture == true within 5
+hold screen 1.2
+until ui.winScreen == true within 3
 press LevelsController.NextLevel
-frames 1
+until levels.IsGameStarted == false within 3
 until levels.IsGameStarted == true within 10
 press LevelsController.NextLevelButton
 frames 1
@@ -41,13 +47,16 @@ until levels.IsGameStarted == true within 10
 press LevelsController.NextLevelButton
 frames 1
 until levels.IsGameStarted == true within 10
-press LevelsController.NextLevel
+press LevelsController.NextLevelButton
 until ui.challengeScreen == true within 5
 press LevelsController.StartChallenge
 until levels.IsGameStarted == true within 5
 autoplay
+until levels.FillPicture == true within 5
+hold screen 2.4
+until ui.winScreen == true within 3
 press LevelsController.NextLevel
-frames 1
+until levels.IsGameStarted == false within 3
 until levels.IsGameStarted == true within 10
 )";
 
