@@ -57,7 +57,8 @@ Vector3 Wrap360(const Vector3& angles) {
 }
 
 void SetMovesCounterActive(LevelsController* controller, bool active) {
-    if (controller && controller->MovesCounterText) controller->MovesCounterText->gameObject()->SetActive(active);
+    if (controller && controller->MovesCounterText)
+        controller->MovesCounterText->gameObject()->SetActive(active);
 }
 
 void ResetTouchIdleTimer() {
@@ -89,7 +90,8 @@ Routine Anim::MoveCamera(float targetY, float targetAngle) {
     // comes at 80 % of the move and the marker goes at its end.
     const bool toBoard = targetAngle != kPictureSentinel;
     const float sliderMoment = toBoard ? 2.0f : 0.8f;
-    Vector3 lightTarget = toBoard ? StartLightAngles : (coordinator ? coordinator->targetLightAngles : Vector3(0));
+    Vector3 lightTarget =
+        toBoard ? StartLightAngles : (coordinator ? coordinator->targetLightAngles : Vector3(0));
     bool sliderMoved = false, reelShifted = false, markerSwitched = false;
     SetMovesCounterActive(controller, false);
     Ref<spool::Reel> reel = controller ? controller->Reel : Ref<spool::Reel>();
@@ -101,7 +103,8 @@ Routine Anim::MoveCamera(float targetY, float targetAngle) {
             sliderMoved = true;
         }
         if (reel) {
-            StartOnCoordinator(ShiftReel(reel->transform(), reel->transform()->position().y - reelShift, duration));
+            StartOnCoordinator(
+                ShiftReel(reel->transform(), reel->transform()->position().y - reelShift, duration));
             reelShifted = true;
             reel->CircleSetActive(true);
             markerSwitched = true;
@@ -131,8 +134,8 @@ Routine Anim::MoveCamera(float targetY, float targetAngle) {
         camera = Camera::main();
         if (cameraTransform) {
             cameraTransform->SetPosition(start + (cameraTarget - start) * k);
-            cameraTransform->SetLocalEulerAngles(
-                Vector3(startRotation.x + (targetAngle - startRotation.x) * c, startRotation.y, startRotation.z));
+            cameraTransform->SetLocalEulerAngles(Vector3(
+                startRotation.x + (targetAngle - startRotation.x) * c, startRotation.y, startRotation.z));
         }
         if (camera) camera->fieldOfView = startFieldOfView + (kPictureFieldOfView - startFieldOfView) * c;
         if (light) light->SetLocalEulerAngles(lightStart + (lightTarget - lightStart) * k);
@@ -144,8 +147,8 @@ Routine Anim::MoveCamera(float targetY, float targetAngle) {
         const float cameraY = cameraTransform ? cameraTransform->position().y : targetY;
         if (std::fabs(targetY - cameraY) >= reelShift && !reelShifted) {
             if (reel)
-                StartOnCoordinator(
-                    ShiftReel(reel->transform(), reel->transform()->position().y + reelShift, duration - elapsed));
+                StartOnCoordinator(ShiftReel(reel->transform(), reel->transform()->position().y + reelShift,
+                                             duration - elapsed));
             reelShifted = true;
         }
         if (t >= 1) break;
@@ -265,7 +268,8 @@ Routine Anim::FillPicture(Ref<spool::Reel> reel, Ref<Picture> pic, bool antiDoub
         const float v = s0.x + (s1.x - s0.x) * Progress(wholeElapsed, wholeDuration);
         body->SetLocalScale(Vector3(v, v, s0.z));
         Vector3 euler = body->localEulerAngles();
-        body->SetLocalEulerAngles(Vector3(euler.x, euler.y + Time::deltaTime() * reel->reelRotateInPicture, euler.z));
+        body->SetLocalEulerAngles(
+            Vector3(euler.x, euler.y + Time::deltaTime() * reel->reelRotateInPicture, euler.z));
         const float p = Progress(stageElapsed, stageDuration);
         pic->Fill(p);
         reel->UpdateWindScale();
@@ -287,7 +291,8 @@ Routine Anim::FillPicture(Ref<spool::Reel> reel, Ref<Picture> pic, bool antiDoub
     body->SetLocalScale(s1);
     reel->UpdateWindScale();
     Haptics::MediumPulse();
-    if (LevelsController* controller = LevelsController::instance.get(); controller && controller->levelCounter == 2)
+    if (LevelsController* controller = LevelsController::instance.get();
+        controller && controller->levelCounter == 2)
         ReviewPromptManager::ShowReviewFlow();
     if (!last && !(preLast && paintsTwo)) {
         LevelsController::ShowWinScreen();
@@ -302,7 +307,8 @@ Routine Anim::FillPicture(Ref<spool::Reel> reel, Ref<Picture> pic, bool antiDoub
     if ((coordinator = instance.get()) && coordinator->repeatPictureFill) co_await FillAgain(pic);
     Haptics::HeavyPulse();
     LevelsController::WinPicture();
-    if ((coordinator = instance.get()) && coordinator->newPicButton) coordinator->newPicButton->SetActive(true);
+    if ((coordinator = instance.get()) && coordinator->newPicButton)
+        coordinator->newPicButton->SetActive(true);
     while ((coordinator = instance.get()) && !coordinator->showNewPic) co_await NextFrame{};
     if (!coordinator) co_return;
     StartOnCoordinator(ZoomCamera(false));
@@ -382,10 +388,12 @@ Routine Anim::FillModel(Ref<spool::Reel> reel) {
         co_return;
     }
     GameObject* partObject = reel->pictureParts[reel->completeAmount].get();
-    Transform* bridgeTransform =
-        partObject && partObject->transform()->childCount() > 0 ? partObject->transform()->GetChild(0) : nullptr;
+    Transform* bridgeTransform = partObject && partObject->transform()->childCount() > 0
+                                     ? partObject->transform()->GetChild(0)
+                                     : nullptr;
     Ref<MeshRenderer> part = partObject ? partObject->GetComponent<MeshRenderer>() : nullptr;
-    Ref<MeshRenderer> bridge = bridgeTransform ? bridgeTransform->gameObject()->GetComponent<MeshRenderer>() : nullptr;
+    Ref<MeshRenderer> bridge =
+        bridgeTransform ? bridgeTransform->gameObject()->GetComponent<MeshRenderer>() : nullptr;
     Bridge* angles = bridgeTransform ? bridgeTransform->gameObject()->GetComponent<Bridge>() : nullptr;
     const float a0 = angles ? angles->startYAngle : 0.0f;
     const float a1 = angles ? angles->angleYDelta : 0.0f;

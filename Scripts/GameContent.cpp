@@ -77,7 +77,8 @@ std::shared_ptr<Material> ReadPictureMaterial(const Json& entry, const fs::path&
     if (entry.contains("texture")) {
         if (!entry["texture"].is_string()) throw FieldError(where + ".texture: expected a PNG file name");
         std::string error;
-        material->mainTexture = Texture::LoadPng((folder / entry["texture"].get<std::string>()).string(), error);
+        material->mainTexture =
+            Texture::LoadPng((folder / entry["texture"].get<std::string>()).string(), error);
         if (!material->mainTexture) throw FieldError(where + ".texture: " + error);
     }
     return material;
@@ -85,7 +86,8 @@ std::shared_ptr<Material> ReadPictureMaterial(const Json& entry, const fs::path&
 
 std::shared_ptr<Sprite> ReadSprite(const Json& entry, const fs::path& folder, const std::string& where) {
     if (!entry.is_object()) throw FieldError(where + ": expected an object, got " + JsonText(entry));
-    if (!entry.contains("name") || !entry["name"].is_string()) throw FieldError(where + ".name: expected a sprite name");
+    if (!entry.contains("name") || !entry["name"].is_string())
+        throw FieldError(where + ".name: expected a sprite name");
     if (!entry.contains("texture") || !entry["texture"].is_string())
         throw FieldError(where + ".texture: expected a PNG file name");
     std::string error;
@@ -120,12 +122,15 @@ std::string LoadMaterialsFile(const fs::path& file, AssetLibrary& library) {
     try {
         const Json& list = json["materials"];
         for (size_t i = 0; i < list.size(); ++i)
-            made.push_back(ReadPictureMaterial(list[i], file.parent_path(), "materials[" + std::to_string(i) + "]"));
+            made.push_back(
+                ReadPictureMaterial(list[i], file.parent_path(), "materials[" + std::to_string(i) + "]"));
         if (json.contains("sprites")) {
-            if (!json["sprites"].is_array()) throw FieldError("sprites: expected an array of {\"name\", \"texture\"}");
+            if (!json["sprites"].is_array())
+                throw FieldError("sprites: expected an array of {\"name\", \"texture\"}");
             const Json& entries = json["sprites"];
             for (size_t i = 0; i < entries.size(); ++i)
-                sprites.push_back(ReadSprite(entries[i], file.parent_path(), "sprites[" + std::to_string(i) + "]"));
+                sprites.push_back(
+                    ReadSprite(entries[i], file.parent_path(), "sprites[" + std::to_string(i) + "]"));
         }
     } catch (const FieldError& e) {
         return label + ": " + e.what();
@@ -146,7 +151,8 @@ std::string GameContent::LoadPictureAssets(const fs::path& contentDir, AssetLibr
         if (!fs::is_directory(folder, ec)) continue;
         for (const auto& entry : fs::directory_iterator(folder, ec)) {
             const std::string name = entry.path().filename().string();
-            if (entry.is_regular_file() && name.size() > kMaterialsSuffix.size() && name.ends_with(kMaterialsSuffix))
+            if (entry.is_regular_file() && name.size() > kMaterialsSuffix.size() &&
+                name.ends_with(kMaterialsSuffix))
                 files.push_back(entry.path());
         }
     }

@@ -28,9 +28,9 @@ public:
     std::vector<Ref<RotatePivot>> pivotsQueue = std::vector<Ref<RotatePivot>>(4);
     /// Per stage: the highlight area, an object with a sprite renderer.
     std::vector<Ref<GameObject>> areas = std::vector<Ref<GameObject>>(4);
-    Ref<Transform> tutorial;     ///< the hand (the progression controller's `tutorial`)
+    Ref<Transform> tutorial;      ///< the hand (the progression controller's `tutorial`)
     RoutineHandle areaCoroutine;  ///< the highlight routine started last
-    int stage = 0;               ///< index of the current stage
+    int stage = 0;                ///< index of the current stage
 
     static Ref<Tutorial> instance;  ///< the running tutorial, empty when none runs
 

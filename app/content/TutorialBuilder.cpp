@@ -16,7 +16,8 @@ namespace {
 /// Where a finger touches the hinge: the centre of its touch collider, else the hinge itself.
 Vector3 TouchPoint(const RotatePivot& pivot) {
     for (BoxCollider* box : pivot.gameObject()->GetComponentsInChildren<BoxCollider>(true))
-        if (box->gameObject()->CompareTag("PivotCollider")) return box->transform()->TransformPoint(box->center);
+        if (box->gameObject()->CompareTag("PivotCollider"))
+            return box->transform()->TransformPoint(box->center);
     return pivot.transform()->position();
 }
 
@@ -37,7 +38,8 @@ std::string TutorialBuilder::Build(GameObject& innerRoot, const std::vector<std:
     const std::shared_ptr<Sprite> ring = AssetLibrary::Global().Find<Sprite>("HighlightArea");
     for (size_t i = 0; i < hinges.size(); ++i) {
         RotatePivot* hinge = FindHinge(innerRoot, hinges[i]);
-        if (!hinge) return "tutorial[" + std::to_string(i) + "]: no hinge \"" + hinges[i] + "\" in the inner level";
+        if (!hinge)
+            return "tutorial[" + std::to_string(i) + "]: no hinge \"" + hinges[i] + "\" in the inner level";
         const Vector3 point = TouchPoint(*hinge);
         // The hand's fingertip rests on the hinge, in front of the strips.
         tutorial->tutorialPositions.push_back(point - origin + Vector3(0, 0, -1.2f));

@@ -20,21 +20,28 @@ namespace {
 namespace fs = std::filesystem;
 
 /// What the demo does: the first three levels played by autoplay, the way a player would, each
-/// won level followed by the win screen's continue (the script language has no loops). Every
+/// won level followed by a finger held at the picture and the win screen's continue (the
+/// script language has no loops). Every
 /// sixth frame is kept.
 constexpr const char* kDemoScript = R"(
 until levels.IsGameStarted == true within 10
 seconds 0.5
 autoplay
-seconds 1
+until levels.FillPicture == true within 5
+hold screen 1.2
+until ui.winScreen == true within 2
+seconds 0.5
 press LevelsController.NextLevel
-frames 1
+until levels.IsGameStarted == false within 3
 until levels.IsGameStarted == true within 10
 seconds 0.5
 autoplay
-seconds 1
+until levels.FillPicture == true within 5
+hold screen 1.2
+until ui.winScreen == true within 2
+seconds 0.5
 press LevelsController.NextLevel
-frames 1
+until levels.IsGameStarted == false within 3
 until levels.IsGameStarted == true within 10
 seconds 0.5
 autoplay

@@ -157,13 +157,13 @@ TEST_F(PictureLoopTest, AChallengePaintsTwoStagesUnlessOneFinishesThePicture) {
         const char* name;
         bool challenge;
         int stage;
-        float hold;           ///< seconds of finger time the fill needs
-        int stageAfter;       ///< FillStage when the fill ends (NextLevel adds one later)
-        float spoolAfter;     ///< spool body scale at the end
+        float hold;        ///< seconds of finger time the fill needs
+        int stageAfter;    ///< FillStage when the fill ends (NextLevel adds one later)
+        float spoolAfter;  ///< spool body scale at the end
         bool finished;
-        float nextHold;       ///< finger time of the next picture's first fill
-        int nextStageAfter;   ///< its FillStage at the end
-        float nextPainted;    ///< what it shows painted
+        float nextHold;      ///< finger time of the next picture's first fill
+        int nextStageAfter;  ///< its FillStage at the end
+        float nextPainted;   ///< what it shows painted
     } rows[] = {
         {"regular", false, 2, 1.05f, 2, 0.1f, false, 0, 0, 0},
         {"challenge", true, 1, 2.05f, 2, 0.1f, false, 0, 0, 0},
@@ -295,7 +295,8 @@ TEST_F(ModelFillTest, EachTapFillsOnePartAndTakesAQuarterOfNinetyPercentOffTheSp
         EXPECT_FLOAT_EQ(OffsetY(parts[i].part), 0);
         EXPECT_FLOAT_EQ(OffsetY(parts[i].bridge), 1);
         // The bridge turns as far as the spool has been emptied: a quarter more each time.
-        EXPECT_NEAR(parts[i].bridge->transform()->localEulerAngles().y, 30 + 90 * 0.25f * float(i + 1), 0.05f);
+        EXPECT_NEAR(parts[i].bridge->transform()->localEulerAngles().y, 30 + 90 * 0.25f * float(i + 1),
+                    0.05f);
         EXPECT_FALSE(Anim::isAnimated);
         EXPECT_FALSE(Anim::coroutine);
     }
