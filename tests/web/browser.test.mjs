@@ -191,6 +191,7 @@ describe("Spool in a phone's browser", () => {
         `${stats.firstFrameMs.toFixed(0)} ms, level playable ${stats.firstPlayableMs.toFixed(0)} ms after the page ` +
         `began loading (wasm SIMD: ${stats.simd})`,
     );
+    await restingHinge(1);
     await shot("level1.png");
   });
 
@@ -225,9 +226,10 @@ describe("Spool in a phone's browser", () => {
     await tap(skip);
     state = await until("the second level sliding in", (d) => d.level.template === "Level02" && d.levels.IsGameStarted === true);
     assert.equal(state.pivots[1].Folded, true);
+    const blue = await restingHinge(1);
     await shot("level2.png");
     // Blue's fold opens when the finger moves away from the strip's root.
-    await swipe(await restingHinge(1), 100, 0);
+    await swipe(blue, 100, 0);
     await until("hinge 1 of the second level unfolding", (d) => d.pivots[1]?.Folded === false, { within: 3000, section: "pivots" });
     const stats = await query("spool_frame_stats");
     t.diagnostic(`frames in the browser: mean update ${stats.meanUpdateMs.toFixed(2)} ms, mean frame interval ${stats.meanFrameMs.toFixed(1)} ms`);
@@ -241,6 +243,20 @@ describe("Spool in a phone's browser", () => {
     assert.equal(state.store.LevelCounter, 2);
     assert.equal(state.level.template, "Level02");
     assert.equal(state.ui.levelCounterText, "Level 2");
+  });
+
+  test("a lost WebGL context brings the game back on the same progress", async () => {
+    const navigated = page.waitForEvent("framenavigated");
+    await page.evaluate(() => {
+      const lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      lose.loseContext();
+      setTimeout(() => lose.restoreContext(), 100);
+    });
+    await navigated;
+    await page.waitForFunction(() => document.body.classList.contains("playing"));
+    const state = await until("the level sliding in again", (d) => d.levels.IsGameStarted === true);
+    assert.equal(state.store.LevelCounter, 2);
+    assert.equal(state.level.template, "Level02");
   });
 
   test("a damaged save is kept aside and play starts fresh with a warning", async () => {
