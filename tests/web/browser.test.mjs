@@ -50,7 +50,7 @@ async function until(what, check, { within = 15000, section = "levels" } = {}) {
     await page.waitForTimeout(50);
   }
   assert.fail(`${what} did not happen within ${within} ms; ${section}: ${JSON.stringify(last?.[section])}; ` +
-    `the page's last lines: ${JSON.stringify(consoleLines.slice(-8))}`);
+    `the page's last lines: ${JSON.stringify(consoleLines.slice(-30))}`);
 }
 
 /// Loads (or reloads) the page and waits for its first frame and the level to slide in.
@@ -63,17 +63,20 @@ async function openGame(reload = false) {
 }
 
 /// Where hinge `n` shows once the board has come to rest (the camera settles for a moment after
-/// a level slides in): two readings a few frames apart that agree to a tenth of a pixel.
-async function restingHinge(n, within = 10000) {
+/// a level slides in): two readings at least three frames apart that agree to a tenth of a pixel.
+async function restingHinge(n, within = 15000) {
   const end = Date.now() + within;
-  let previous = await query("spool_hinge_point", [n]);
+  const reading = async () => ({ point: await query("spool_hinge_point", [n]), frame: (await query("spool_frame_stats")).frames });
+  let previous = await reading();
   while (Date.now() < end) {
-    await page.waitForTimeout(250);
-    const now = await query("spool_hinge_point", [n]);
-    if (now && previous && Math.hypot(now[0] - previous[0], now[1] - previous[1]) < 0.1) return now;
+    await page.waitForTimeout(150);
+    const now = await reading();
+    if (now.frame < previous.frame + 3) continue;
+    const [a, b] = [previous.point, now.point];
+    if (a && b && Math.hypot(a[0] - b[0], a[1] - b[1]) < 0.1) return b;
     previous = now;
   }
-  assert.fail(`hinge ${n} did not come to rest within ${within} ms (last at ${previous})`);
+  assert.fail(`hinge ${n} did not come to rest within ${within} ms (last at ${previous.point})`);
 }
 
 /// Real touch events through the browser's input pipeline, at CSS pixels of the page.
