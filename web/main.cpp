@@ -18,6 +18,7 @@
 #include "platform/backend/web/WebPage.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
+#include "platform/log/Log.h"
 #include "platform/ui/RectTransform.h"
 
 namespace {
@@ -144,6 +145,10 @@ int main() {
         WebPage::ShowError("Spool: " + e);
         return 4;
     }
+    // A long session must not keep every line in memory, and the browser's console shows only
+    // warnings and errors: the game logs a line at every frame of a touch.
+    Log::SetCaptureEnabled(false);
+    Log::SetConsoleMode(ConsoleMode::Quiet);
     // WebAudio starts suspended; the sound system resumes it at the player's first touch.
     game.audio = std::make_unique<OpenAlAudioOutput>();
     game.host->SetAudioOutput(game.audio.get());

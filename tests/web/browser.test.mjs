@@ -50,7 +50,7 @@ async function until(what, check, { within = 15000, section = "levels" } = {}) {
     await page.waitForTimeout(50);
   }
   assert.fail(`${what} did not happen within ${within} ms; ${section}: ${JSON.stringify(last?.[section])}; ` +
-    `the page's last lines: ${JSON.stringify(consoleLines.slice(-8))}`);
+    `the page's last lines: ${JSON.stringify(consoleLines.slice(-30))}`);
 }
 
 /// Loads (or reloads) the page and waits for its first frame and the level to slide in.
@@ -63,17 +63,20 @@ async function openGame(reload = false) {
 }
 
 /// Where hinge `n` shows once the board has come to rest (the camera settles for a moment after
-/// a level slides in): two readings a few frames apart that agree to a tenth of a pixel.
-async function restingHinge(n, within = 10000) {
+/// a level slides in): two readings at least three frames apart that agree to a tenth of a pixel.
+async function restingHinge(n, within = 15000) {
   const end = Date.now() + within;
-  let previous = await query("spool_hinge_point", [n]);
+  const reading = async () => ({ point: await query("spool_hinge_point", [n]), frame: (await query("spool_frame_stats")).frames });
+  let previous = await reading();
   while (Date.now() < end) {
-    await page.waitForTimeout(250);
-    const now = await query("spool_hinge_point", [n]);
-    if (now && previous && Math.hypot(now[0] - previous[0], now[1] - previous[1]) < 0.1) return now;
+    await page.waitForTimeout(150);
+    const now = await reading();
+    if (now.frame < previous.frame + 3) continue;
+    const [a, b] = [previous.point, now.point];
+    if (a && b && Math.hypot(a[0] - b[0], a[1] - b[1]) < 0.1) return b;
     previous = now;
   }
-  assert.fail(`hinge ${n} did not come to rest within ${within} ms (last at ${previous})`);
+  assert.fail(`hinge ${n} did not come to rest within ${within} ms (last at ${previous.point})`);
 }
 
 /// Real touch events through the browser's input pipeline, at CSS pixels of the page.
@@ -191,6 +194,7 @@ describe("Spool in a phone's browser", () => {
         `${stats.firstFrameMs.toFixed(0)} ms, level playable ${stats.firstPlayableMs.toFixed(0)} ms after the page ` +
         `began loading (wasm SIMD: ${stats.simd})`,
     );
+    await restingHinge(1);
     await shot("level1.png");
   });
 
@@ -225,9 +229,10 @@ describe("Spool in a phone's browser", () => {
     await tap(skip);
     state = await until("the second level sliding in", (d) => d.level.template === "Level02" && d.levels.IsGameStarted === true);
     assert.equal(state.pivots[1].Folded, true);
+    const blue = await restingHinge(1);
     await shot("level2.png");
     // Blue's fold opens when the finger moves away from the strip's root.
-    await swipe(await restingHinge(1), 100, 0);
+    await swipe(blue, 100, 0);
     await until("hinge 1 of the second level unfolding", (d) => d.pivots[1]?.Folded === false, { within: 3000, section: "pivots" });
     const stats = await query("spool_frame_stats");
     t.diagnostic(`frames in the browser: mean update ${stats.meanUpdateMs.toFixed(2)} ms, mean frame interval ${stats.meanFrameMs.toFixed(1)} ms`);
@@ -241,6 +246,20 @@ describe("Spool in a phone's browser", () => {
     assert.equal(state.store.LevelCounter, 2);
     assert.equal(state.level.template, "Level02");
     assert.equal(state.ui.levelCounterText, "Level 2");
+  });
+
+  test("a lost WebGL context brings the game back on the same progress", async () => {
+    const navigated = page.waitForEvent("framenavigated");
+    await page.evaluate(() => {
+      const lose = document.getElementById("canvas").getContext("webgl2").getExtension("WEBGL_lose_context");
+      lose.loseContext();
+      setTimeout(() => lose.restoreContext(), 100);
+    });
+    await navigated;
+    await page.waitForFunction(() => document.body.classList.contains("playing"));
+    const state = await until("the level sliding in again", (d) => d.levels.IsGameStarted === true);
+    assert.equal(state.store.LevelCounter, 2);
+    assert.equal(state.level.template, "Level02");
   });
 
   test("a damaged save is kept aside and play starts fresh with a warning", async () => {

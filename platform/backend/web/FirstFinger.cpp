@@ -16,6 +16,10 @@ void FirstFinger::Move(long id, const Vector2& position) {
 void FirstFinger::Up(long id, const Vector2& position) {
     if (followed_ != id) return;
     followed_.reset();
+    // A swipe that begins and lifts between two frames (a slow frame on a busy phone) still
+    // shows its move first: the game sees the finger travel, then lift where it lifted.
+    const Vector2 seen = queue_.empty() ? reported_ : queue_.back().position;
+    if (position != seen) queue_.push_back({FingerPhase::Moved, position});
     latest_ = position;
     queue_.push_back({FingerPhase::Ended, position});
 }
@@ -30,7 +34,7 @@ std::optional<FingerFrame> FirstFinger::NextFrame() {
     if (!queue_.empty()) {
         const Change change = queue_.front();
         queue_.erase(queue_.begin());
-        down_ = change.phase == FingerPhase::Began;
+        down_ = change.phase == FingerPhase::Began || change.phase == FingerPhase::Moved;
         reported_ = change.position;
         return FingerFrame{change.phase, change.position};
     }

@@ -19,7 +19,7 @@ struct FingerFrame {
 /// The first finger down is the one the game follows until it lifts or the browser takes it
 /// away; other fingers are ignored meanwhile. Downs, lifts and cancels are queued as they arrive
 /// and handed out one per frame, so a tap that begins and ends between two frames still reads
-/// began, then ended on the next frame.
+/// began, then ended on the next frame, and a swipe between two frames began, moved, ended.
 class FirstFinger {
 public:
     /// A finger touched the screen (ignored while another one is followed).

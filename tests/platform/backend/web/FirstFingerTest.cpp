@@ -41,6 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
     Touches, FirstFingerCases,
     testing::Values(
         FingerCase{"TapBetweenTwoFrames", [](FirstFinger& f) { f.Down(7, a), f.Up(7, a); }, 3, "began ended -"},
+        FingerCase{"SwipeBetweenTwoFrames", [](FirstFinger& f) { f.Down(7, a), f.Move(7, b), f.Up(7, b); }, 4,
+                   "began moved ended -"},
+        FingerCase{"LiftedAfterItsMoveWasSeen", [](FirstFinger& f) { f.Down(7, a), f.NextFrame(), f.Move(7, b), f.NextFrame(), f.Up(7, b); }, 2,
+                   "ended -"},
         FingerCase{"HeldStill", [](FirstFinger& f) { f.Down(7, a); }, 3, "began stationary stationary"},
         FingerCase{"MovedBeforeItsFirstFrame", [](FirstFinger& f) { f.Down(7, a), f.Move(7, b); }, 3,
                    "began moved stationary"},
@@ -62,6 +66,10 @@ TEST(FirstFinger, FollowsItsFingerWhereverItMovesAndLiftsWhereItLifted) {
     EXPECT_EQ(moved->phase, FingerPhase::Moved);
     EXPECT_EQ(moved->position, b);
     finger.Up(3, Vector2(150, 210));
+    // It travelled on to where it lifted: a move there, then the lift.
+    const auto travelled = finger.NextFrame();
+    EXPECT_EQ(travelled->phase, FingerPhase::Moved);
+    EXPECT_EQ(travelled->position, Vector2(150, 210));
     const auto lifted = finger.NextFrame();
     EXPECT_EQ(lifted->phase, FingerPhase::Ended);
     EXPECT_EQ(lifted->position, Vector2(150, 210));
