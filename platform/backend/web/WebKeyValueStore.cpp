@@ -14,6 +14,10 @@ WebKeyValueStore::WebKeyValueStore(std::unique_ptr<WebStorage> storage, std::str
     Load();
 }
 
+WebKeyValueStore::~WebKeyValueStore() {
+    Save();
+}
+
 std::optional<std::map<std::string, int, std::less<>>> WebKeyValueStore::Parse(const std::string& text,
                                                                               std::string& error) {
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
@@ -73,7 +77,7 @@ void WebKeyValueStore::Write() {
     if (unsaved_ && !refusalReported_) {
         refusalReported_ = true;
         Log::Error("Store " + entry_ + ": the browser refused to keep the progress (storage full or switched off); "
-                   "it is kept in memory and written again at the next change");
+                   "it is kept in memory and written again at the next save");
     }
     if (!unsaved_) refusalReported_ = false;
 }
@@ -88,14 +92,14 @@ void WebKeyValueStore::SetInt(std::string_view key, int value) {
     const auto it = values_.find(key);
     if (it != values_.end() && it->second == value && !unsaved_) return;
     values_[std::string(key)] = value;
-    Write();
+    unsaved_ = true;  // written with the rest of the frame's changes at Save
 }
 
 void WebKeyValueStore::DeleteKey(std::string_view key) {
     const auto it = values_.find(key);
     if (it == values_.end()) return;
     values_.erase(it);
-    Write();
+    unsaved_ = true;
 }
 
 std::vector<std::pair<std::string, int>> WebKeyValueStore::All() const {

@@ -10,21 +10,24 @@
 namespace spool {
 
 /// Keeps every key and value as one JSON object ({"LevelCounter": 3, ...}) in one storage
-/// entry, written whole at every change, so the changes of one save can never be torn apart.
+/// entry. Changes are kept in memory and the entry is written whole at Save, which the game
+/// calls once at the end of every frame, so the changes of one frame can never be torn apart.
 /// An entry that is not such an object (damaged, or written by something else) is copied aside
 /// under "<entry>.damaged-<milliseconds since 1970>" with a warning, and play starts fresh.
 /// A write the browser refuses is kept in memory, reported once, and tried again at every
-/// change and at Save.
+/// Save.
 class WebKeyValueStore final : public KeyValueStore {
 public:
     /// The store in `entry` of `storage` (which it owns).
     WebKeyValueStore(std::unique_ptr<WebStorage> storage, std::string entry = "spool.progress");
+    /// Writes what is not saved yet.
+    ~WebKeyValueStore() override;
 
     std::optional<int> Find(std::string_view key) const override;
     void SetInt(std::string_view key, int value) override;
     void DeleteKey(std::string_view key) override;
     std::vector<std::pair<std::string, int>> All() const override;
-    /// Writes again when the last change did not reach the browser's storage.
+    /// Writes every change since the last save in one write of the entry.
     void Save() override;
 
     /// Whether some change has not reached the browser's storage yet.

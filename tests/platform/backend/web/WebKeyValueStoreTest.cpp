@@ -42,13 +42,18 @@ protected:
     bool refuse = false;
 };
 
-TEST_F(WebKeyValueStoreTest, EveryChangeIsInTheBrowsersStorageWhenItReturns) {
+TEST_F(WebKeyValueStoreTest, AFramesChangesReachTheBrowsersStorageTogetherAtSave) {
     auto store = Open();
     store->SetInt("LevelCounter", 3);
     store->SetInt("LevelNum", -2);
+    EXPECT_EQ(entries.count("spool.progress"), 0u) << "nothing is written before the frame's save";
+    store->Save();
     EXPECT_EQ(entries.at("spool.progress"), R"({"LevelCounter":3,"LevelNum":-2})");
     store->DeleteKey("LevelNum");
-    store.reset();
+    store->SetInt("LevelCounter", 4);
+    EXPECT_EQ(entries.at("spool.progress"), R"({"LevelCounter":3,"LevelNum":-2})");
+    store->SetInt("LevelCounter", 3);
+    store.reset();  // closing saves what is left
 
     auto again = Open();
     EXPECT_EQ(again->GetInt("LevelCounter"), 3);
@@ -59,8 +64,7 @@ TEST_F(WebKeyValueStoreTest, EveryChangeIsInTheBrowsersStorageWhenItReturns) {
 
 TEST_F(WebKeyValueStoreTest, ExtremeIntegersSurviveTheRoundTrip) {
     Open()->SetInt("Low", std::numeric_limits<int>::min());
-    auto store = Open();
-    store->SetInt("High", std::numeric_limits<int>::max());
+    Open()->SetInt("High", std::numeric_limits<int>::max());
     EXPECT_EQ(Open()->GetInt("Low"), std::numeric_limits<int>::min());
     EXPECT_EQ(Open()->GetInt("High"), std::numeric_limits<int>::max());
 }
@@ -79,6 +83,7 @@ TEST_P(DamagedEntry, IsKeptAsideWithAWarningAndPlayStartsFresh) {
     EXPECT_TRUE(Logged(LogLevel::Warning, store->keptAside()));
     // The fresh progress replaces the damaged entry at its first change; the copy stays.
     store->SetInt("LevelCounter", 1);
+    store->Save();
     EXPECT_EQ(entries.at("spool.progress"), R"({"LevelCounter":1})");
     EXPECT_EQ(entries.at(store->keptAside()), damaged);
 }
@@ -103,12 +108,14 @@ TEST_F(WebKeyValueStoreTest, AWriteTheBrowserRefusesIsKeptAndWrittenLater) {
     refuse = true;
     store->SetInt("LevelCounter", 2);
     store->SetInt("LevelNum", 1);
+    store->Save();
+    store->Save();
     EXPECT_TRUE(store->unsaved());
     EXPECT_EQ(store->GetInt("LevelCounter"), 2);
     EXPECT_EQ(entries.count("spool.progress"), 0u);
     int errors = 0;
     for (const LogEntry& e : Log::Captured()) errors += e.level == LogLevel::Error;
-    EXPECT_EQ(errors, 1) << "a refusal is reported once, not at every change";
+    EXPECT_EQ(errors, 1) << "a refusal is reported once, not at every save";
 
     refuse = false;
     store->Save();
@@ -120,8 +127,10 @@ TEST_F(WebKeyValueStoreTest, SettingAnUnsavedValueAgainStillWritesIt) {
     auto store = Open();
     refuse = true;
     store->SetInt("LevelCounter", 2);
+    store->Save();
     refuse = false;
     store->SetInt("LevelCounter", 2);
+    store->Save();
     EXPECT_EQ(entries.at("spool.progress"), R"({"LevelCounter":2})");
 }
 
