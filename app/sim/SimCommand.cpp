@@ -24,6 +24,7 @@ constexpr const char* kUsage =
     "                 [SCRIPT]\n";
 
 struct SimArgs {
+    SimArgs() { host.developer = true; }  // scenarios may use the debug controls unless --player
     HostOptions host;
     long long maxFrames = 200000;
     std::string dumpFile;
