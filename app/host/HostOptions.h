@@ -25,8 +25,9 @@ struct HostOptions {
     /// renderer collects draw lists only.
     bool gpu = false;
     /// Developer mode: the debug controls (objects tagged "DebugControl") stay on screen;
-    /// otherwise every scene start hides them, as a player's build does.
-    bool developer = true;
+    /// otherwise every scene start hides them, as a player's game does (the default; `spool
+    /// sim` turns it on unless given --player, `spool play` only with --dev).
+    bool developer = false;
 };
 
 /// The content folder: $SPOOL_CONTENT_DIR, else the content/ folder of the source tree the

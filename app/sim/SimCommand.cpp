@@ -28,6 +28,7 @@ constexpr const char* kUsage =
 constexpr long long kMostFrames = 1000000000;
 
 struct SimArgs {
+    SimArgs() { host.developer = true; }  // scenarios may use the debug controls unless --player
     HostOptions host;
     long long maxFrames = 200000;
     std::string dumpFile;
