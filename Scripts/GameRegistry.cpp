@@ -20,8 +20,36 @@
 #include "Scripts/Tutorial.h"
 #include "Scripts/UIControl.h"
 #include "platform/serialize/ComponentTypes.h"
+#include "platform/serialize/Controls.h"
 
 namespace spool {
+
+namespace {
+
+template <class T>
+bool IsA(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+}
+
+/// The construction panel's buttons: the touch controller's editing modes and the creator's
+/// strip operations.
+void RegisterConstructionControls() {
+    Controls::Register<TouchController, bool>("TouchController", "LengthMode", &TouchController::LengthMode);
+    Controls::Register<TouchController>("TouchController", "DeleteMode", &TouchController::DeleteMode);
+    Controls::Register<TouchController>("TouchController", "LongDeleteMode", &TouchController::LongDeleteMode);
+    Controls::Register<TouchController>("TouchController", "CancelDeleteMode", &TouchController::CancelDeleteMode);
+    Controls::Register<TouchController, float>("TouchController", "TimeScale", &TouchController::TimeScale);
+    Controls::Register<LevelCreator>("LevelCreator", "CompleteAllLines", &LevelCreator::CompleteAllLines);
+    Controls::Add({"LevelCreator", "CreateLine", 0, &IsA<LevelCreator>,
+                   [](Component& c, const ControlArgument&) { static_cast<LevelCreator&>(c).CreateLine(); }});
+    Controls::Add({"LevelCreator", "CreateColoredLine", 1, &IsA<LevelCreator>,
+                   [](Component& c, const ControlArgument& a) {
+                       static_cast<LevelCreator&>(c).CreateColoredLine(static_cast<LineColor>(std::get<int>(a)));
+                   }});
+    Controls::Register<LevelCreator, int>("LevelCreator", "SetLength", &LevelCreator::SetLength);
+}
+
+}  // namespace
 
 void RegisterGameComponents() {
     // Strips, palette, reel, hinges and towers.
@@ -45,6 +73,7 @@ void RegisterGameComponents() {
     ComponentTypes::Register<MovePoint>("MovePoint");
     ComponentTypes::Register<UIControl>("UIControl");
     ComponentTypes::Register<TESTPartPos>("TESTPartPos");
+    RegisterConstructionControls();
     // Game flow, pictures, camera framing, sound and services.
     RegisterFlowComponents();
 }

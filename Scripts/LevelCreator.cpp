@@ -1,5 +1,7 @@
 #include "Scripts/LevelCreator.h"
 
+#include <algorithm>
+
 #include "Scripts/Line.h"
 #include "Scripts/LineBase.h"
 #include "Scripts/LineCreator.h"
@@ -53,6 +55,10 @@ GameObject* LevelCreator::GetPart(int type) const {
 void LevelCreator::CreateColoredLine(LineColor color) {
     lineColor = color;
     CreateLine();
+}
+
+void LevelCreator::SetLength(int newLength) {
+    length = std::clamp(newLength, kMinPartLength, kMaxPartLength);
 }
 
 Line* LevelCreator::CreateLine() {

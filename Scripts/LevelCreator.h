@@ -41,6 +41,8 @@ public:
     std::vector<Ref<Line>> allLines;
 
     void CreateColoredLine(LineColor color);
+    /// The length of new parts, kept to 1 to 8 (a panel button).
+    void SetLength(int newLength);
     /// A new strip of `length` and `lineColor` at the origin, showing its handles; nullptr when a
     /// template is missing (logged).
     Line* CreateLine();

@@ -37,7 +37,7 @@ struct HandleLook {
 constexpr HandleLook kLooks[] = {
     {"HandlePlus", {0.30f, 0.80f, 0.40f, 1}}, {"HandleSpent", {0.55f, 0.55f, 0.55f, 1}},
     {"HandleFold", {0.98f, 0.62f, 0.18f, 1}}, {"HandleRoot", {0.25f, 0.55f, 0.95f, 1}},
-    {"HandleButton", {0.95f, 0.95f, 0.92f, 1}},
+    {"HandleButton", {0.95f, 0.95f, 0.92f, 1}}, {"EditorBoard", {0.80f, 0.76f, 0.68f, 1}},
 };
 
 /// A unit square in x and y centred on the origin, facing the camera (−z).
@@ -194,8 +194,8 @@ GameObject* MakeMoveHandle(GameObject& templates) {
     AddTile(*rootHandle, {0.5f, 0.2f}, "HandleRoot");
     auto* point = rootHandle->AddComponent<ControlPoint>();
     point->rotateLine = true;
-    AddButton(*move, "-Root", {2.1f, 0, ConstructionKit::kHandleHeight}, false, true, point, {0.45f, 0.12f});
-    AddButton(*move, "+Root", {2.1f, 1, ConstructionKit::kHandleHeight}, true, true, point, {0.45f, 0.12f});
+    AddButton(*move, "-Root", {2.1f, 0, ConstructionKit::kHandleHeight}, false, true, point, {0.45f, 0.3f});
+    AddButton(*move, "+Root", {2.1f, 1, ConstructionKit::kHandleHeight}, true, true, point, {0.45f, 0.3f});
     return move;
 }
 

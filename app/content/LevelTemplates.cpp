@@ -10,6 +10,7 @@
 #include "app/content/Palette.h"
 #include "app/content/PartMeshes.h"
 #include "app/content/TowerBuilder.h"
+#include "app/edit/EditorScene.h"
 #include "app/host/PlatformComponents.h"
 #include "platform/serialize/SceneWriter.h"
 
@@ -108,6 +109,13 @@ int BuildLevelsCommand(int argc, char** argv) {
         std::fprintf(stderr, "spool build-levels: %s\n", error.c_str());
         return 1;
     }
+    // The construction scene is built from the same templates the levels were built with.
+    const std::filesystem::path editor = contentDir / "scenes" / "Editor.scene.json";
+    if (std::string e = EditorScene::Write(editor); !e.empty()) {
+        std::fprintf(stderr, "spool build-levels: %s\n", e.c_str());
+        return 1;
+    }
+    written.push_back(editor);
     for (const auto& file : written) std::printf("%s\n", file.string().c_str());
     return 0;
 }
