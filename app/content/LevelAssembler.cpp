@@ -170,29 +170,17 @@ public:
 
 private:
     Line* MakeStrip(const StripSpec& spec, StripPlaces& places) {
-        LevelCreator& creator = *kit_.levelCreator;
-        creator.length = spec.centre;
-        creator.lineColor = spec.color;
-        creator.partType = PartType::TwoEnded;
-        Line* line = creator.CreateLine();
+        Line* line = LevelAssembler::MakeStrip(*kit_.levelCreator, spec, [this](int n) { Frames(rt_, n); });
         if (!line) return nullptr;
-        Frames(rt_, 1);  // the handles set themselves up on their first frame
         std::vector<std::pair<Side, std::vector<Ref<BendDeformer>>>> sides;
         for (bool right : {true, false}) {
             Side side{(right ? line->RightPlus : line->LeftPlus)->GetComponent<Plus>(), right ? &spec.right : &spec.left,
                       right ? "right" : "left", {}};
-            for (const FoldSpec& fold : *side.folds) {
-                creator.length = fold.length;
-                side.plus->OnTouchDown(false);
-                Frames(rt_, kFramesPerTouch);
-            }
-            for (size_t k = 0; k < side.folds->size(); ++k)
-                if ((*side.folds)[k].turn != 0 && side.plus->MyPoints[k]) TurnCrease(*side.plus->MyPoints[k], (*side.folds)[k].turn);
             std::vector<Ref<BendDeformer>> bends(side.plus->MyBends.begin(), side.plus->MyBends.end());
             side.parts = side.plus->MyParts;
             for (size_t k = 0; k < side.folds->size(); ++k) {
                 const std::string name = side.name + std::to_string(k);
-                places.parts[name] = side.plus->MyParts[k] ? side.plus->MyParts[k]->gameObject() : nullptr;
+                places.parts[name] = side.parts[k] ? side.parts[k]->gameObject() : nullptr;
                 RotatePivot* hinge = bends[k] ? bends[k]->GetComponentInChildren<RotatePivot>(true) : nullptr;
                 places.hinges[name] = hinge ? hinge->gameObject() : nullptr;
             }
@@ -201,9 +189,6 @@ private:
         places.parts["centre"] = line->Root;
         RotatePivot* rootHinge = line->Root->GetComponentInChildren<RotatePivot>(true);
         places.hinges["centre"] = rootHinge ? rootHinge->gameObject() : nullptr;
-        for (ControlPoint* point : line->GetComponentsInChildren<ControlPoint>(true))
-            if (point->rotateLine && spec.angle != 0) point->RotateBend({0, 0, spec.angle});
-        line->transform()->SetPosition(spec.position);
         pending_.push_back({line, &spec, std::move(sides)});
         return line;
     }
@@ -263,6 +248,30 @@ private:
 };
 
 }  // namespace
+
+Line* LevelAssembler::MakeStrip(LevelCreator& creator, const StripSpec& spec, const std::function<void(int)>& frames) {
+    creator.length = spec.centre;
+    creator.lineColor = spec.color;
+    creator.partType = PartType::TwoEnded;
+    Line* line = creator.CreateLine();
+    if (!line) return nullptr;
+    frames(1);  // the handles set themselves up on their first frame
+    for (bool right : {true, false}) {
+        Plus* plus = (right ? line->RightPlus : line->LeftPlus)->GetComponent<Plus>();
+        const auto& folds = right ? spec.right : spec.left;
+        for (const FoldSpec& fold : folds) {
+            creator.length = fold.length;
+            plus->OnTouchDown(false);
+            frames(kFramesPerTouch);
+        }
+        for (size_t k = 0; k < folds.size(); ++k)
+            if (folds[k].turn != 0 && plus->MyPoints[k]) TurnCrease(*plus->MyPoints[k], folds[k].turn);
+    }
+    for (ControlPoint* point : line->GetComponentsInChildren<ControlPoint>(true))
+        if (point->rotateLine && spec.angle != 0) point->RotateBend({0, 0, spec.angle});
+    line->transform()->SetPosition(spec.position);
+    return line;
+}
 
 float LevelAssembler::ShiftFor(float lengthBeyond, float turn) {
     const float b = std::fabs(turn) * kDegrees;

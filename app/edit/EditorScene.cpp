@@ -8,6 +8,7 @@
 #include "Scripts/TouchController.h"
 #include "Scripts/UIControl.h"
 #include "app/content/ConstructionKit.h"
+#include "app/edit/EditorSession.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Runtime.h"
@@ -55,7 +56,7 @@ Image* AddButton(GameObject& canvas, const std::string& label, const Vector2& at
     return image;
 }
 
-void BuildPanel(TouchController& modes, LevelCreator& creator) {
+void BuildPanel(TouchController& modes, LevelCreator& creator, EditorSession& session) {
     GameObject* canvas = GameObject::Create("Panel");
     canvas->AddComponent<Canvas>();
     auto* panel = canvas->AddComponent<UIControl>();
@@ -79,7 +80,8 @@ void BuildPanel(TouchController& modes, LevelCreator& creator) {
         AddButton(*canvas, "+" + LineColorName(color), {x(c % 5), 200.0f - (c / 5) * 100}, {w, h}, &creator,
                   "CreateColoredLine", c);
     }
-    AddButton(*canvas, "Complete", {x(4), 100}, {w, h}, &creator, "CompleteAllLines");
+    AddButton(*canvas, "Complete", {x(3), 100}, {w, h}, &creator, "CompleteAllLines");
+    AddButton(*canvas, "Save", {x(4), 100}, {w, h}, &session, "Save");
 }
 
 }  // namespace
@@ -103,10 +105,13 @@ void EditorScene::Build() {
     GameObject* input = GameObject::Create("Input");
     auto* modes = input->AddComponent<TouchController>();
     input->AddComponent<InputSettings>();
-    BuildPanel(*modes, *kit.levelCreator);
+    GameObject* session = GameObject::Create("Session");
+    auto* file = session->AddComponent<EditorSession>();
+    BuildPanel(*modes, *kit.levelCreator, *file);
 }
 
 std::string EditorScene::Write(const std::filesystem::path& file) {
+    RegisterEditorComponents();
     Runtime rt;
     Build();
     std::vector<const GameObject*> roots;

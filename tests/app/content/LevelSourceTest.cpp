@@ -105,6 +105,7 @@ TEST(LevelSourceTest, EveryShippedSourceWritesBackByteForByte) {
         auto level = LevelSources::Read(file, error);
         ASSERT_TRUE(level) << error;
         const std::string written = LevelSources::Write(*level);
+        EXPECT_EQ(written, ReadFile(file)) << "keep " << file << " in the writer's layout";
         auto again = LevelSources::Parse(written, file, error);
         ASSERT_TRUE(again) << error << "\n" << written;
         EXPECT_EQ(LevelSources::Write(*again), written) << file;
