@@ -80,6 +80,7 @@ void BuildPanel(TouchController& modes, LevelCreator& creator, EditorSession& se
         AddButton(*canvas, "+" + LineColorName(color), {x(c % 5), 200.0f - (c / 5) * 100}, {w, h}, &creator,
                   "CreateColoredLine", c);
     }
+    AddButton(*canvas, "Try", {x(2), 100}, {w, h}, &session, "Try");
     AddButton(*canvas, "Complete", {x(3), 100}, {w, h}, &creator, "CompleteAllLines");
     AddButton(*canvas, "Save", {x(4), 100}, {w, h}, &session, "Save");
 }

@@ -94,6 +94,7 @@ void EditorSession::describe(Fields& f) {
 void RegisterEditorComponents() {
     ComponentTypes::Register<EditorSession>("EditorSession");
     Controls::Register<EditorSession>("EditorSession", "Save", &EditorSession::Save);
+    Controls::Register<EditorSession>("EditorSession", "Try", &EditorSession::Try);
 }
 
 }  // namespace spool

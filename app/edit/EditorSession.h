@@ -22,6 +22,10 @@ public:
     /// Saves the strips (panel button). Refuses, naming them, while any strip still carries
     /// its handles; the source is written whole beside the old file and then replaces it.
     void Save();
+    /// Asks the editor to play the strips as a level in the game scene (panel button); the
+    /// window loop that owns both scenes answers it.
+    void Try() { tryRequested = true; }
+    bool tryRequested = false;
     /// Saves to `file`; returns an error text, empty when both files are written.
     std::string SaveTo(const std::filesystem::path& file);
     /// Makes the strips of inner level 0 of `source` with the tools, handles shown, and takes
