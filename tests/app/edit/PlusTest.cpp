@@ -5,6 +5,11 @@
 #include "Scripts/RotatePivot.h"
 #include "Scripts/UIControl.h"
 #include "Scripts/TESTPartPos.h"
+#include <cmath>
+
+#include "platform/camera/Camera.h"
+#include "platform/camera/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -253,6 +258,85 @@ TEST_F(ConstructionTest, TheDebugAidReportsAPartsMeshCentreAndSize) {
     EXPECT_EQ(lines[lines.size() - 2].text, "Center: (1.50, 2.00, -0.03)");
     EXPECT_EQ(lines.back().text, "Size: (1.00, 1.00, 0.05)");
     EXPECT_LT(math::Distance(marker->transform()->position(), {1.5f, 2, -0.025f}), 1e-4f);
+}
+
+}  // namespace
+}  // namespace spool::testing
+
+namespace spool::testing {
+namespace {
+
+/// A camera looking straight down at the board and the first touch placed at board points.
+class TouchedHandleTest : public ConstructionTest {
+protected:
+    void SetUp() override {
+        ConstructionTest::SetUp();
+        Screen::SetSize(1080, 1920);
+        GameObject* eye = GameObject::Create("Main Camera");
+        eye->tag = "MainCamera";
+        eye->transform()->SetPosition({0, 0, -30});
+        camera = eye->AddComponent<Camera>();
+    }
+    void TearDown() override {
+        Input::SetFrameTouch(nullptr);
+        Screen::Reset();
+        ConstructionTest::TearDown();
+    }
+    void TouchAt(const Vector3& board, TouchPhase phase) {
+        const Vector3 screen = camera->WorldToScreenPoint(board);
+        touch.phase = phase;
+        touch.position = {screen.x, screen.y};
+        Input::SetFrameTouch(&touch);
+    }
+    static Vector3 Turned(const Vector3& p, const Vector3& about, float degrees) {
+        const float a = degrees * 3.14159265f / 180;
+        const Vector3 d = p - about;
+        return about + Vector3(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a), 0);
+    }
+    static float Heading(const Vector3& v) { return std::atan2(v.y, v.x) * 180 / 3.14159265f; }
+
+    Camera* camera = nullptr;
+    Touch touch;
+};
+
+TEST_F(TouchedHandleTest, AFingerTurningRoundAFoldOrbitsItsHandleAndTurnsTheCreaseByHalf) {
+    Line* line = NewStrip(3);
+    Plus* right = Side(line, false);
+    AddFold(right, 3);
+    ControlPoint* point = right->MyPoints[0].get();
+    Transform* bend = right->MyBends[0]->transform();
+    RotatePivot* hinge = bend->GetComponentInChildren<RotatePivot>(true);
+    const Vector3 about{bend->position().x, bend->position().y, 0};
+    const Vector3 start{point->transform()->position().x, point->transform()->position().y, 0};
+    const Quaternion hingeTurn = hinge->transform()->rotation();
+    const float crease = Heading(bend->right());
+
+    EXPECT_NEAR(math::Distance(ControlPoint::TouchPoint(), Vector3(0)), 0, 1e-4f) << "no touch: the origin";
+    TouchAt(start, TouchPhase::Began);
+    EXPECT_LT(math::Distance(ControlPoint::TouchPoint(), start), 1e-3f) << "the point under the finger";
+    ASSERT_TRUE(point->OnTouchDown(false));
+    TouchAt(Turned(start, about, 30), TouchPhase::Moved);
+    point->OnTouchMove();
+    const Vector3 now = point->transform()->position();
+    EXPECT_LT(math::Distance({now.x, now.y, 0}, Turned(start, about, 30)), 1e-3f) << "the handle orbits with the finger";
+    EXPECT_NEAR(Heading(bend->right()) - crease, 15, 0.05f) << "the crease turns by half";
+    EXPECT_GT(std::abs(glm::dot(hinge->transform()->rotation(), hingeTurn)), 1 - 1e-5f) << "the hinge keeps its turn";
+
+    const Vector3 turned = bend->right();
+    point->OnTouchMove();  // the finger has not moved: the measure is unchanged
+    EXPECT_LT(math::Distance(bend->right(), turned), 1e-4f);
+}
+
+TEST_F(TouchedHandleTest, DraggingTheMoveHandleMovesTheStripInTheBoardPlaneOnly) {
+    Line* line = NewStrip(4);
+    line->transform()->SetPosition({0, 0, -0.1f});  // raised a little
+    auto* move = line->GetComponentInChildren<MovePoint>();
+    const Vector3 grip{2, 0, 0};
+    TouchAt(grip, TouchPhase::Began);
+    ASSERT_TRUE(move->OnTouchDown(false));
+    TouchAt(grip + Vector3(1.5f, -2, 0), TouchPhase::Moved);
+    move->OnTouchMove();
+    EXPECT_LT(math::Distance(line->transform()->position(), {1.5f, -2, -0.1f}), 1e-3f);
 }
 
 }  // namespace
