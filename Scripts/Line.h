@@ -12,7 +12,9 @@
 
 namespace spool {
 
+class Plus;
 class Reel;
+class RotatePivot;
 struct CompleteData;
 
 /// The strip component on a strip's object (tagged "Line", named after its colour). Its parts
@@ -61,6 +63,25 @@ public:
     float PartMeshLength() const;
     /// Whether `o` and every object between it and this strip are switched on themselves.
     bool SwitchedOnBelowStrip(const GameObject& o) const;
+
+    // Construction members: used by the construction tools while a strip is being built.
+
+    /// Attaches the handles to a new strip whose centre part `root` is `length` long.
+    void OnCreate(const GameObject& plusPrefab, int length, GameObject* root, const GameObject& movePointPrefab);
+    /// Shows (true) or hides the handles; does nothing when they are already in that state.
+    void SetControl(bool enable);
+    /// Shows this strip's handles and hides every other strip's of the same creator.
+    void ShowControl();
+    void HideControl();
+    /// Turns an edited strip into its playable form: handles gone, hinge colliders on and
+    /// sized, outer parts in their final shapes, hinges turned back into the strip's plane.
+    void CompleteLine();
+    /// Centres the hinge colliders of each side's fold parts over those parts.
+    void SetColliderPos(Plus* left, Plus* right);
+    /// Runs GiveAngle on each pivot in turn, skipping removed ones.
+    Routine SetPivotAngles(std::vector<Ref<RotatePivot>> pivots);
+    /// Takes the pivot's turn about its own y away while its collider keeps its world place.
+    Routine GiveAngle(Ref<RotatePivot> pivot);
 
     void describe(Fields& f) override;
 

@@ -5,6 +5,8 @@
 
 #include "Scripts/LineColors.h"
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Ref.h"
 #include "platform/serialize/IValidated.h"
 
 namespace spool {
@@ -20,6 +22,17 @@ public:
 
     /// Construction mode: hinges set themselves up on their first frame instead of at creation.
     bool isInEditor = true;
+    /// The template's first children after CreateLine.
+    std::vector<Ref<GameObject>> parts = std::vector<Ref<GameObject>>(5);
+    /// Folds to keep on each side, 0 to 2.
+    int leftFolds = 2;
+    int rightFolds = 2;
+    /// Colour of the strip made from the template.
+    LineColor color = LineColor::Red;
+    /// The centre hinge while CutLine runs.
+    Ref<Transform> rpChild;
+    /// The full strip template: left end, left fold, centre, right fold and right end parts.
+    Ref<GameObject> linePrefab;
     /// The palette, indexed by LineColor value; starts with five empty entries.
     std::vector<LineMaterial> materials = std::vector<LineMaterial>(5);
 
@@ -38,6 +51,14 @@ public:
     /// Gives the first five children of a strip the face and back materials of the strip's
     /// colour (clamped into the palette like ColorPart).
     void ColorLine(Transform* line) const;
+
+    /// A coloured, named copy of the full template cut down to `leftFolds` and `rightFolds`;
+    /// nullptr without a template.
+    GameObject* CreateLine();
+    /// Removes the parts of the folds not kept, moving the kept ones into place.
+    void CutLine(Transform* line);
+    /// Removes the bends of the folds not kept.
+    void DeleteBends(Transform* line);
 
     void describe(Fields& f) override;
     std::string Validate() const override;

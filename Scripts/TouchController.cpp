@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "Scripts/Anim.h"
+#include "Scripts/ControlPoint.h"
 #include "Scripts/ITouchable.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/RotatePivot.h"
@@ -327,15 +328,17 @@ void TouchController::LengthMode(bool enable) {
 }
 
 void TouchController::DeleteMode() {
-    // The editing handles' delete mode joins here once the construction handles exist.
+    ControlPoint::DeleteMode();
 }
 
 void TouchController::LongDeleteMode() {
     longDelete = true;
+    ControlPoint::deleteMode = true;
 }
 
 void TouchController::CancelDeleteMode() {
     longDelete = false;
+    ControlPoint::deleteMode = false;
 }
 
 void TouchController::TimeScale(float scale) {

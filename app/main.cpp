@@ -5,6 +5,7 @@
 
 #include "app/content/LevelTemplates.h"
 #include "app/demo/DemoCommand.h"
+#include "app/edit/EditCommand.h"
 #include "app/play/PlayCommand.h"
 #include "app/sim/SimCommand.h"
 #include "app/solve/SolveCommand.h"
@@ -19,7 +20,8 @@ int Usage(FILE* out) {
                  "                                  (spool sim --help lists its options)\n"
                  "  solve [--moves] [LEVEL...]      the fewest moves that win each level, found by playing\n"
                  "  demo [--out DIR]                the self-playing demo, headless, frames to out/demo\n"
-                 "  build-levels [--content DIR]    regenerate the level templates in content/levels\n"
+                 "  edit [LEVEL]                    the construction scene in a window, editing a level source\n"
+                 "  build-levels [--content DIR]    rebuild the level templates from their sources\n"
                  "  --version                       print the version\n");
     return out == stderr ? 2 : 0;
 }
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
     if (cmd == "sim") return spool::sim::SimCommand(argc - 1, argv + 1);
     if (cmd == "solve") return spool::SolveCommand(argc - 1, argv + 1);
     if (cmd == "demo") return spool::DemoCommand(argc - 1, argv + 1);
+    if (cmd == "edit") return spool::EditCommand(argc - 1, argv + 1);
     if (cmd == "build-levels") return spool::BuildLevelsCommand(argc - 1, argv + 1);
     if (cmd == "play") return spool::PlayCommand(argc - 1, argv + 1);
     std::fprintf(stderr, "spool: unknown command '%s'\n", cmd.c_str());

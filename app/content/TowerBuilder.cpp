@@ -21,15 +21,6 @@ namespace {
 
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
 
-/// The object named `name` in the subtree of `root`, or nullptr.
-GameObject* FindNamed(GameObject& root, const std::string& name) {
-    GameObject* found = nullptr;
-    root.ForEachInSubtree([&](GameObject* o) {
-        if (!found && o->name == name) found = o;
-    });
-    return found;
-}
-
 /// The lift along the curve's z: up, level over the crossing, down, and nothing from 0.95 on
 /// (the deformer reads its last sample at 31/32).
 AnimationCurve LiftCurve() {
@@ -49,16 +40,16 @@ struct TowerStrip {
 };
 
 std::string Resolve(const TowerStripSpec& spec, const std::vector<GameObject*>& strips,
-                    const std::string& field, TowerStrip& out) {
+                    const TowerBuilder::PlaceFinder& find, const std::string& field, TowerStrip& out) {
     if (spec.strip < 0 || spec.strip >= static_cast<int>(strips.size()))
         return field + ".strip: no strip " + std::to_string(spec.strip) + " in the inner level";
     out.strip = strips[static_cast<size_t>(spec.strip)];
-    GameObject* hinge = FindNamed(*out.strip, spec.hinge);
+    GameObject* hinge = find(spec.strip, spec.hinge, true);
     out.hinge = hinge ? hinge->GetComponent<RotatePivot>() : nullptr;
     if (!out.hinge) return field + ".hinge: the strip has no hinge \"" + spec.hinge + "\"";
     if (spec.parts.empty()) return field + ".parts: name the parts that pass under the tower";
     for (const std::string& name : spec.parts) {
-        GameObject* part = FindNamed(*out.strip, name);
+        GameObject* part = find(spec.strip, name, false);
         Deformable* deformable = part ? part->GetComponent<Deformable>() : nullptr;
         if (!deformable) return field + ".parts: the strip has no part \"" + name + "\"";
         out.parts.push_back(deformable);
@@ -104,12 +95,12 @@ void TowerBuilder::RegisterMaterial(AssetLibrary& library) {
 }
 
 std::string TowerBuilder::Build(const TowerSpec& spec, GameObject& innerRoot,
-                                const std::vector<GameObject*>& strips) {
+                                const std::vector<GameObject*>& strips, const PlaceFinder& find) {
     if (spec.strips.size() != 2)
         return "strips: a tower holds two crossing strips, got " + std::to_string(spec.strips.size());
     std::vector<TowerStrip> held(spec.strips.size());
     for (size_t i = 0; i < spec.strips.size(); ++i)
-        if (auto e = Resolve(spec.strips[i], strips, "strips[" + std::to_string(i) + "]", held[i]);
+        if (auto e = Resolve(spec.strips[i], strips, find, "strips[" + std::to_string(i) + "]", held[i]);
             !e.empty())
             return e;
     if (held[0].strip == held[1].strip) return "strips[1].strip: a strip cannot cross itself";

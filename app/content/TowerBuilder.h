@@ -1,31 +1,17 @@
 #pragma once
 // Builds a curve tower over the crossing of two strips of an inner level: its trigger box, its
 // body, its configuration and the curves that lift the strip on top over the one below.
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "app/content/LevelSource.h"
 
 #include "platform/core/Asset.h"
 #include "platform/core/GameObject.h"
 #include "platform/math/Math.h"
 
 namespace spool {
-
-/// One strip passing through a tower.
-struct TowerStripSpec {
-    /// Index of the strip in its inner level.
-    int strip = 0;
-    /// Name of the strip's hinge whose collider lies in the tower ("RootHinge", "HingeR0", ...).
-    std::string hinge = "RootHinge";
-    /// Names of the strip's parts that pass under the tower; each runs along the strip.
-    std::vector<std::string> parts{"Root"};
-};
-
-/// A tower as a level describes it: where it stands (inner level space) and the strips passing
-/// through it, topmost first. The strips cross at the tower's centre.
-struct TowerSpec {
-    Vector3 position{0};
-    std::vector<TowerStripSpec> strips;
-};
 
 /// Builds towers in the layout the strips expect: a box trigger the hinge colliders of the
 /// crossing meet, an open frame for a body, and per strip a curve-displace deformer ("Curve
@@ -48,10 +34,14 @@ public:
     /// Adds the body material to `library`.
     static void RegisterMaterial(AssetLibrary& library = AssetLibrary::Global());
 
+    /// The object a level source names on a built strip: a hinge or a part ("centre",
+    /// "right0", ...), or nullptr.
+    using PlaceFinder = std::function<GameObject*(int strip, const std::string& place, bool hinge)>;
+
     /// Adds the tower under `innerRoot`; `strips` are the inner level's built strips in order.
     /// Returns an error naming the field, or empty.
-    static std::string Build(const TowerSpec& spec, GameObject& innerRoot,
-                             const std::vector<GameObject*>& strips);
+    static std::string Build(const TowerSpec& spec, GameObject& innerRoot, const std::vector<GameObject*>& strips,
+                             const PlaceFinder& find);
 };
 
 }  // namespace spool

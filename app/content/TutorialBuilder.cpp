@@ -21,15 +21,10 @@ Vector3 TouchPoint(const RotatePivot& pivot) {
     return pivot.transform()->position();
 }
 
-RotatePivot* FindHinge(GameObject& root, const std::string& name) {
-    for (RotatePivot* pivot : root.GetComponentsInChildren<RotatePivot>(true))
-        if (pivot->gameObject()->name == name) return pivot;
-    return nullptr;
-}
 
 }  // namespace
 
-std::string TutorialBuilder::Build(GameObject& innerRoot, const std::vector<std::string>& hinges) {
+std::string TutorialBuilder::Build(GameObject& innerRoot, const std::vector<GameObject*>& hinges) {
     auto* tutorial = innerRoot.AddComponent<Tutorial>();
     tutorial->tutorialPositions.clear();
     tutorial->pivotsQueue.clear();
@@ -37,9 +32,8 @@ std::string TutorialBuilder::Build(GameObject& innerRoot, const std::vector<std:
     const Vector3 origin = innerRoot.transform()->position();
     const std::shared_ptr<Sprite> ring = AssetLibrary::Global().Find<Sprite>("HighlightArea");
     for (size_t i = 0; i < hinges.size(); ++i) {
-        RotatePivot* hinge = FindHinge(innerRoot, hinges[i]);
-        if (!hinge)
-            return "tutorial[" + std::to_string(i) + "]: no hinge \"" + hinges[i] + "\" in the inner level";
+        RotatePivot* hinge = hinges[i] ? hinges[i]->GetComponent<RotatePivot>() : nullptr;
+        if (!hinge) return "tutorial[" + std::to_string(i) + "]: the strip has no hinge there";
         const Vector3 point = TouchPoint(*hinge);
         // The hand's fingertip rests on the hinge, in front of the strips.
         tutorial->tutorialPositions.push_back(point - origin + Vector3(0, 0, -1.2f));

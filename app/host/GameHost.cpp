@@ -6,6 +6,7 @@
 #include "Scripts/GameContent.h"
 #include "Scripts/GameRegistry.h"
 #include "app/content/LevelTemplates.h"
+#include "app/edit/EditorSession.h"
 #include "Scripts/GameStore.h"
 #include "Scripts/StoredValueCheck.h"
 #include "app/host/PlatformComponents.h"
@@ -127,6 +128,7 @@ std::string GameHost::Boot() {
     Screen::SetSize(options_.width, options_.height);
     RegisterPlatformComponents();
     RegisterGameComponents();
+    RegisterEditorComponents();
     if (std::string e = LoadContent(); !e.empty()) return contentError_ = e;
 
     runtime_ = std::make_unique<Runtime>();

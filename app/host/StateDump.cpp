@@ -1,5 +1,7 @@
 #include "app/host/StateDump.h"
 
+#include "Scripts/LevelCreator.h"
+#include "app/edit/EditorLevel.h"
 #include "app/host/GameHost.h"
 #include "platform/audio/NullAudioOutput.h"
 #include "platform/camera/Camera.h"
@@ -54,6 +56,16 @@ nlohmann::json DumpState(const GameHost& host) {
                         {"reviewRequests", StoreReview::reviewRequests()},
                         {"reviewLaunches", StoreReview::reviewLaunches()}};
     dump["camera"] = CameraSection();
+    // In the construction scene: the level its strips describe, as a level source would say it.
+    if (LevelCreator* creator = rt ? rt->FindObjectOfType<LevelCreator>() : nullptr) {
+        const LevelSource level = EditorLevel::Read(*creator, "Edited", 10);
+        nlohmann::json strips = nlohmann::json::array();
+        for (const StripSpec& s : level.innerLevels[0].strips)
+            strips.push_back({{"color", LineColorName(s.color)}, {"centre", s.centre}, {"left", s.left.size()},
+                              {"right", s.right.size()}, {"x", s.position.x}, {"y", s.position.y}, {"angle", s.angle}});
+        dump["editor"] = {{"strips", strips}, {"uncompleted", EditorLevel::Uncompleted(*creator)},
+                          {"source", LevelSources::Write(level)}};
+    }
     DumpGameState(dump);
     return dump;
 }

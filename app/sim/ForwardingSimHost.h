@@ -10,6 +10,8 @@ public:
     void Step(const std::optional<TouchEvent>& t) override { inner_.Step(t); }
     nlohmann::json Dump() override { return inner_.Dump(); }
     std::optional<Vector2> PivotScreenPoint(int i) override { return inner_.PivotScreenPoint(i); }
+    std::optional<Vector2> ObjectScreenPoint(const std::string& p) override { return inner_.ObjectScreenPoint(p); }
+    bool ClickButton(const std::string& p) override { return inner_.ClickButton(p); }
     Vector2 ScreenSize() override { return inner_.ScreenSize(); }
     float FrameTime() override { return inner_.FrameTime(); }
     std::string Press(const std::string& n) override { return inner_.Press(n); }

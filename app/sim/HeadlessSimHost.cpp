@@ -3,7 +3,10 @@
 #include "app/host/StateDump.h"
 #include "platform/input/ScriptedTouchSource.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/camera/Camera.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
 #include "platform/serialize/ComponentTypes.h"
 #include "platform/serialize/Controls.h"
 #include "platform/ui/Button.h"
@@ -33,6 +36,48 @@ std::optional<Vector2> HeadlessSimHost::PivotScreenPoint(int index) {
     if (index < 0 || index >= static_cast<int>(pivots.size())) return std::nullopt;
     const auto& screen = pivots[index]["screen"];
     return Vector2(screen[0].get<float>(), screen[1].get<float>());
+}
+
+namespace {
+
+/// The active object at a '/'-separated path of names from a root of the active scene.
+Transform* FindActive(Runtime* rt, const std::string& path) {
+    if (!rt || path.empty()) return nullptr;
+    const size_t slash = path.find('/');
+    const std::string rootName = path.substr(0, slash);
+    for (const auto& owned : rt->activeScene().roots()) {
+        GameObject* root = owned.get();
+        if (root->name != rootName || !root->activeInHierarchy()) continue;
+        Transform* t = slash == std::string::npos ? root->transform() : root->transform()->Find(path.substr(slash + 1));
+        if (t && t->gameObject()->activeInHierarchy()) return t;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool HeadlessSimHost::ClickButton(const std::string& path) {
+    Transform* t = FindActive(game_.runtime(), path);
+    Button* button = t ? t->GetComponent<Button>() : nullptr;
+    if (!button) return false;
+    button->Click();
+    game_.Step();
+    return true;
+}
+
+std::optional<Vector2> HeadlessSimHost::ObjectScreenPoint(const std::string& path) {
+    Camera* camera = Camera::main();
+    Transform* t = camera ? FindActive(game_.runtime(), path) : nullptr;
+    if (!t) return std::nullopt;
+    // A UI element is touched at the middle of its rectangle on the screen.
+    if (auto* rect = t->GetComponent<RectTransform>()) {
+        const Vector4 r = rect->ScreenRect(game_.options().width, game_.options().height);
+        return Vector2(r.x + r.z / 2, r.y + r.w / 2);
+    }
+    Vector3 at = t->position();
+    if (auto* collider = t->gameObject()->GetComponentInChildren<Collider>()) at = collider->bounds().center;
+    const Vector3 screen = camera->WorldToScreenPoint(at);
+    return Vector2(screen.x, screen.y);
 }
 
 Vector2 HeadlessSimHost::ScreenSize() {

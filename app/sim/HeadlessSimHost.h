@@ -15,6 +15,8 @@ public:
     void Step(const std::optional<TouchEvent>& touch) override;
     nlohmann::json Dump() override;
     std::optional<Vector2> PivotScreenPoint(int index) override;
+    std::optional<Vector2> ObjectScreenPoint(const std::string& path) override;
+    bool ClickButton(const std::string& path) override;
     Vector2 ScreenSize() override;
     float FrameTime() override;
     std::string Press(const std::string& name) override;

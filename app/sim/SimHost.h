@@ -26,6 +26,18 @@ public:
     virtual nlohmann::json Dump() = 0;
     /// Screen point of hinge `index` of the level being played, or nullopt when there is none.
     virtual std::optional<Vector2> PivotScreenPoint(int index) = 0;
+    /// Screen point of the object at `path` ('/'-separated names from a scene root): the centre
+    /// of its first collider (the part a finger touches), else its position; nullopt when the
+    /// path names no active object.
+    virtual std::optional<Vector2> ObjectScreenPoint(const std::string& path) {
+        (void)path;
+        return std::nullopt;
+    }
+    /// Clicks the UI button at `path` as a tap on it would; false when it is no active button.
+    virtual bool ClickButton(const std::string& path) {
+        (void)path;
+        return false;
+    }
     virtual Vector2 ScreenSize() = 0;
     virtual float FrameTime() = 0;
     /// Invokes the control bound under `name`; returns an error text, empty when done.

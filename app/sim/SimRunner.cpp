@@ -70,6 +70,9 @@ RunResult SimRunner::Execute(const Command& c) {
         case K::HoldPivot:
         case K::SwipePivot:
             return Gesture(c);
+        case K::TapObject:
+        case K::DragObject:
+            return ObjectGesture(c);
         case K::HoldScreen:
             return Hold(host_.ScreenSize() * 0.5f, c.numbers[0]);
         case K::Press:
@@ -127,6 +130,25 @@ RunResult SimRunner::Hold(Vector2 at, double seconds) {
 RunResult SimRunner::Tap(Vector2 at) {
     if (!Step(TouchEvent{TouchEvent::Phase::Began, at})) return FrameLimit();
     if (!Step(TouchEvent{TouchEvent::Phase::Ended, at})) return FrameLimit();
+    return {};
+}
+
+RunResult SimRunner::ObjectGesture(const Command& c) {
+    // A panel button is clicked as the finger's tap on it would click it (one frame).
+    if (c.kind == Command::Kind::TapObject && host_.ClickButton(c.word)) return {};
+    auto at = host_.ObjectScreenPoint(c.word);
+    if (!at) return {kBadArguments, AtLine(c.line, "there is no active object '" + c.word + "' to touch")};
+    if (!Step(TouchEvent{TouchEvent::Phase::Began, *at})) return FrameLimit();
+    Vector2 end = *at;
+    if (c.kind == Command::Kind::DragObject) {
+        const Vector2 delta(float(c.numbers[0]), float(c.numbers[1]));
+        const int steps = static_cast<int>(c.numbers[2]);
+        for (int i = 1; i <= steps; ++i) {
+            end = *at + delta * (float(i) / float(steps));
+            if (!Step(TouchEvent{TouchEvent::Phase::Moved, end})) return FrameLimit();
+        }
+    }
+    if (!Step(TouchEvent{TouchEvent::Phase::Ended, end})) return FrameLimit();
     return {};
 }
 

@@ -37,6 +37,8 @@ private:
     RunResult Until(const Command& c);
     RunResult Expect(const Command& c);
     RunResult Gesture(const Command& c);
+    /// `tap object PATH` and `drag object PATH DX DY FRAMES`: touches on a named object.
+    RunResult ObjectGesture(const Command& c);
     RunResult Hold(Vector2 at, double seconds);
     RunResult FrameLimit() const;
     /// Plays the current level (or with `inner` only its current inner level) by tapping the

@@ -55,8 +55,9 @@ const std::map<std::string, Verb>& Verbs() {
     static const std::map<std::string, Verb> verbs = {
         {"frames", {Command::Kind::Frames, 1, 1}},       {"seconds", {Command::Kind::Seconds, 1, 1}},
         {"until", {Command::Kind::Until, 3, 5}},         {"expect", {Command::Kind::Expect, 3, 3}},
-        {"touch", {Command::Kind::Touch, 1, 3}},         {"tap", {Command::Kind::TapPivot, 2, 2}},
+        {"touch", {Command::Kind::Touch, 1, 3}},         {"tap", {Command::Kind::TapPivot, 2, 3}},
         {"hold", {Command::Kind::HoldPivot, 2, 3}},      {"swipe", {Command::Kind::SwipePivot, 4, 5}},
+        {"drag", {Command::Kind::DragObject, 4, 5}},
         {"press", {Command::Kind::Press, 1, 1}},         {"relaunch", {Command::Kind::Relaunch, 0, 0}},
         {"dump", {Command::Kind::Dump, 1, 1}},           {"autoplay", {Command::Kind::Autoplay, 0, 1}},
         {"screenshot", {Command::Kind::Screenshot, 1, 1}},
@@ -142,9 +143,24 @@ std::string ParseArguments(const std::vector<std::string>& w, Command& c) {
             return "";
         }
         case K::TapPivot:
-            if (w[1] != "pivot") return "expected 'tap pivot N'";
+            if (w[1] == "object" && w.size() == 3) {
+                c.kind = K::TapObject;
+                c.word = w[2];
+                return "";
+            }
+            if (w[1] != "pivot" || w.size() != 3) return "expected 'tap pivot N' or 'tap object PATH'";
             if (std::string e = ParseNumbers(w, 2, c, true); !e.empty()) return e;
             return InRange("the hinge number", c.numbers[0], 0, kMostPivot);
+        case K::DragObject:
+            if (w[1] != "object") return "expected 'drag object PATH DX DY [FRAMES]'";
+            c.word = w[2];
+            if (std::string e = ParseNumbers(w, 3, c, false); !e.empty()) return e;
+            if (c.numbers.size() == 2) c.numbers.push_back(6);
+            for (int i = 0; i < 2; ++i)
+                if (std::string e = InRange("a drag distance", c.numbers[i], -kMostPixels, kMostPixels); !e.empty())
+                    return e;
+            if (c.numbers[2] != std::floor(c.numbers[2])) return "FRAMES must be a whole number of at least 1";
+            return InRange("the drag's frames", c.numbers[2], 1, kMostFrames);
         case K::HoldPivot:
             if (w[1] == "screen") {
                 c.kind = K::HoldScreen;
@@ -179,6 +195,7 @@ std::string ParseArguments(const std::vector<std::string>& w, Command& c) {
             return "";
         case K::Relaunch:
         case K::HoldScreen:
+        case K::TapObject:
             return "";
     }
     return "";

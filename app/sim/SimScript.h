@@ -29,6 +29,8 @@ struct Command {
         TapPivot,
         HoldPivot,
         SwipePivot,
+        TapObject,
+        DragObject,
         HoldScreen,
         Press,
         Relaunch,

@@ -1,5 +1,5 @@
-// The shipped level templates: the committed files are what the generator writes, they load
-// and validate, and every strip is whole and lies on the board.
+// The shipped level templates: the committed files are what the construction tools build from
+// the level sources, they load and validate, and every strip is whole and lies on the board.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +36,7 @@ std::string ReadFile(const fs::path& file) {
 }
 
 float FlatLength(const StripSpec& spec) {
-    float sum = static_cast<float>(spec.rootLength);
+    float sum = static_cast<float>(spec.centre);
     for (const auto* side : {&spec.right, &spec.left})
         for (const FoldSpec& fold : *side) sum += static_cast<float>(fold.length);
     return sum;
@@ -54,6 +54,12 @@ protected:
         RegisterGameComponents();
         ASSERT_EQ(LevelTemplates::RegisterAssets(ContentDir()), "");
     }
+    static std::vector<LevelSource> Sources() {
+        std::string error;
+        std::vector<LevelSource> sources = LevelTemplates::ReadSources(ContentDir() / "levels", error);
+        EXPECT_EQ(error, "");
+        return sources;
+    }
     static LoadResult Load(const std::string& name) {
         return SceneReader::ReadPrefabFile(ContentDir() / "levels" / (name + ".prefab.json"));
     }
@@ -62,17 +68,20 @@ protected:
 TEST_F(LevelTemplatesTest, RegeneratingTheTemplatesGivesTheCommittedFiles) {
     const fs::path out = fs::path(::testing::TempDir()) / "spool-levels";
     fs::create_directories(out);
-    ASSERT_EQ(LevelTemplates::WriteAll(out), "");
-    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+    std::string error;
+    const auto written = LevelTemplates::WriteAll(ContentDir() / "levels", out, error);
+    ASSERT_EQ(error, "");
+    ASSERT_EQ(written.size(), Sources().size());
+    for (const LevelSource& spec : Sources()) {
         const std::string file = spec.name + ".prefab.json";
         EXPECT_TRUE(ReadFile(out / file) == ReadFile(ContentDir() / "levels" / file))
-            << file << " differs from what the generator writes (" << (out / file).string()
+            << file << " differs from what the tools build from its source (" << (out / file).string()
             << "); run `spool build-levels` and commit the result";
     }
 }
 
 TEST_F(LevelTemplatesTest, TheCatalogueHoldsAGentleStartTwoInnerLevelsAndWinnableChallenges) {
-    const auto catalogue = LevelTemplates::Catalogue();
+    const auto catalogue = Sources();
     int regular = 0, challenges = 0;
     bool twoInner = false;
     for (const auto& spec : catalogue) {
@@ -97,7 +106,7 @@ TEST_F(LevelTemplatesTest, TheCatalogueHoldsAGentleStartTwoInnerLevelsAndWinnabl
 }
 
 TEST_F(LevelTemplatesTest, EveryTemplateLoadsAndValidates) {
-    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+    for (const LevelSource& spec : Sources()) {
         LoadResult loaded = Load(spec.name);
         ASSERT_TRUE(loaded.ok()) << loaded.error;
         ASSERT_EQ(loaded.roots.size(), 1u);
@@ -111,7 +120,7 @@ TEST_F(LevelTemplatesTest, EveryTemplateLoadsAndValidates) {
 }
 
 TEST_F(LevelTemplatesTest, EveryStripIsWholeAndLiesFlatOnTheBoard) {
-    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+    for (const LevelSource& spec : Sources()) {
         LoadResult loaded = Load(spec.name);
         ASSERT_TRUE(loaded.ok()) << loaded.error;
         auto* level = loaded.roots[0]->GetComponent<MainLevel>();
@@ -139,7 +148,7 @@ TEST_F(LevelTemplatesTest, EveryStripIsWholeAndLiesFlatOnTheBoard) {
 }
 
 TEST_F(LevelTemplatesTest, FoldedStripsStayOnTheBoardAndAboveIt) {
-    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+    for (const LevelSource& spec : Sources()) {
         Runtime rt;
         std::string error;
         auto root = LevelTemplates::Build(spec, error);
@@ -158,7 +167,7 @@ TEST_F(LevelTemplatesTest, FoldedStripsStayOnTheBoardAndAboveIt) {
 }
 
 TEST_F(LevelTemplatesTest, ALoadedTemplateFoldsExactlyLikeTheBuiltOne) {
-    for (const LevelTemplateSpec& spec : LevelTemplates::Catalogue()) {
+    for (const LevelSource& spec : Sources()) {
         Runtime rt;
         std::string error;
         GameObject* built = rt.activeScene().AddRoot(LevelTemplates::Build(spec, error));
@@ -188,11 +197,11 @@ TEST_F(LevelTemplatesTest, ALoadedTemplateFoldsExactlyLikeTheBuiltOne) {
 }
 
 TEST_F(LevelTemplatesTest, ABadStripNamesTheTemplateAndTheStrip) {
-    LevelTemplateSpec spec{"Broken", false, {{{StripSpec{}}, 5}}};
+    LevelSource spec{"Broken", false, {InnerLevelSpec{5, {StripSpec{}}, {}, {}}}};
     spec.innerLevels[0].strips[0].right = {{0}};
     std::string error;
     EXPECT_EQ(LevelTemplates::Build(spec, error), nullptr);
-    EXPECT_EQ(error, "Broken: innerLevels[0].strips[0].right[0].length: a part is 1 to 12 units long, got 0");
+    EXPECT_EQ(error, "Broken: innerLevels[0].strips[0].right[0].length: must be 1 to 8, got 0");
 }
 
 }  // namespace
@@ -203,26 +212,27 @@ namespace {
 
 /// Two strips crossing at the origin: A along x through its root, B across it with its first
 /// right flap folded over the crossing; a tower stands there, A on top.
-LevelTemplateSpec Crossing() {
+LevelSource Crossing() {
     StripSpec a;
     a.color = LineColor::Red;
-    a.rootLength = 6;
+    a.centre = 6;
     a.right = {{2}};
     a.position = {-3, 0, 0};
     StripSpec b;
     b.color = LineColor::Green;
-    b.rootLength = 4;
+    b.centre = 4;
     b.right = {{2}};
     b.position = {0, -2.5f, 0};
     b.angle = 90;
     TowerSpec tower;
-    tower.strips = {{0, "RootHinge", {"Root"}}, {1, "HingeR0", {"Root", "PartR0"}}};
-    return {"Crossing", false, {{{a, b}, 5, {tower}}}};
+    tower.strips = {{0, "centre", {"centre"}}, {1, "right0", {"centre", "right0"}}};
+    return {"Crossing", false, {InnerLevelSpec{5, {a, b}, {tower}, {}}}};
 }
 
 TEST(LevelTemplatesTowerTest, EachStripsTowerCurveIsListedLastOnTheOtherStripsTowerParts) {
     RegisterPlatformComponents();
     RegisterGameComponents();
+    ASSERT_EQ(LevelTemplates::RegisterAssets(fs::path(SPOOL_SOURCE_DIR) / "content"), "");
     std::string error;
     auto root = LevelTemplates::Build(Crossing(), error);
     ASSERT_NE(root, nullptr) << error;
@@ -267,15 +277,15 @@ TEST(LevelTemplatesTowerTest, ABadTowerNamesTheTemplateTheTowerAndTheField) {
         {[](TowerSpec& t) { t.strips.pop_back(); }, "strips: a tower holds two crossing strips, got 1"},
         {[](TowerSpec& t) { t.strips[1].strip = 5; }, "strips[1].strip: no strip 5 in the inner level"},
         {[](TowerSpec& t) { t.strips[1].strip = 0; }, "strips[1].strip: a strip cannot cross itself"},
-        {[](TowerSpec& t) { t.strips[1].hinge = "HingeR7"; },
-         "strips[1].hinge: the strip has no hinge \"HingeR7\""},
-        {[](TowerSpec& t) { t.strips[0].parts = {"PartL3"}; },
-         "strips[0].parts: the strip has no part \"PartL3\""},
+        {[](TowerSpec& t) { t.strips[1].hinge = "right7"; },
+         "strips[1].hinge: the strip has no hinge \"right7\""},
+        {[](TowerSpec& t) { t.strips[0].parts = {"left0"}; },
+         "strips[0].parts: the strip has no part \"left0\""},
         {[](TowerSpec& t) { t.strips[0].parts.clear(); },
          "strips[0].parts: name the parts that pass under the tower"},
     };
     for (const Case& k : cases) {
-        LevelTemplateSpec spec = Crossing();
+        LevelSource spec = Crossing();
         k.spoil(spec.innerLevels[0].towers[0]);
         std::string error;
         EXPECT_EQ(LevelTemplates::Build(spec, error), nullptr);

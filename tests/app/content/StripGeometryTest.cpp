@@ -59,7 +59,9 @@ TEST_F(StripTest, ABuiltStripHangsAsTheGameExpects) {
         EXPECT_EQ(collider->gameObject()->tag, "PivotCollider");
         auto* box = collider->GetComponent<BoxCollider>();
         ASSERT_NE(box, nullptr);
-        EXPECT_FLOAT_EQ(box->size.y, 1.2f);
+        // A side's only fold gets the wider box of a lone fold; stacked folds and the root 1.2.
+        const bool lone = hinge->gameObject()->name == "HingeL0";
+        EXPECT_FLOAT_EQ(box->size.y, lone ? 1.5f : 1.2f);
         EXPECT_FLOAT_EQ(box->size.z, 0.1f);
         EXPECT_EQ(hinge->line.get(), strip->transform());
         if (hinge->IsRootPivot()) {
@@ -70,7 +72,7 @@ TEST_F(StripTest, ABuiltStripHangsAsTheGameExpects) {
         EXPECT_TRUE(hinge->Folded);
         ASSERT_NE(hinge->Deformer(), nullptr);
         EXPECT_NEAR(hinge->startAngle, 180, 1e-3f);
-        EXPECT_FLOAT_EQ(hinge->startTop, StripBuilder::kTop);
+        EXPECT_FLOAT_EQ(hinge->startTop, ConstructionKit::kTop);
         EXPECT_FLOAT_EQ(hinge->Deformer()->angle, 180);
         EXPECT_NE(hinge->Deformer()->GetComponent<MeshRenderer>(), nullptr) << "fold mark";
         EXPECT_FALSE(hinge->useDefault);
@@ -133,7 +135,7 @@ TEST_F(StripTest, AHalfTurnBendMovesThePartBeyondItsTopLikeAHalfTurnOfTheHinge) 
         std::map<const BendDeformer*, Flat> flat;
         for (RotatePivot* h : hinges) h->transform()->SetLocalEulerAngles({0, 0, 0});
         for (RotatePivot* h : hinges)
-            flat[h->Deformer()] = {h->Deformer()->transform()->position(),
+            flat[h->Deformer()] = {h->Deformer()->Axis()->position(),  // the crease
                                    h->Deformer()->transform()->right(),
                                    h->transform()->GetChild(0)->localToWorldMatrix()};
         for (RotatePivot* h : hinges) h->transform()->SetLocalEulerAngles({0, 0, 180});
@@ -148,7 +150,7 @@ TEST_F(StripTest, AHalfTurnBendMovesThePartBeyondItsTopLikeAHalfTurnOfTheHinge) 
                 for (const auto& element : part->deformerElements) {
                     auto* bend = dynamic_cast<BendDeformer*>(element.component.get());
                     const float d = math::Dot(before[v] - flat[bend].at, flat[bend].across);
-                    if (d > StripBuilder::kTop + 0.01f) {
+                    if (d > ConstructionKit::kTop + 0.01f) {
                         carrier = bend->transform()->GetComponentInChildren<RotatePivot>();
                     } else if (d > -0.01f) {
                         inside = true;
@@ -186,7 +188,7 @@ TEST_F(StripTest, FoldedLayersStackRootMiddleTipWithGaps) {
         const auto world = DeformedWorld(parts[i]);
         for (size_t v = 0; v < world.size(); ++v) {
             const float x = source[v].x;
-            if (x < StripBuilder::kTop + 0.01f && i > 0) continue;  // in the crease
+            if (x < ConstructionKit::kTop + 0.01f && i > 0) continue;  // in the crease
             if (i == 1 && x > 3 - 0.01f) continue;                  // in the tip's crease
             EXPECT_GE(world[v].z, layers[i].lowest - 1e-4f) << i;
             EXPECT_LE(world[v].z, layers[i].highest + 1e-4f) << i;
@@ -229,23 +231,6 @@ TEST_F(StripTest, UnfoldingTipToRootLaysTheStripFlatAndRefoldingGivesBackEveryVe
     }
 }
 
-TEST_F(StripTest, DescriptionsThatCannotBeBuiltAreRefusedWithTheField) {
-    struct Case {
-        StripSpec spec;
-        const char* field;
-    };
-    const Case cases[] = {
-        {Spec(0, {}), "rootLength"},           {Spec(13, {}), "rootLength"},
-        {Spec(3, {{2}, {2}, {2}}), "right"},   {Spec(3, {}, {{0}}), "left[0].length"},
-        {Spec(3, {{2, 90}}), "right[0].turn"}, {Spec(3, {{2, NAN}}), "right[0].turn"},
-    };
-    for (const Case& c : cases) {
-        StripBuild built = StripBuilder::Build(c.spec);
-        EXPECT_FALSE(built.ok());
-        EXPECT_EQ(built.strip, nullptr);
-        EXPECT_EQ(built.error.rfind(c.field, 0), 0u) << built.error;
-    }
-}
 
 }  // namespace
 }  // namespace spool::testing

@@ -7,7 +7,10 @@
 #include "Scripts/LineBase.h"
 #include "Scripts/RotatePivot.h"
 #include "app/content/PartMeshes.h"
-#include "app/content/StripBuilder.h"
+#include "Scripts/GameRegistry.h"
+#include "app/content/ConstructionKit.h"
+#include "app/content/LevelAssembler.h"
+#include "app/host/PlatformComponents.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "mesh-deformation/Deformable.h"
 #include "mesh-deformation/DeformableSystem.h"
@@ -15,19 +18,36 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
+#include "platform/serialize/Instantiate.h"
 
 namespace spool::testing {
 
 class StripTest : public ::testing::Test {
 protected:
-    void SetUp() override { PartMeshes::Register(); }
-
-    /// Builds the strip and adds it to the scene (hinges set themselves up there).
-    GameObject* Place(const StripSpec& spec) {
-        StripBuild built = StripBuilder::Build(spec);
-        EXPECT_TRUE(built.ok()) << built.error;
-        return rt.activeScene().AddRoot(std::move(built.strip));
+    void SetUp() override {
+        RegisterPartMeshes();
+        ConstructionKit::RegisterAssets();
+        RegisterPlatformComponents();
+        RegisterGameComponents();
     }
+
+    /// Builds the strip with the construction tools and adds it to the scene (hinges set
+    /// themselves up there).
+    GameObject* Place(const StripSpec& spec) { return PlaceStrip(rt, spec); }
+
+public:
+    /// The strip of a one-strip level built by the construction tools, as a root of `rt`'s scene.
+    static GameObject* PlaceStrip(Runtime& rt, const StripSpec& spec) {
+        LevelSource level{"Strip", false, {InnerLevelSpec{10, {spec}, {}, {}}}};
+        std::string error;
+        std::unique_ptr<GameObject> built = LevelAssembler::Build(level, error);
+        EXPECT_NE(built, nullptr) << error;
+        if (!built) return nullptr;
+        const GameObject* strip = built->transform()->GetChild(0)->GetChild(0)->gameObject();
+        return rt.activeScene().AddRoot(CopyDetached(*strip));
+    }
+
+protected:
     /// Parts (LineBase objects with a deformable) of a strip, in subtree order.
     static std::vector<Deformable*> Parts(GameObject* strip) {
         return strip->GetComponentsInChildren<Deformable>();
@@ -67,7 +87,7 @@ protected:
 /// Two-fold-per-side and turned-crease shapes used by several tests.
 inline StripSpec Spec(int root, std::vector<FoldSpec> right, std::vector<FoldSpec> left = {}) {
     StripSpec spec;
-    spec.rootLength = root;
+    spec.centre = root;
     spec.right = std::move(right);
     spec.left = std::move(left);
     return spec;

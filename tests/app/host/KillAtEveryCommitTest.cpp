@@ -64,6 +64,7 @@ HostOptions OptionsFor(const fs::path& store) {
     HostOptions options;
     options.contentDir = fs::path(SPOOL_SOURCE_DIR) / "content";
     options.storePath = store;
+    options.developer = true;  // the run skips levels with the debug controls
     return options;
 }
 

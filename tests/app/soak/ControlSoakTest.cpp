@@ -52,6 +52,7 @@ protected:
         options.width = GetParam().width;
         options.height = GetParam().height;
         options.frameTime = GetParam().frameTime;
+        options.developer = true;  // the debug controls are on screen to be pressed too
         game = std::make_unique<GameHost>(options);
         ASSERT_EQ(game->Boot(), "");
         sim = std::make_unique<HeadlessSimHost>(*game);
