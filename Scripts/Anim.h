@@ -1,6 +1,12 @@
 #pragma once
 // The animation coordinator: the global animation flags that lock input and hold back
 // completions and the fail check, and the timed moves of levels, panels and the camera re-frame.
+//
+// Sections (definitions spread over four files):
+//   Anim.cpp          flags, curves, level slide, panel slide, camera re-frame
+//   AnimFold.cpp      the fold animation and the feedback moves
+//   AnimComplete.cpp  the completion sequence of a flat strip
+//   AnimPicture.cpp   the camera between board and picture, the picture fill, the model fill
 #include <memory>
 #include <vector>
 
