@@ -207,7 +207,8 @@ int ControlPoint::IdInArray(const std::vector<Ref<ControlPoint>>& array, const C
 void ControlPoint::EndDeletion() {
     TouchController::SelectedObject = nullptr;
     if (Plus->standartMaterial)
-        if (auto* renderer = Plus->GetComponent<MeshRenderer>()) renderer->SetSharedMaterial(Plus->standartMaterial);
+        if (auto* renderer = Plus->GetComponent<MeshRenderer>())
+            renderer->SetSharedMaterial(Plus->standartMaterial);
     if (!TouchController::longDelete) deleteMode = false;
 }
 

@@ -51,7 +51,8 @@ bool LengthPoint::RegularLengthControl() {
 
 bool LengthPoint::HeightControl() {
     ControlPoint* point = ParentPoint();
-    BendDeformer* bend = point && point->controlledBend ? point->controlledBend->GetComponent<BendDeformer>() : nullptr;
+    BendDeformer* bend =
+        point && point->controlledBend ? point->controlledBend->GetComponent<BendDeformer>() : nullptr;
     if (!bend) return false;
     if (bend->Top() <= 0 && !increaseLength) return false;
     bend->SetTop(bend->Top() + (increaseLength ? HeightStep() : -HeightStep()));

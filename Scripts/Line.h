@@ -67,7 +67,8 @@ public:
     // Construction members: used by the construction tools while a strip is being built.
 
     /// Attaches the handles to a new strip whose centre part `root` is `length` long.
-    void OnCreate(const GameObject& plusPrefab, int length, GameObject* root, const GameObject& movePointPrefab);
+    void OnCreate(const GameObject& plusPrefab, int length, GameObject* root,
+                  const GameObject& movePointPrefab);
     /// Shows (true) or hides the handles; does nothing when they are already in that state.
     void SetControl(bool enable);
     /// Shows this strip's handles and hides every other strip's of the same creator.

@@ -54,7 +54,8 @@ void GiveFinalShapes(LevelCreator* creator, Plus* side) {
 
 }  // namespace
 
-void Line::OnCreate(const GameObject& plusPrefab, int L, GameObject* root, const GameObject& movePointPrefab) {
+void Line::OnCreate(const GameObject& plusPrefab, int L, GameObject* root,
+                    const GameObject& movePointPrefab) {
     Root = root;
     length = L;
     Transform* strip = transform();

@@ -93,7 +93,8 @@ GameObject* LineCreator::CreateLine() {
     copy->name = "LINE-" + colorName;
     Transform* line = copy->transform();
     for (size_t i = 0; i < parts.size(); ++i) {
-        Transform* child = static_cast<int>(i) < line->childCount() ? line->GetChild(static_cast<int>(i)) : nullptr;
+        Transform* child =
+            static_cast<int>(i) < line->childCount() ? line->GetChild(static_cast<int>(i)) : nullptr;
         parts[i] = child ? child->gameObject() : nullptr;
         if (child) child->gameObject()->name = colorName + child->gameObject()->name;
     }

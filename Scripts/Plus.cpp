@@ -95,7 +95,8 @@ Routine Plus::CreateNewPart() {
         Log::Error("Plus: the handle is not set up (creator, strip or bends missing)");
         co_return;
     }
-    GameObject* part = levelCreator->CreatePart(line->MyColor, static_cast<int>(left ? PartType::Start : PartType::End));
+    GameObject* part =
+        levelCreator->CreatePart(line->MyColor, static_cast<int>(left ? PartType::Start : PartType::End));
     if (!part) co_return;
     const int L = levelCreator->length;
     if (FoldsAmount == 0) ReshapeRootForFirstFold();
@@ -187,7 +188,8 @@ Routine Plus::ShiftPos(Ref<ControlPoint> point, int sign) {
 
 Vector3 Plus::CalculateCenter() const {
     auto* collider = GetComponent<MeshCollider>();
-    if (!collider || !collider->sharedMesh || collider->sharedMesh->vertices.empty()) return transform()->position();
+    if (!collider || !collider->sharedMesh || collider->sharedMesh->vertices.empty())
+        return transform()->position();
     Vector3 sum{0};
     for (const Vector3& v : collider->sharedMesh->vertices) sum += v;
     return transform()->TransformPoint(sum / static_cast<float>(collider->sharedMesh->vertices.size()));

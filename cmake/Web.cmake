@@ -39,8 +39,10 @@ target_compile_definitions(spool_options INTERFACE SPOOL_VERSION="${PROJECT_VERS
 file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/platform/*.cpp ${PROJECT_SOURCE_DIR}/mesh-deformation/*.cpp
      ${PROJECT_SOURCE_DIR}/Scripts/*.cpp ${PROJECT_SOURCE_DIR}/app/host/*.cpp
-     ${PROJECT_SOURCE_DIR}/app/content/*.cpp)
+     ${PROJECT_SOURCE_DIR}/app/content/*.cpp ${PROJECT_SOURCE_DIR}/app/edit/*.cpp)
 list(FILTER web_sources EXCLUDE REGEX "/platform/backend/(headless|window)/")
+# The construction scene's window command is the desktop's; its scene and session the host registers.
+list(FILTER web_sources EXCLUDE REGEX "/app/edit/EditCommand\\.cpp$")
 list(FILTER web_sources EXCLUDE REGEX "/platform/storage/Sqlite[^/]*\\.cpp$")
 
 # The deformation kernels: wasm SIMD where the compiler offers it, plain scalar code otherwise

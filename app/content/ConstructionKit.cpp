@@ -35,8 +35,8 @@ struct HandleLook {
     Color color;
 };
 constexpr HandleLook kLooks[] = {
-    {"HandlePlus", {0.30f, 0.80f, 0.40f, 1}}, {"HandleSpent", {0.55f, 0.55f, 0.55f, 1}},
-    {"HandleFold", {0.98f, 0.62f, 0.18f, 1}}, {"HandleRoot", {0.25f, 0.55f, 0.95f, 1}},
+    {"HandlePlus", {0.30f, 0.80f, 0.40f, 1}},   {"HandleSpent", {0.55f, 0.55f, 0.55f, 1}},
+    {"HandleFold", {0.98f, 0.62f, 0.18f, 1}},   {"HandleRoot", {0.25f, 0.55f, 0.95f, 1}},
     {"HandleButton", {0.95f, 0.95f, 0.92f, 1}}, {"EditorBoard", {0.80f, 0.76f, 0.68f, 1}},
 };
 
@@ -96,8 +96,8 @@ GameObject* AddCrease(GameObject& bendObject, const std::string& tag, float midP
     mark->SetSharedMaterial(AssetLibrary::Global().Find<Material>("FoldMark"));
     mark->SetEnabled(false);
 
-    GameObject* hinge =
-        Add(bendObject, "Hinge" + tag, {creaseX + ConstructionKit::kTop / 2, midPlaneY + ConstructionKit::kRadius, 0});
+    GameObject* hinge = Add(bendObject, "Hinge" + tag,
+                            {creaseX + ConstructionKit::kTop / 2, midPlaneY + ConstructionKit::kRadius, 0});
     auto* pivot = hinge->AddComponent<RotatePivot>();
     pivot->useDefault = false;
     GameObject* collider = Add(*hinge, "Collider" + tag);
@@ -176,8 +176,10 @@ GameObject* MakeFoldHandle(GameObject& templates) {
     AddTile(*tile, {0.7f, 0.7f}, "HandleFold");
     handle->AddComponent<ControlPoint>();
     // Buttons sit beside the handle across the strip, one size smaller than the handle.
-    AddButton(*handle, "+Length", {0, 0.75f, ConstructionKit::kHandleHeight}, true, false, nullptr, {0.45f, 0.45f});
-    AddButton(*handle, "-Length", {0, -0.75f, ConstructionKit::kHandleHeight}, false, false, nullptr, {0.45f, 0.45f});
+    AddButton(*handle, "+Length", {0, 0.75f, ConstructionKit::kHandleHeight}, true, false, nullptr,
+              {0.45f, 0.45f});
+    AddButton(*handle, "-Length", {0, -0.75f, ConstructionKit::kHandleHeight}, false, false, nullptr,
+              {0.45f, 0.45f});
     return handle;
 }
 
@@ -199,7 +201,8 @@ GameObject* MakeMoveHandle(GameObject& templates) {
     return move;
 }
 
-GameObject* MakePlus(GameObject& templates, GameObject* foldHandle, GameObject* leftPair, GameObject* rightPair) {
+GameObject* MakePlus(GameObject& templates, GameObject* foldHandle, GameObject* leftPair,
+                     GameObject* rightPair) {
     GameObject* handle = Add(templates, "Plus");
     auto& library = AssetLibrary::Global();
     const auto tile = library.Find<Mesh>(kTileMesh);

@@ -63,7 +63,8 @@ void TurnCrease(ControlPoint& point, float turn) {
     if (!axis) return;
     const Vector3 crease = axis->position();
     std::vector<std::pair<Transform*, Vector3>> nested;
-    if (auto* hinge = bend->GetComponentInChildren<RotatePivot>(true); hinge && hinge->transform()->childCount() > 0) {
+    if (auto* hinge = bend->GetComponentInChildren<RotatePivot>(true);
+        hinge && hinge->transform()->childCount() > 0) {
         Transform* collider = hinge->transform()->GetChild(0);
         for (int i = 0; i < collider->childCount(); ++i)
             nested.emplace_back(collider->GetChild(i), collider->GetChild(i)->position());
@@ -80,7 +81,8 @@ void CentreOnCrease(BendDeformer& bend) {
     Transform* t = bend.transform();
     if (!axis || axis == t) return;
     std::vector<std::pair<Transform*, Vector3>> children;
-    for (int i = 0; i < t->childCount(); ++i) children.emplace_back(t->GetChild(i), t->GetChild(i)->position());
+    for (int i = 0; i < t->childCount(); ++i)
+        children.emplace_back(t->GetChild(i), t->GetChild(i)->position());
     t->SetPosition(axis->position());
     for (const auto& [child, p] : children) child->SetPosition(p);
 }
@@ -88,7 +90,8 @@ void CentreOnCrease(BendDeformer& bend) {
 /// The strip folded for play: every bend at 180°, every fold hinge at 180° rolling out what
 /// lies beyond it, a turned crease also bending its inner neighbour, the peel-off curve at the
 /// strip's left end.
-void FoldForPlay(Line& line, const StripSpec& spec, const std::vector<std::pair<Side, std::vector<Ref<BendDeformer>>>>& sides) {
+void FoldForPlay(Line& line, const StripSpec& spec,
+                 const std::vector<std::pair<Side, std::vector<Ref<BendDeformer>>>>& sides) {
     for (BendDeformer* bend : line.GetComponentsInChildren<BendDeformer>(true)) {
         CentreOnCrease(*bend);
         bend->angle = 180;
@@ -115,8 +118,11 @@ void FoldForPlay(Line& line, const StripSpec& spec, const std::vector<std::pair<
     if (line.Root) line.Root->name = "Root";
     for (const auto& [side, bends] : sides)
         for (size_t k = 0; k < side.parts.size(); ++k)
-            if (side.parts[k]) side.parts[k]->gameObject()->name = std::string("Part") + (side.name == "right" ? "R" : "L") + std::to_string(k);
-    for (Deformable* part : line.GetComponentsInChildren<Deformable>(true)) part->cullingMode = CullingMode::AlwaysUpdate;
+            if (side.parts[k])
+                side.parts[k]->gameObject()->name =
+                    std::string("Part") + (side.name == "right" ? "R" : "L") + std::to_string(k);
+    for (Deformable* part : line.GetComponentsInChildren<Deformable>(true))
+        part->cullingMode = CullingMode::AlwaysUpdate;
     if (auto* peel = line.GetComponentInChildren<CurveDisplaceDeformer>(true)) {
         peel->transform()->SetLocalPosition({-SumFrom(spec.left, 0) - 4, 0, 0});
         line.peelOffCurve = peel->transform();
@@ -126,7 +132,8 @@ void FoldForPlay(Line& line, const StripSpec& spec, const std::vector<std::pair<
 
 std::string CheckLength(int length, const std::string& field) {
     if (length < 1 || length > LevelSources::kMaxLength)
-        return field + ": must be 1 to " + std::to_string(LevelSources::kMaxLength) + ", got " + std::to_string(length);
+        return field + ": must be 1 to " + std::to_string(LevelSources::kMaxLength) + ", got " +
+               std::to_string(length);
     return {};
 }
 
@@ -134,11 +141,13 @@ std::string CheckLength(int length, const std::string& field) {
 std::string CheckStrip(const StripSpec& spec) {
     if (auto e = CheckLength(spec.centre, "centre"); !e.empty()) return e;
     for (const auto& [folds, side] : {std::pair{&spec.right, "right"}, std::pair{&spec.left, "left"}}) {
-        if (folds->size() > 2) return std::string(side) + ": must hold 0 to 2 entries, has " + std::to_string(folds->size());
+        if (folds->size() > 2)
+            return std::string(side) + ": must hold 0 to 2 entries, has " + std::to_string(folds->size());
         for (size_t i = 0; i < folds->size(); ++i) {
             const std::string field = std::string(side) + "[" + std::to_string(i) + "]";
             if (auto e = CheckLength((*folds)[i].length, field + ".length"); !e.empty()) return e;
-            if (!(std::fabs((*folds)[i].turn) < 90)) return field + ".turn: a crease turns less than 90 degrees";
+            if (!(std::fabs((*folds)[i].turn) < 90))
+                return field + ".turn: a crease turns less than 90 degrees";
         }
     }
     return {};
@@ -146,9 +155,7 @@ std::string CheckStrip(const StripSpec& spec) {
 
 class Assembly {
 public:
-    explicit Assembly(const std::string& level) : level_(level) {
-        kit_ = ConstructionKit::Build();
-    }
+    Assembly() { kit_ = ConstructionKit::Build(); }
 
     std::unique_ptr<GameObject> Build(const LevelSource& source, std::string& error) {
         GameObject* root = GameObject::Create(source.name);
@@ -175,8 +182,10 @@ private:
         if (!line) return nullptr;
         std::vector<std::pair<Side, std::vector<Ref<BendDeformer>>>> sides;
         for (bool right : {true, false}) {
-            Side side{(right ? line->RightPlus : line->LeftPlus)->GetComponent<Plus>(), right ? &spec.right : &spec.left,
-                      right ? "right" : "left", {}};
+            Side side{(right ? line->RightPlus : line->LeftPlus)->GetComponent<Plus>(),
+                      right ? &spec.right : &spec.left,
+                      right ? "right" : "left",
+                      {}};
             std::vector<Ref<BendDeformer>> bends(side.plus->MyBends.begin(), side.plus->MyBends.end());
             side.parts = side.plus->MyParts;
             for (size_t k = 0; k < side.folds->size(); ++k) {
@@ -194,7 +203,8 @@ private:
         return line;
     }
 
-    bool BuildInner(const InnerLevelSpec& inner, GameObject& innerRoot, const std::string& where, std::string& error) {
+    bool BuildInner(const InnerLevelSpec& inner, GameObject& innerRoot, const std::string& where,
+                    std::string& error) {
         LevelCreator& creator = *kit_.levelCreator;
         creator.allLines.clear();
         pending_.clear();
@@ -211,7 +221,9 @@ private:
         }
         creator.CompleteAllLines();
         int pivots = 0;
-        for (const Pending& p : pending_) pivots = std::max(pivots, static_cast<int>(p.line->GetComponentsInChildren<RotatePivot>(true).size()));
+        for (const Pending& p : pending_)
+            pivots =
+                std::max(pivots, static_cast<int>(p.line->GetComponentsInChildren<RotatePivot>(true).size()));
         Frames(rt_, 4 * pivots + 2);  // each strip turns its pivots back four frames apiece
         std::vector<GameObject*> strips;
         for (const Pending& p : pending_) {
@@ -223,7 +235,8 @@ private:
             strips.push_back(p.line->gameObject());
         }
         auto find = [&](int strip, const std::string& place, bool hinge) -> GameObject* {
-            const auto& table = hinge ? places[static_cast<size_t>(strip)].hinges : places[static_cast<size_t>(strip)].parts;
+            const auto& table =
+                hinge ? places[static_cast<size_t>(strip)].hinges : places[static_cast<size_t>(strip)].parts;
             auto it = table.find(place);
             return it == table.end() ? nullptr : it->second.get();
         };
@@ -249,7 +262,6 @@ private:
         std::vector<std::pair<Side, std::vector<Ref<BendDeformer>>>> sides;
     };
 
-    std::string level_;
     Runtime rt_;
     ConstructionKitObjects kit_;
     std::vector<Pending> pending_;
@@ -257,7 +269,8 @@ private:
 
 }  // namespace
 
-Line* LevelAssembler::MakeStrip(LevelCreator& creator, const StripSpec& spec, const std::function<void(int)>& frames) {
+Line* LevelAssembler::MakeStrip(LevelCreator& creator, const StripSpec& spec,
+                                const std::function<void(int)>& frames) {
     creator.length = spec.centre;
     creator.lineColor = spec.color;
     creator.partType = PartType::TwoEnded;
@@ -287,7 +300,7 @@ float LevelAssembler::ShiftFor(float lengthBeyond, float turn) {
 }
 
 std::unique_ptr<GameObject> LevelAssembler::Build(const LevelSource& level, std::string& error) {
-    Assembly assembly(level.name);
+    Assembly assembly;
     return assembly.Build(level, error);
 }
 

@@ -28,7 +28,8 @@ public:
     /// fold-extension handle per fold (right side first), crease turns and the strip's turn with
     /// the editing handles, and its place on the board. The strip keeps its handles; `frames`
     /// runs the frames the handles' routines need.
-    static Line* MakeStrip(LevelCreator& creator, const StripSpec& spec, const std::function<void(int)>& frames);
+    static Line* MakeStrip(LevelCreator& creator, const StripSpec& spec,
+                           const std::function<void(int)>& frames);
     /// The roll-out of a hinge: the length beyond it, across a turned crease.
     static float ShiftFor(float lengthBeyond, float turn);
 };

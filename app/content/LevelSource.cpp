@@ -1,8 +1,8 @@
 #include "app/content/LevelSource.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <set>
@@ -57,7 +57,8 @@ int Integer(const Json& value, const std::string& at, int lo, int hi) {
     if (!value.is_number_integer()) throw SourceFault{at, "expected a whole number"};
     const long long v = value.get<long long>();
     if (v < lo || v > hi)
-        throw SourceFault{at, "must be " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + std::to_string(v)};
+        throw SourceFault{
+            at, "must be " + std::to_string(lo) + " to " + std::to_string(hi) + ", got " + std::to_string(v)};
     return static_cast<int>(v);
 }
 
@@ -76,9 +77,10 @@ Vector3 BoardPoint(const Json& value, const std::string& at) {
 const Json& Array(const Json& value, const std::string& at, size_t atLeast, size_t atMost) {
     if (!value.is_array()) throw SourceFault{at, "expected a list [...]"};
     if (value.size() < atLeast || value.size() > atMost)
-        throw SourceFault{at, atMost == atLeast ? "must hold " + std::to_string(atLeast) + " entries"
-                              : "must hold " + std::to_string(atLeast) + " to " + std::to_string(atMost) +
-                                    " entries, has " + std::to_string(value.size())};
+        throw SourceFault{at, atMost == atLeast
+                                  ? "must hold " + std::to_string(atLeast) + " entries"
+                                  : "must hold " + std::to_string(atLeast) + " to " + std::to_string(atMost) +
+                                        " entries, has " + std::to_string(value.size())};
     return value;
 }
 
@@ -101,7 +103,8 @@ FoldSpec Fold(const Json& value, const std::string& at) {
     fold.length = Integer(Required(value, at, "length"), Join(at, "length"), 1, LevelSources::kMaxLength);
     if (const Json* turn = Optional(value, "turn")) {
         fold.turn = Number(*turn, Join(at, "turn"));
-        if (!(std::fabs(fold.turn) < 90)) throw SourceFault{Join(at, "turn"), "a crease turns less than 90 degrees"};
+        if (!(std::fabs(fold.turn) < 90))
+            throw SourceFault{Join(at, "turn"), "a crease turns less than 90 degrees"};
     }
     return fold;
 }
@@ -141,14 +144,16 @@ void CheckPlace(const std::string& name, const StripSpec& strip, const std::stri
             throw SourceFault{at, "the strip has no fold \"" + name + "\""};
         }
     }
-    throw SourceFault{at, "expected \"centre\", \"right0\", \"right1\", \"left0\" or \"left1\", got \"" + name + "\""};
+    throw SourceFault{
+        at, "expected \"centre\", \"right0\", \"right1\", \"left0\" or \"left1\", got \"" + name + "\""};
 }
 
 TowerStripSpec TowerStrip(const Json& value, const std::string& at, const std::vector<StripSpec>& strips) {
     AnObject(value, at);
     OnlyKeys(value, at, {"strip", "hinge", "parts"});
     TowerStripSpec held;
-    held.strip = Integer(Required(value, at, "strip"), Join(at, "strip"), 0, static_cast<int>(strips.size()) - 1);
+    held.strip =
+        Integer(Required(value, at, "strip"), Join(at, "strip"), 0, static_cast<int>(strips.size()) - 1);
     const StripSpec& strip = strips[static_cast<size_t>(held.strip)];
     const Json& hinge = Required(value, at, "hinge");
     if (!hinge.is_string()) throw SourceFault{Join(at, "hinge"), "expected a name such as \"centre\""};
@@ -172,7 +177,8 @@ TowerSpec Tower(const Json& value, const std::string& at, const std::vector<Stri
     tower.position = BoardPoint(Required(value, at, "position"), Join(at, "position"));
     const std::string heldAt = Join(at, "strips");
     const Json& held = Array(Required(value, at, "strips"), heldAt, 2, 2);
-    for (size_t i = 0; i < held.size(); ++i) tower.strips.push_back(TowerStrip(held[i], Index(heldAt, i), strips));
+    for (size_t i = 0; i < held.size(); ++i)
+        tower.strips.push_back(TowerStrip(held[i], Index(heldAt, i), strips));
     if (tower.strips[0].strip == tower.strips[1].strip)
         throw SourceFault{Join(Index(heldAt, 1), "strip"), "a strip cannot cross itself"};
     return tower;
@@ -237,7 +243,8 @@ std::string SideText(const char* key, const std::vector<FoldSpec>& folds) {
 }
 
 std::string StripText(const StripSpec& s) {
-    std::string text = "{\"color\": " + Quoted(LineColorName(s.color)) + ", \"centre\": " + std::to_string(s.centre);
+    std::string text =
+        "{\"color\": " + Quoted(LineColorName(s.color)) + ", \"centre\": " + std::to_string(s.centre);
     text += SideText("left", s.left) + SideText("right", s.right);
     text += ", \"position\": [" + Num(s.position.x) + ", " + Num(s.position.y) + "]";
     if (s.angle != 0) text += ", \"angle\": " + Num(s.angle);
@@ -267,7 +274,8 @@ std::string TutorialStepText(const TutorialStepSpec& step) {
 template <class T, class F>
 std::string Lines(const std::vector<T>& items, const std::string& indent, F text) {
     std::string out;
-    for (size_t i = 0; i < items.size(); ++i) out += indent + text(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
+    for (size_t i = 0; i < items.size(); ++i)
+        out += indent + text(items[i]) + (i + 1 < items.size() ? ",\n" : "\n");
     return out;
 }
 
@@ -291,7 +299,8 @@ std::optional<LevelSource> LevelSources::Parse(const std::string& text, const st
             level.challenge = challenge->get<bool>();
         }
         const Json& inner = Array(Required(root, "", "innerLevels"), "innerLevels", 1, 16);
-        for (size_t i = 0; i < inner.size(); ++i) level.innerLevels.push_back(Inner(inner[i], Index("innerLevels", i)));
+        for (size_t i = 0; i < inner.size(); ++i)
+            level.innerLevels.push_back(Inner(inner[i], Index("innerLevels", i)));
         return level;
     } catch (const SourceFault& fault) {
         error = where + ": " + fault.field + ": " + fault.what;
@@ -319,7 +328,8 @@ std::string LevelSources::Write(const LevelSource& level) {
         out += "    {\n      \"moves\": " + std::to_string(inner.moves) + ",\n      \"strips\": [\n";
         out += Lines(inner.strips, "        ", StripText);
         out += "      ]";
-        if (!inner.towers.empty()) out += ",\n      \"towers\": [\n" + Lines(inner.towers, "        ", TowerText) + "      ]";
+        if (!inner.towers.empty())
+            out += ",\n      \"towers\": [\n" + Lines(inner.towers, "        ", TowerText) + "      ]";
         if (!inner.tutorial.empty())
             out += ",\n      \"tutorial\": [\n" + Lines(inner.tutorial, "        ", TutorialStepText) + "      ]";
         out += "\n    }" + std::string(i + 1 < level.innerLevels.size() ? "," : "") + "\n";

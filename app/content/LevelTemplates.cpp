@@ -30,7 +30,8 @@ std::filesystem::path DefaultContentDir() {
 
 }  // namespace
 
-std::vector<LevelSource> LevelTemplates::ReadSources(const std::filesystem::path& levelsDir, std::string& error) {
+std::vector<LevelSource> LevelTemplates::ReadSources(const std::filesystem::path& levelsDir,
+                                                     std::string& error) {
     std::vector<LevelSource> sources;
     for (const auto& file : LevelSources::List(levelsDir)) {
         auto source = LevelSources::Read(file, error);
@@ -59,7 +60,8 @@ std::string LevelTemplates::BuildPrefabText(const LevelSource& source, std::stri
 }
 
 std::vector<std::filesystem::path> LevelTemplates::WriteAll(const std::filesystem::path& levelsDir,
-                                                            const std::filesystem::path& outDir, std::string& error) {
+                                                            const std::filesystem::path& outDir,
+                                                            std::string& error) {
     const std::vector<LevelSource> sources = ReadSources(levelsDir, error);
     if (sources.empty()) return {};
     std::vector<std::pair<std::filesystem::path, SaveResult>> built;
@@ -110,7 +112,8 @@ int BuildLevelsCommand(int argc, char** argv) {
     }
     std::string error = LevelTemplates::RegisterAssets(contentDir);
     std::vector<std::filesystem::path> written;
-    if (error.empty()) written = LevelTemplates::WriteAll(contentDir / "levels", contentDir / "levels", error);
+    if (error.empty())
+        written = LevelTemplates::WriteAll(contentDir / "levels", contentDir / "levels", error);
     if (!error.empty()) {
         std::fprintf(stderr, "spool build-levels: %s\n", error.c_str());
         return 1;

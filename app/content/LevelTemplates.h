@@ -30,7 +30,8 @@ public:
     /// is built before any file is written, so a faulty source leaves every file as it was.
     /// Returns the written files, or an error.
     static std::vector<std::filesystem::path> WriteAll(const std::filesystem::path& levelsDir,
-                                                       const std::filesystem::path& outDir, std::string& error);
+                                                       const std::filesystem::path& outDir,
+                                                       std::string& error);
     /// Registers the assets the templates name (part meshes, fold mark, tower body, palette,
     /// handle looks), from the palette file below `contentDir`; returns an error naming the file.
     static std::string RegisterAssets(const std::filesystem::path& contentDir);

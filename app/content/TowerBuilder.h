@@ -40,8 +40,8 @@ public:
 
     /// Adds the tower under `innerRoot`; `strips` are the inner level's built strips in order.
     /// Returns an error naming the field, or empty.
-    static std::string Build(const TowerSpec& spec, GameObject& innerRoot, const std::vector<GameObject*>& strips,
-                             const PlaceFinder& find);
+    static std::string Build(const TowerSpec& spec, GameObject& innerRoot,
+                             const std::vector<GameObject*>& strips, const PlaceFinder& find);
 };
 
 }  // namespace spool

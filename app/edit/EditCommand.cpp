@@ -16,13 +16,13 @@
 #include "app/content/LevelSource.h"
 #include "app/content/LevelTemplates.h"
 #include "app/edit/EditorLevel.h"
-#include "platform/serialize/SceneWriter.h"
 #include "app/edit/EditorSession.h"
 #include "app/host/GameHost.h"
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/window/Window.h"
 #include "platform/core/Runtime.h"
 #include "platform/log/Log.h"
+#include "platform/serialize/SceneWriter.h"
 
 namespace spool {
 
@@ -58,7 +58,9 @@ std::string TryLevel(Window& window, const HostOptions& editorOptions, LevelSour
     if (!built) return error;
     SaveResult prefab = SceneWriter::WritePrefab(*built);
     if (!prefab.ok()) return prefab.error;
-    if (std::string e = SceneWriter::WriteFile(prefab.json, scratch / "levels" / "Level01.prefab.json"); !e.empty()) return e;
+    if (std::string e = SceneWriter::WriteFile(prefab.json, scratch / "levels" / "Level01.prefab.json");
+        !e.empty())
+        return e;
     {
         HostOptions options;
         options.contentDir = scratch;

@@ -38,7 +38,8 @@ std::vector<std::pair<const LineBase*, const BendDeformer*>> SideParts(const Lin
     const Transform* strip = line.transform();
     const float centre = static_cast<float>(line.length);
     for (const LineBase* part : line.GetComponentsInChildren<LineBase>(true)) {
-        if (part == &line || part->gameObject() == line.Root.get() || part->transform()->parent() != strip) continue;
+        if (part == &line || part->gameObject() == line.Root.get() || part->transform()->parent() != strip)
+            continue;
         const float x = part->transform()->localPosition().x;
         if ((x >= centre - 0.5f) != right) continue;
         const auto* deformable = part->GetComponent<Deformable>();
@@ -49,7 +50,8 @@ std::vector<std::pair<const LineBase*, const BendDeformer*>> SideParts(const Lin
         out.emplace_back(part, bend);
     }
     std::sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
-        const float xa = a.first->transform()->localPosition().x, xb = b.first->transform()->localPosition().x;
+        const float xa = a.first->transform()->localPosition().x,
+                    xb = b.first->transform()->localPosition().x;
         return right ? xa < xb : xa > xb;
     });
     return out;
@@ -88,7 +90,8 @@ LevelSource EditorLevel::Read(const LevelCreator& creator, const std::string& na
 std::string EditorLevel::Uncompleted(const LevelCreator& creator) {
     std::string names;
     for (const Ref<Line>& line : creator.allLines)
-        if (line && line->GetComponentInChildren<Plus>(true)) names += (names.empty() ? "" : ", ") + line->gameObject()->name;
+        if (line && line->GetComponentInChildren<Plus>(true))
+            names += (names.empty() ? "" : ", ") + line->gameObject()->name;
     return names;
 }
 

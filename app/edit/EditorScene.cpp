@@ -72,12 +72,12 @@ void BuildPanel(TouchController& modes, LevelCreator& creator, EditorSession& se
     panel->cancelDelete = AddButton(*canvas, "Keep", {x(4), top}, {w, h}, &modes, "CancelDeleteMode");
     // Second row: the length of new parts.
     for (int length = 1; length <= 8; ++length)
-        AddButton(*canvas, "L" + std::to_string(length), {80.0f + (length - 1) * 131, top - 100}, {120, h}, &creator,
-                  "SetLength", length);
+        AddButton(*canvas, std::string("L").append(std::to_string(length)), {80.0f + (length - 1) * 131, top - 100}, {120, h},
+                  &creator, "SetLength", length);
     // Bottom rows: a new strip of a colour, completing every strip.
     for (int c = 0; c < EditorScene::kPanelColours; ++c) {
         const auto color = static_cast<LineColor>(c);
-        AddButton(*canvas, "+" + LineColorName(color), {x(c % 5), 200.0f - (c / 5) * 100}, {w, h}, &creator,
+        AddButton(*canvas, std::string("+").append(LineColorName(color)), {x(c % 5), 200.0f - (c / 5) * 100}, {w, h}, &creator,
                   "CreateColoredLine", c);
     }
     AddButton(*canvas, "Try", {x(2), 100}, {w, h}, &session, "Try");
@@ -100,7 +100,8 @@ void EditorScene::Build() {
     board->transform()->SetPosition({0, 0, 0.01f});
     board->transform()->SetLocalScale({40, 40, 1});
     board->AddComponent<MeshFilter>()->SetSharedMesh(AssetLibrary::Global().Find<Mesh>("HandleTile"));
-    board->AddComponent<MeshRenderer>()->SetSharedMaterial(AssetLibrary::Global().Find<Material>("EditorBoard"));
+    board->AddComponent<MeshRenderer>()->SetSharedMaterial(
+        AssetLibrary::Global().Find<Material>("EditorBoard"));
 
     ConstructionKitObjects kit = ConstructionKit::Build();
     GameObject* input = GameObject::Create("Input");

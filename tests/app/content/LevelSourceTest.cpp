@@ -67,24 +67,32 @@ TEST(LevelSourceTest, AFaultySourceIsRefusedNamingTheFileTheStripAndTheField) {
         {R"({"innerLevel": []})", "L.json: innerLevel: not a field of this record (a typo?)"},
         {R"({"challenge": 1, "innerLevels": []})", "L.json: challenge: expected true or false"},
         {Level("{" + ok + "}", R"(, "moves": 0)"), "L.json: innerLevels[0].moves: must be 1 to 999, got 0"},
-        {Level(R"({"color": "Mauve", "centre": 3, "position": [0, 0]})"), at + "color: no strip colour is called \"Mauve\""},
+        {Level(R"({"color": "Mauve", "centre": 3, "position": [0, 0]})"),
+         at + "color: no strip colour is called \"Mauve\""},
         {Level(R"({"color": "Red", "centre": 9, "position": [0, 0]})"), at + "centre: must be 1 to 8, got 9"},
-        {Level(R"({"color": "Red", "centre": 2.5, "position": [0, 0]})"), at + "centre: expected a whole number"},
+        {Level(R"({"color": "Red", "centre": 2.5, "position": [0, 0]})"),
+         at + "centre: expected a whole number"},
         {Level(R"({"color": "Red", "position": [0, 0]})"), at + "centre: missing"},
         {Level("{" + ok + R"(, "right": [2, 2, 2]})"), at + "right: must hold 0 to 2 entries, has 3"},
         {Level("{" + ok + R"(, "left": [0]})"), at + "left[0]: must be 1 to 8, got 0"},
-        {Level("{" + ok + R"(, "right": [{"length": 2, "turn": 90}]})"), at + "right[0].turn: a crease turns less than 90 degrees"},
+        {Level("{" + ok + R"(, "right": [{"length": 2, "turn": 90}]})"),
+         at + "right[0].turn: a crease turns less than 90 degrees"},
         {Level("{" + ok + R"(, "right": [{"turn": 10}]})"), at + "right[0].length: missing"},
         {Level("{" + ok + R"(, "rigth": [2]})"), at + "rigth: not a field of this record (a typo?)"},
         {Level(R"({"color": "Red", "centre": 3, "position": [0]})"), at + "position: expected [x, y]"},
-        {Level(R"({"color": "Red", "centre": 3, "position": [0, 1e9]})"), at + "position[1]: must be a finite number below 10000"},
-        {Level("{" + ok + "}", R"(, "towers": [{"position": [0, 0], "strips": [{"strip": 0, "hinge": "centre", "parts": ["centre"]}]}])"),
+        {Level(R"({"color": "Red", "centre": 3, "position": [0, 1e9]})"),
+         at + "position[1]: must be a finite number below 10000"},
+        {Level(
+             "{" + ok + "}",
+             R"(, "towers": [{"position": [0, 0], "strips": [{"strip": 0, "hinge": "centre", "parts": ["centre"]}]}])"),
          "L.json: innerLevels[0].towers[0].strips: must hold 2 entries"},
-        {Level("{" + ok + "}, {" + ok + "}",
-               R"(, "towers": [{"position": [0, 0], "strips": [{"strip": 0, "hinge": "right0", "parts": ["centre"]}, {"strip": 1, "hinge": "centre", "parts": ["centre"]}]}])"),
+        {Level(
+             "{" + ok + "}, {" + ok + "}",
+             R"(, "towers": [{"position": [0, 0], "strips": [{"strip": 0, "hinge": "right0", "parts": ["centre"]}, {"strip": 1, "hinge": "centre", "parts": ["centre"]}]}])"),
          "L.json: innerLevels[0].towers[0].strips[0].hinge: the strip has no fold \"right0\""},
-        {Level("{" + ok + "}, {" + ok + "}",
-               R"(, "towers": [{"position": [0, 0], "strips": [{"strip": 0, "hinge": "centre", "parts": ["centre"]}, {"strip": 2, "hinge": "centre", "parts": ["centre"]}]}])"),
+        {Level(
+             "{" + ok + "}, {" + ok + "}",
+             R"(, "towers": [{"position": [0, 0], "strips": [{"strip": 0, "hinge": "centre", "parts": ["centre"]}, {"strip": 2, "hinge": "centre", "parts": ["centre"]}]}])"),
          "L.json: innerLevels[0].towers[0].strips[1].strip: must be 0 to 1, got 2"},
     };
     for (const Case& c : cases) {
@@ -116,13 +124,17 @@ TEST(LevelSourceTest, AFaultySourceLeavesEveryBuiltTemplateAsItWas) {
     const fs::path dir = fs::path(::testing::TempDir()) / "spool-faulty-levels";
     fs::remove_all(dir);
     fs::create_directories(dir);
-    WriteFile(dir / "Level01.json", Level(R"({"color": "Red", "centre": 3, "right": [2], "position": [0, 0]})"));
-    WriteFile(dir / "Level02.json", Level(R"({"color": "Red", "centre": 3, "right": [2, 2, 2], "position": [0, 0]})"));
+    WriteFile(dir / "Level01.json",
+              Level(R"({"color": "Red", "centre": 3, "right": [2], "position": [0, 0]})"));
+    WriteFile(dir / "Level02.json",
+              Level(R"({"color": "Red", "centre": 3, "right": [2, 2, 2], "position": [0, 0]})"));
     WriteFile(dir / "Level01.prefab.json", "old");
     ASSERT_EQ(LevelTemplates::RegisterAssets(fs::path(SPOOL_SOURCE_DIR) / "content"), "");
     std::string error;
     EXPECT_TRUE(LevelTemplates::WriteAll(dir, dir, error).empty());
-    EXPECT_NE(error.find("Level02.json: innerLevels[0].strips[0].right: must hold 0 to 2 entries"), std::string::npos) << error;
+    EXPECT_NE(error.find("Level02.json: innerLevels[0].strips[0].right: must hold 0 to 2 entries"),
+              std::string::npos)
+        << error;
     EXPECT_EQ(ReadFile(dir / "Level01.prefab.json"), "old");
     EXPECT_FALSE(fs::exists(dir / "Level02.prefab.json"));
 }

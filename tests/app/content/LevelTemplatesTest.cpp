@@ -12,6 +12,7 @@
 #include "Scripts/MainLevel.h"
 #include "Scripts/RotatePivot.h"
 #include "app/content/LevelTemplates.h"
+#include "app/edit/EditorScene.h"
 #include "app/host/PlatformComponents.h"
 #include "mesh-deformation/CurveDisplaceDeformer.h"
 #include "mesh-deformation/DeformableSystem.h"
@@ -78,6 +79,14 @@ TEST_F(LevelTemplatesTest, RegeneratingTheTemplatesGivesTheCommittedFiles) {
             << file << " differs from what the tools build from its source (" << (out / file).string()
             << "); run `spool build-levels` and commit the result";
     }
+}
+
+TEST_F(LevelTemplatesTest, RewritingTheConstructionSceneGivesTheCommittedFile) {
+    const fs::path out = fs::path(::testing::TempDir()) / "Editor.scene.json";
+    ASSERT_EQ(EditorScene::Write(out), "");
+    EXPECT_TRUE(ReadFile(out) == ReadFile(ContentDir() / "scenes" / "Editor.scene.json"))
+        << "Editor.scene.json differs from what the construction kit writes (" << out.string()
+        << "); run `spool build-levels` and commit the result";
 }
 
 TEST_F(LevelTemplatesTest, TheCatalogueHoldsAGentleStartTwoInnerLevelsAndWinnableChallenges) {

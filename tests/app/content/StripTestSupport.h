@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "Scripts/GameRegistry.h"
 #include "Scripts/LineBase.h"
 #include "Scripts/RotatePivot.h"
-#include "app/content/PartMeshes.h"
-#include "Scripts/GameRegistry.h"
 #include "app/content/ConstructionKit.h"
 #include "app/content/LevelAssembler.h"
+#include "app/content/PartMeshes.h"
 #include "app/host/PlatformComponents.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "mesh-deformation/Deformable.h"

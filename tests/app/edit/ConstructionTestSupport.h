@@ -54,7 +54,9 @@ protected:
         Frames(1);
         return line;
     }
-    static Plus* Side(Line* line, bool left) { return (left ? line->LeftPlus : line->RightPlus)->GetComponent<Plus>(); }
+    static Plus* Side(Line* line, bool left) {
+        return (left ? line->LeftPlus : line->RightPlus)->GetComponent<Plus>();
+    }
     /// A touch on a fold-extension handle adding a part `length` long; waits for its editing handle.
     void AddFold(Plus* plus, int length) {
         creator->length = length;

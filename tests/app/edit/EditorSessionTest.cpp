@@ -65,7 +65,8 @@ TEST_F(EditorSessionTest, ALoadedSourceIsSavedBackByteForByte) {
         ASSERT_EQ(session->Load(*creator, *source), "");
         EXPECT_EQ(creator->allLines.size(), source->innerLevels[0].strips.size());
         const fs::path file = dir / (name + ".json");
-        EXPECT_EQ(session->SaveTo(file), "complete these strips before saving: " + EditorLevel::Uncompleted(*creator));
+        EXPECT_EQ(session->SaveTo(file),
+                  "complete these strips before saving: " + EditorLevel::Uncompleted(*creator));
         EXPECT_FALSE(fs::exists(file)) << "nothing is written while strips are being edited";
         creator->CompleteAllLines();
         Frames(30);

@@ -23,8 +23,8 @@ TEST(LevelCreatorCatalogue, TheTemplateIndexIsShapeGroupPlusLengthFromTheFirst) 
         int children, types, shift, type, length, index;
     };
     const Case cases[] = {
-        {32, 4, 1, 2, 3, 18}, {32, 4, 1, 0, 1, 0}, {32, 4, 1, 3, 8, 31}, {32, 4, 1, 1, 1, 8},
-        {12, 4, 2, 1, 2, 3},  // groups of three starting at length 2
+        {32, 4, 1, 2, 3, 18}, {32, 4, 1, 0, 1, 0}, {32, 4, 1, 3, 8, 31},
+        {32, 4, 1, 1, 1, 8},  {12, 4, 2, 1, 2, 3},  // groups of three starting at length 2
     };
     for (const Case& c : cases)
         EXPECT_EQ(LevelCreator::CatalogueIndex(c.children, c.types, c.shift, c.type, c.length), c.index)
@@ -90,7 +90,8 @@ TEST_F(ConstructionTest, ANewStripHasItsHandlesAtBothEndsAndAMoveHandleItsLength
         ASSERT_EQ(side->MyBends.size(), 2u);
         ASSERT_TRUE(side->MyBends[0] && side->MyBends[1]);
         EXPECT_EQ(side->MyBends[0]->transform()->parent(), strip->transform());
-        for (BoxCollider* box : side->MyBends[0]->GetComponentsInChildren<BoxCollider>(true)) EXPECT_FALSE(box->enabled());
+        for (BoxCollider* box : side->MyBends[0]->GetComponentsInChildren<BoxCollider>(true))
+            EXPECT_FALSE(box->enabled());
     }
 }
 

@@ -9,8 +9,10 @@ namespace {
 
 std::set<std::string> PartNames(const GameObject* strip) {
     std::set<std::string> names;
-    for (const Transform* t = strip->transform(); const LineBase* part : strip->GetComponentsInChildren<LineBase>(true))
-        if (part->gameObject() != strip && part->transform()->parent() == t) names.insert(part->gameObject()->name);
+    for (const Transform* t = strip->transform();
+         const LineBase* part : strip->GetComponentsInChildren<LineBase>(true))
+        if (part->gameObject() != strip && part->transform()->parent() == t)
+            names.insert(part->gameObject()->name);
     return names;
 }
 
@@ -59,14 +61,18 @@ TEST_F(ConstructionTest, CutLineMovesTheKeptEndsIntoTheCutPartsPlaces) {
         Vector3 at;
     };
     const Case cases[] = {
-        {0, 0, 0, centre}, {0, 0, 4, centre}, {0, 1, 0, centre + Vector3(6, 0, 0)}, {2, 1, 4, rightFold},
+        {0, 0, 0, centre},
+        {0, 0, 4, centre},
+        {0, 1, 0, centre + Vector3(6, 0, 0)},
+        {2, 1, 4, rightFold},
     };
     for (const Case& c : cases) {
         cutter->leftFolds = c.left;
         cutter->rightFolds = c.right;
         GameObject* strip = cutter->CreateLine();
         ASSERT_TRUE(cutter->parts[static_cast<size_t>(c.part)]);
-        EXPECT_LT(math::Distance(cutter->parts[static_cast<size_t>(c.part)]->transform()->position(), c.at), 1e-4f)
+        EXPECT_LT(math::Distance(cutter->parts[static_cast<size_t>(c.part)]->transform()->position(), c.at),
+                  1e-4f)
             << c.left << "/" << c.right << " part " << c.part;
         DestroyImmediate(strip);
     }

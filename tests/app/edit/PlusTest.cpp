@@ -1,11 +1,11 @@
 // The fold-extension handles: where a new fold goes, how the centre part is reshaped, the
 // two-fold limit, deleting folds, and the editing handles' length and height buttons.
+#include <cmath>
 #include "Scripts/LengthPoint.h"
 #include "Scripts/MovePoint.h"
 #include "Scripts/RotatePivot.h"
-#include "Scripts/UIControl.h"
 #include "Scripts/TESTPartPos.h"
-#include <cmath>
+#include "Scripts/UIControl.h"
 
 #include "platform/camera/Camera.h"
 #include "platform/camera/Screen.h"
@@ -49,7 +49,8 @@ TEST_F(ConstructionTest, ANewFoldGoesBeyondItsHandleWhichMovesOutByTheFoldsLengt
         EXPECT_EQ(point->controlledBend.get(), side->MyBends[0]->gameObject());
         EXPECT_EQ(point->MyPart.get(), part->GetComponent<LineBase>());
         EXPECT_EQ(point->reverse, !side->left);
-        EXPECT_NEAR(math::Distance(point->transform()->position(), side->transform()->position()), 1.5f, 1e-4f);
+        EXPECT_NEAR(math::Distance(point->transform()->position(), side->transform()->position()), 1.5f,
+                    1e-4f);
     }
     AddFold(right, 2);
     EXPECT_FLOAT_EQ(LocalX(right->MyParts[1].get()), 7);
@@ -58,7 +59,8 @@ TEST_F(ConstructionTest, ANewFoldGoesBeyondItsHandleWhichMovesOutByTheFoldsLengt
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->deep);
     EXPECT_FALSE(second->reverse);
-    EXPECT_EQ(second->transform()->parent(), right->MyBends[0]->GetComponentInChildren<RotatePivot>(true)->transform())
+    EXPECT_EQ(second->transform()->parent(),
+              right->MyBends[0]->GetComponentInChildren<RotatePivot>(true)->transform())
         << "the second fold's handle moves with the first hinge";
     ASSERT_EQ(right->MyParts[1]->deformerElements.size(), 2u);
     EXPECT_EQ(right->MyParts[1]->deformerElements[1].component.get(), right->MyBends[1].get());
@@ -179,7 +181,8 @@ TEST_F(ConstructionTest, AFoldPartGrowingPushesTheSecondFoldAndTheHandleOut) {
     Plus* left = Side(line, true);
     AddFold(left, 2);
     AddFold(left, 2);
-    const float plusAt = LocalX(left), secondAt = LocalX(left->MyParts[1].get()), firstAt = LocalX(left->MyParts[0].get());
+    const float plusAt = LocalX(left), secondAt = LocalX(left->MyParts[1].get()),
+                firstAt = LocalX(left->MyParts[0].get());
     const Vector3 bendAt = left->MyBends[1]->transform()->position();
     left->MyPoints[0]->ChangeLength(true);
     Frames(3);
@@ -244,7 +247,8 @@ TEST_F(ConstructionTest, ThePanelShowsTheModesInItsButtonColours) {
     ControlPoint::deleteMode = true;
     panel->FixedUpdate();
     const bool selected[] = {false, true, true, false};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(images[i]->color, selected[i] ? panel->selectedColor : panel->inactiveColor) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(images[i]->color, selected[i] ? panel->selectedColor : panel->inactiveColor) << i;
 }
 
 TEST_F(ConstructionTest, TheDebugAidReportsAPartsMeshCentreAndSize) {
@@ -291,7 +295,8 @@ protected:
     static Vector3 Turned(const Vector3& p, const Vector3& about, float degrees) {
         const float a = degrees * 3.14159265f / 180;
         const Vector3 d = p - about;
-        return about + Vector3(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a), 0);
+        return about +
+               Vector3(d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a), 0);
     }
     static float Heading(const Vector3& v) { return std::atan2(v.y, v.x) * 180 / 3.14159265f; }
 
@@ -318,9 +323,11 @@ TEST_F(TouchedHandleTest, AFingerTurningRoundAFoldOrbitsItsHandleAndTurnsTheCrea
     TouchAt(Turned(start, about, 30), TouchPhase::Moved);
     point->OnTouchMove();
     const Vector3 now = point->transform()->position();
-    EXPECT_LT(math::Distance({now.x, now.y, 0}, Turned(start, about, 30)), 1e-3f) << "the handle orbits with the finger";
+    EXPECT_LT(math::Distance({now.x, now.y, 0}, Turned(start, about, 30)), 1e-3f)
+        << "the handle orbits with the finger";
     EXPECT_NEAR(Heading(bend->right()) - crease, 15, 0.05f) << "the crease turns by half";
-    EXPECT_GT(std::abs(glm::dot(hinge->transform()->rotation(), hingeTurn)), 1 - 1e-5f) << "the hinge keeps its turn";
+    EXPECT_GT(std::abs(glm::dot(hinge->transform()->rotation(), hingeTurn)), 1 - 1e-5f)
+        << "the hinge keeps its turn";
 
     const Vector3 turned = bend->right();
     point->OnTouchMove();  // the finger has not moved: the measure is unchanged
