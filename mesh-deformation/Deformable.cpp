@@ -37,7 +37,7 @@ void Deformable::FindTarget() {
     target_ = nullptr;
     filterTarget_.reset();
     for (const auto& component : gameObject()->components()) {
-        if (auto* t = dynamic_cast<DeformTarget*>(component.get())) {
+        if (auto* t = ComponentType::Cast<DeformTarget>(component.get())) {
             targetComponent_ = component.get();
             target_ = t;
             return;
@@ -88,6 +88,7 @@ bool Deformable::PrepareUpdate(std::uint64_t pass) {
         d->BuildStep(*transform(), steps_[used++]);
     }
     steps_.resize(used);
+    if (steps_ == appliedSteps_ && data_.UpToDate(RecalculatesNormals(), RecalculatesBounds())) return false;
     chain_.Build(steps_);
     return true;
 }
@@ -96,10 +97,15 @@ int Deformable::vertexCount() const {
     return data_.built() ? data_.source()->vertexCount() : 0;
 }
 
+bool Deformable::RecalculatesNormals() const { return normalsRecalculation == NormalsRecalculation::Auto; }
+
+bool Deformable::RecalculatesBounds() const {
+    return boundsRecalculation == BoundsRecalculation::Auto || boundsRecalculation == BoundsRecalculation::OnceAtTheEnd;
+}
+
 void Deformable::ApplyUpdate() {
-    const bool bounds = boundsRecalculation == BoundsRecalculation::Auto ||
-                        boundsRecalculation == BoundsRecalculation::OnceAtTheEnd;
-    data_.Update(chain_, normalsRecalculation == NormalsRecalculation::Auto, bounds);
+    data_.Update(chain_, RecalculatesNormals(), RecalculatesBounds());
+    appliedSteps_ = steps_;
 }
 
 void Deformable::AddDeformer(Deformer* deformer, bool active) {

@@ -1,5 +1,7 @@
 // The game's sections of the state dump, read from the live game objects.
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "Scripts/Anim.h"
 #include "Scripts/LevelsController.h"
@@ -152,24 +154,43 @@ DumpJson UiSection(const LevelsController& lc) {
             {"tutorialHand", Shown(lc.tutorial)}};
 }
 
+/// The game's sections by name; each is built only when asked for. Those that read the level
+/// controller are empty (an object, or an array for lists) before it exists.
+struct GameSection {
+    const char* name;
+    DumpJson (*build)(const LevelsController&);
+    DumpJson empty;
+};
+
+const std::vector<GameSection>& GameSections() {
+    static const std::vector<GameSection> sections = {
+        {"levels", LevelsSection, DumpJson::object()}, {"level", LevelSection, DumpJson::object()},
+        {"pivots", PivotsSection, DumpJson::array()},  {"lines", LinesSection, DumpJson::array()},
+        {"reel", ReelSection, DumpJson::object()},     {"picture", PictureSection, DumpJson::object()},
+        {"ui", UiSection, DumpJson::object()},
+    };
+    return sections;
+}
+
 }  // namespace
 
-void DumpGameState(DumpJson& dump) {
-    LevelsController* lc = LevelsController::instance.get();
-    dump["anim"] = AnimSection();
-    if (!lc) {
-        for (const char* section : {"levels", "level", "reel", "picture", "ui"}) dump[section] = DumpJson::object();
-        dump["pivots"] = DumpJson::array();
-        dump["lines"] = DumpJson::array();
-        return;
+bool DumpGameSection(DumpJson& dump, std::string_view name) {
+    if (name == "anim") {
+        dump["anim"] = AnimSection();
+        return true;
     }
-    dump["levels"] = LevelsSection(*lc);
-    dump["level"] = LevelSection(*lc);
-    dump["pivots"] = PivotsSection(*lc);
-    dump["lines"] = LinesSection(*lc);
-    dump["reel"] = ReelSection(*lc);
-    dump["picture"] = PictureSection(*lc);
-    dump["ui"] = UiSection(*lc);
+    for (const GameSection& section : GameSections()) {
+        if (name != section.name) continue;
+        const LevelsController* lc = LevelsController::instance.get();
+        dump[section.name] = lc ? section.build(*lc) : section.empty;
+        return true;
+    }
+    return false;
+}
+
+void DumpGameState(DumpJson& dump) {
+    DumpGameSection(dump, "anim");
+    for (const GameSection& section : GameSections()) DumpGameSection(dump, section.name);
 }
 
 }  // namespace spool

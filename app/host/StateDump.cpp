@@ -37,24 +37,59 @@ nlohmann::json CameraSection() {
     return {{"position", Vec(t->position())}, {"euler", Vec(t->eulerAngles())}, {"fov", camera->fieldOfView}};
 }
 
+/// The engine's sections by name, in the order the whole dump lists them.
+struct EngineSection {
+    const char* name;
+    nlohmann::json (*build)(const GameHost&);
+};
+
+nlohmann::json FrameSection(const GameHost& host) {
+    Runtime* rt = host.runtime();
+    return rt ? rt->time().frameCount : 0;
+}
+nlohmann::json TimeSection(const GameHost& host) {
+    Runtime* rt = host.runtime();
+    return rt ? rt->time().time : 0.0;
+}
+nlohmann::json ServicesSection(const GameHost&) {
+    return {{"attributionStarted", Attribution::started()},
+            {"adMediationInitialized", AdMediation::IsInitialized()},
+            {"reviewRequests", StoreReview::reviewRequests()},
+            {"reviewLaunches", StoreReview::reviewLaunches()}};
+}
+
+constexpr EngineSection kEngineSections[] = {
+    {"frame", FrameSection},
+    {"time", TimeSection},
+    {"store", [](const GameHost& host) { return StoreSection(host.store()); }},
+    {"analytics", [](const GameHost&) { return OrvixAnalytics::CallsJson(); }},
+    {"log", [](const GameHost&) { return LogSection(); }},
+    {"sounds", [](const GameHost& host) { return host.sounds().SoundsJson(); }},
+    {"haptics", [](const GameHost&) { return Haptics::PulsesJson(); }},
+    {"services", ServicesSection},
+    {"camera", [](const GameHost&) { return CameraSection(); }},
+};
+
 }  // namespace
 
 nlohmann::json DumpState(const GameHost& host) {
     nlohmann::json dump;
-    Runtime* rt = host.runtime();
-    dump["frame"] = rt ? rt->time().frameCount : 0;
-    dump["time"] = rt ? rt->time().time : 0.0;
-    dump["store"] = StoreSection(host.store());
-    dump["analytics"] = OrvixAnalytics::CallsJson();
-    dump["log"] = LogSection();
-    dump["sounds"] = host.sounds().SoundsJson();
-    dump["haptics"] = Haptics::PulsesJson();
-    dump["services"] = {{"attributionStarted", Attribution::started()},
-                        {"adMediationInitialized", AdMediation::IsInitialized()},
-                        {"reviewRequests", StoreReview::reviewRequests()},
-                        {"reviewLaunches", StoreReview::reviewLaunches()}};
-    dump["camera"] = CameraSection();
+    for (const EngineSection& section : kEngineSections) dump[section.name] = section.build(host);
     DumpGameState(dump);
+    return dump;
+}
+
+nlohmann::json DumpSections(const GameHost& host, std::span<const std::string_view> names) {
+    nlohmann::json dump = nlohmann::json::object();
+    for (std::string_view name : names) {
+        bool found = false;
+        for (const EngineSection& section : kEngineSections)
+            if (name == section.name) {
+                dump[section.name] = section.build(host);
+                found = true;
+            }
+        if (!found) DumpGameSection(dump, name);
+    }
     return dump;
 }
 

@@ -9,6 +9,9 @@ public:
     explicit ForwardingSimHost(SimHost& inner) : inner_(inner) {}
     void Step(const std::optional<TouchEvent>& t) override { inner_.Step(t); }
     nlohmann::json Dump() override { return inner_.Dump(); }
+    nlohmann::json DumpSections(std::span<const std::string_view> names) override {
+        return inner_.DumpSections(names);
+    }
     std::optional<Vector2> PivotScreenPoint(int i) override { return inner_.PivotScreenPoint(i); }
     Vector2 ScreenSize() override { return inner_.ScreenSize(); }
     float FrameTime() override { return inner_.FrameTime(); }

@@ -10,6 +10,7 @@ public:
     explicit HeadlessSimHost(GameHost& game) : game_(game) {}
     void Step(const std::optional<TouchEvent>& touch) override;
     nlohmann::json Dump() override;
+    nlohmann::json DumpSections(std::span<const std::string_view> names) override;
     std::optional<Vector2> PivotScreenPoint(int index) override;
     Vector2 ScreenSize() override;
     float FrameTime() override;

@@ -17,6 +17,7 @@
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderSystem.h"
 
 using namespace spool;
 
@@ -84,7 +85,10 @@ void BM_GameFrame_Gpu(benchmark::State& state) {
     if (!level.ok()) return;
     const bool folding = state.range(0) != 0;
     for (int i = 0; i < 10; ++i) level.Frame(folding);  // shaders compile, caches fill
+    const long drawnBefore = level.game->render().framesRendered();
     for (auto _ : state) level.Frame(folding);
+    // At rest the GPU draws nothing: the image of the last drawn frame stays.
+    state.counters["drawnFrames"] = double(level.game->render().framesRendered() - drawnBefore);
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["rasterThreads"] = kTwoRasterThreads && threads ? std::atof(threads) : 0.0;
 }

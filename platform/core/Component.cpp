@@ -20,6 +20,7 @@ void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!registered_ || !gameObject_->activeInHierarchy()) return;
+    if (Runtime* rt = Runtime::Current(); on && rt) rt->Enabled();
     if (on && !enableCalled_) {
         enableCalled_ = true;
         OnEnable();

@@ -67,6 +67,7 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class ComponentType;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
@@ -75,6 +76,7 @@ private:
     bool registered_ = false;    // known to the runtime's frame loop
     bool destroyCalled_ = false;
     std::size_t slot_ = 0;       // index in the runtime's component list
+    mutable int typeId_ = -1;    // ComponentType's id of the dynamic type, once looked up
 };
 
 }  // namespace spool

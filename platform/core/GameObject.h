@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentType.h"
 #include "platform/core/WorldChanges.h"
 
 namespace spool {
@@ -58,7 +59,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentType::Cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -134,7 +135,7 @@ private:
     template <class T>
     void AppendComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentType::Cast<T>(c.get())) out.push_back(t);
     }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {

@@ -63,16 +63,16 @@ void FrameCollector::Collect(Runtime& runtime, RenderFrame& frame) {
             for (const auto& component : go->components()) {
                 Component* c = component.get();
                 if (!c->enabled()) {
-                    if (auto* r = dynamic_cast<MeshRenderer*>(c)) r->SetVisible(false);
+                    if (auto* r = ComponentType::Cast<MeshRenderer>(c)) r->SetVisible(false);
                     continue;
                 }
-                if (auto* r = dynamic_cast<MeshRenderer*>(c))
+                if (auto* r = ComponentType::Cast<MeshRenderer>(c))
                     CollectMesh(*r, frame);
-                else if (auto* s = dynamic_cast<SpriteRenderer*>(c))
+                else if (auto* s = ComponentType::Cast<SpriteRenderer>(c))
                     CollectSprite(*s, frame);
-                else if (auto* l = dynamic_cast<Light*>(c))
+                else if (auto* l = ComponentType::Cast<Light>(c))
                     CollectLight(*l, frame);
-                else if (auto* p = dynamic_cast<ParticleSystem*>(c))
+                else if (auto* p = ComponentType::Cast<ParticleSystem>(c))
                     CollectParticles(*p, frame);
             }
         });
