@@ -14,7 +14,6 @@ Component::~Component() {
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;

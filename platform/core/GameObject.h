@@ -164,6 +164,9 @@ void DestroyImmediate(Object* object);
 /// Keeps a root object (and its subtree) across scene reloads.
 void DontDestroyOnLoad(GameObject* root);
 
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 template <class T>
 T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <class T>

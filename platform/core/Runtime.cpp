@@ -49,6 +49,8 @@ std::vector<GameObject*> Runtime::RootObjects() const {
 void Runtime::Register(Component* c) {
     if (c->registered_) return;
     c->registered_ = true;
+    // Every object has a Transform and no Transform has frame calls: the loops pass them by.
+    c->frameCalls_ = ComponentType::Cast<Transform>(c) == nullptr;
     c->slot_ = components_.size();
     components_.push_back(c);
     NoteMembership();
@@ -298,7 +300,7 @@ void Runtime::RunUpdates(void (Component::*call)()) {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) (c->*call)();
+        if (c && c->frameCalls_ && c->started_ && c->isActiveAndEnabled()) (c->*call)();
     }
 }
 
