@@ -188,6 +188,21 @@ bool DumpGameSection(DumpJson& dump, std::string_view name) {
     return false;
 }
 
+DumpJson DumpSettleState() {
+    // The same fields, with the same values, as the full sections have them.
+    const DumpJson full = AnimSection();
+    DumpJson anim = DumpJson::object();
+    for (const char* flag : {"isAnimated", "isFolding", "isCompleting", "isCompletingQueue", "coroutine", "queue"})
+        anim[flag] = full[flag];
+    const LevelsController* lc = LevelsController::instance.get();
+    const MainLevel* level = lc ? lc->level.get() : nullptr;
+    DumpJson dump = {{"anim", std::move(anim)}};
+    dump["levels"] = lc ? DumpJson{{"IsGameStarted", lc->IsGameStarted}} : DumpJson::object();
+    dump["level"] = level ? DumpJson{{"LevelsID", level->LevelsID}, {"IsGroupCompleted", MainLevel::IsGroupCompleted}}
+                          : DumpJson::object();
+    return dump;
+}
+
 void DumpGameState(DumpJson& dump) {
     DumpGameSection(dump, "anim");
     for (const GameSection& section : GameSections()) DumpGameSection(dump, section.name);

@@ -20,6 +20,10 @@ nlohmann::json DumpSections(const GameHost& host, std::span<const std::string_vi
 /// The game's sections only (filled from the game's live objects; empty ones where nothing is
 /// built yet).
 void DumpGameState(nlohmann::json& dump);
+/// Only what autoplay waits on between moves: the coordinator's flags and queue (anim), whether
+/// the level has started (levels), and the inner level and its completion (level), each as the
+/// full sections have them. Far cheaper than those sections, since it is read every frame.
+nlohmann::json DumpSettleState();
 /// Adds the game's section `name` to `dump`; false when the game has no such section.
 bool DumpGameSection(nlohmann::json& dump, std::string_view name);
 

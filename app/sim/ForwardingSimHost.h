@@ -12,6 +12,7 @@ public:
     nlohmann::json DumpSections(std::span<const std::string_view> names) override {
         return inner_.DumpSections(names);
     }
+    nlohmann::json DumpSettleState() override { return inner_.DumpSettleState(); }
     std::optional<Vector2> PivotScreenPoint(int i) override { return inner_.PivotScreenPoint(i); }
     Vector2 ScreenSize() override { return inner_.ScreenSize(); }
     float FrameTime() override { return inner_.FrameTime(); }

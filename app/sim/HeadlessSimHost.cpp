@@ -25,6 +25,8 @@ nlohmann::json HeadlessSimHost::DumpSections(std::span<const std::string_view> n
     return spool::DumpSections(game_, names);
 }
 
+nlohmann::json HeadlessSimHost::DumpSettleState() { return spool::DumpSettleState(); }
+
 std::optional<Vector2> HeadlessSimHost::PivotScreenPoint(int index) {
     static constexpr std::string_view kPivots[] = {"pivots"};
     nlohmann::json dump = DumpSections(kPivots);

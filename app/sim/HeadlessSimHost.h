@@ -11,6 +11,7 @@ public:
     void Step(const std::optional<TouchEvent>& touch) override;
     nlohmann::json Dump() override;
     nlohmann::json DumpSections(std::span<const std::string_view> names) override;
+    nlohmann::json DumpSettleState() override;
     std::optional<Vector2> PivotScreenPoint(int index) override;
     Vector2 ScreenSize() override;
     float FrameTime() override;

@@ -29,6 +29,12 @@ public:
     /// At least the named top-level sections of the dump, each as Dump() has it (names the
     /// dump does not have are left out). Hosts that can build sections one by one override it.
     virtual nlohmann::json DumpSections(std::span<const std::string_view> /*names*/) { return Dump(); }
+    /// What autoplay's settle test reads every frame: at least anim (the busy flags and queue),
+    /// levels.IsGameStarted, level.LevelsID and level.IsGroupCompleted, as Dump() has them.
+    virtual nlohmann::json DumpSettleState() {
+        static constexpr std::string_view kSections[] = {"anim", "levels", "level"};
+        return DumpSections(kSections);
+    }
     /// Screen point of hinge `index` of the level being played, or nullopt when there is none.
     virtual std::optional<Vector2> PivotScreenPoint(int index) = 0;
     virtual Vector2 ScreenSize() = 0;

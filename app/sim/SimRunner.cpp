@@ -12,8 +12,7 @@ std::string AtLine(int line, const std::string& text) { return "line " + std::to
 
 namespace {
 
-// What autoplay reads: the settle test needs the flags, a move also the hinges.
-constexpr std::string_view kSettleSections[] = {"anim", "levels", "level"};
+// What autoplay reads before a move: the flags, the level and its hinges.
 constexpr std::string_view kMoveSections[] = {"anim", "levels", "level", "pivots"};
 
 }  // namespace
@@ -194,7 +193,7 @@ RunResult SimRunner::SettleForAutoplay(const AutoplayGoal& goal) {
     const long long limit = FramesFor(kSettleSeconds);
     int idleFrames = 0;
     for (long long i = 0;; ++i) {
-        AutoplayView view(host_.DumpSections(kSettleSections));
+        AutoplayView view(host_.DumpSettleState());
         if (goal.Reached(view)) return {};
         idleFrames = view.Idle() ? idleFrames + 1 : 0;
         if (idleFrames >= kIdleFramesBeforeMove) return {};

@@ -296,14 +296,30 @@ void BM_SceneUpdateAll(benchmark::State& state) {
 BENCHMARK(BM_SceneUpdateAll)->Unit(benchmark::kMicrosecond);
 
 // The same scene with nothing changing: every part finds its deformers as they were and is
-// skipped. Compare with BM_SceneUpdateAll from the same run.
+// skipped. Compare with BM_SceneUpdateAll from the same run. Scenes of 40, 160 and 640 parts
+// show what a frame at rest costs per part that exists.
 void BM_SceneUpdateAllAtRest(benchmark::State& state) {
-    ComponentScene scene;
+    ComponentScene scene(static_cast<int>(state.range(0)));
     DeformableSystem::UpdateAll();
     for (auto _ : state) DeformableSystem::UpdateAll();
     state.counters["vertices"] = scene.vertices;
 }
-BENCHMARK(BM_SceneUpdateAllAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneUpdateAllAtRest)->ArgName("parts")->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
+
+// One fold in a scene of 40, 160 or 640 parts: one part's bend changes every frame and only
+// that part is deformed again.
+void BM_SceneOneFold(benchmark::State& state) {
+    ComponentScene scene(static_cast<int>(state.range(0)));
+    DeformableSystem::UpdateAll();
+    BendDeformer* bend = FindObjectOfType<BendDeformer>();
+    int frame = 0;
+    for (auto _ : state) {
+        bend->angle = 170.0f - float(++frame % 30);
+        DeformableSystem::UpdateAll();
+    }
+    state.counters["vertices"] = scene.vertices;
+}
+BENCHMARK(BM_SceneOneFold)->ArgName("parts")->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneMidPeelUpdateAll(benchmark::State& state) {
     ComponentScene scene(40, kPeelMidway);

@@ -116,7 +116,10 @@ public:
     GameObject* AddChild(std::unique_ptr<GameObject> child);
     /// Sets the owning scene without any lifecycle (used while a subtree moves).
     void SetSceneRaw(Scene* s) {
-        if (scene_ != s) WorldChanges::Note();
+        if (scene_ != s) {
+            WorldChanges::Note();
+            WorldChanges::NoteStructure();
+        }
         scene_ = s;
     }
 

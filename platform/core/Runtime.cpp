@@ -193,6 +193,7 @@ void Runtime::MakePersistent(GameObject* root) {
     list.erase(it);
     top->ForEachInSubtree([this](GameObject* o) { o->SetSceneRaw(persistent_.get()); });
     persistent_->roots_.push_back(std::move(moved));
+    WorldChanges::NoteStructure();
 }
 
 // ---- scenes -----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/core/WorldChanges.h"
 #include "platform/routines/RoutineScheduler.h"
 
 namespace spool {
@@ -90,17 +91,17 @@ private:
             std::vector<std::pair<T*, Component*>> list;
         };
         static Cache cache;
-        if (cache.owner != this || cache.membership != membershipCount_) {
+        if (cache.owner != this || cache.membership != WorldChanges::structure()) {
             cache.list.clear();
             for (Component* c : components_)
                 if (T* t = ComponentType::Cast<T>(c)) cache.list.emplace_back(t, c);
             cache.owner = this;
-            cache.membership = membershipCount_;
+            cache.membership = WorldChanges::structure();
         }
         return cache.list;
     }
-    /// Moves on whenever a component joins or leaves any runtime, or a runtime is made or ends.
-    static void NoteMembership() { ++membershipCount_; }
+    /// A component joined or left this runtime, or the runtime was made or ends.
+    static void NoteMembership() { WorldChanges::NoteStructure(); }
 
     void RunPhysicsSteps();
     void RunStarts();
@@ -128,7 +129,6 @@ private:
     bool inFrame_ = false;
     bool holes_ = false;
     Runtime* previous_ = nullptr;
-    static inline std::uint64_t membershipCount_ = 0;
 };
 
 template <class T>
