@@ -8,6 +8,7 @@
 #include "mesh-deformation/MeshFilterTarget.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/WorldChanges.h"
 #include "platform/render/Mesh.h"
 
 namespace spool {
@@ -79,15 +80,28 @@ bool Deformable::PrepareUpdate(std::uint64_t pass) {
     DeformTarget* t = target();
     if (!t || !data_.built()) return false;
     if (cullingMode == CullingMode::DontUpdate && !t->isVisible()) return false;
+    // While no world pose changed anywhere, a step whose deformer and frame are those of the
+    // same slot last time keeps the frames it has: they would come out bit for bit the same.
+    const bool worldStill = WorldChanges::count() == framesWorld_;
     steps_.resize(deformerElements.size());
+    frameSources_.resize(deformerElements.size());
     size_t used = 0;
     for (const DeformerElement& element : deformerElements) {
         if (!Acts(element)) continue;
         Deformer* d = element.component.get();
         d->PrepareForPass(pass);
-        d->BuildStep(*transform(), steps_[used++]);
+        const FrameSource source{d, &d->Frame()};
+        if (worldStill && used < framesKnown_ && frameSources_[used] == source) {
+            d->BuildSettings(steps_[used]);
+        } else {
+            d->BuildStep(*transform(), steps_[used]);
+            frameSources_[used] = source;
+        }
+        ++used;
     }
     steps_.resize(used);
+    framesKnown_ = used;
+    framesWorld_ = WorldChanges::count();
     if (steps_ == appliedSteps_ && data_.UpToDate(RecalculatesNormals(), RecalculatesBounds())) return false;
     chain_.Build(steps_);
     return true;

@@ -162,6 +162,15 @@ private:
     DeformChain chain_;
     std::vector<DeformStep> steps_;
     std::vector<DeformStep> appliedSteps_;  // the steps of the last update that ran
+    /// Which deformer and frame each step's frames were computed for, and the world count then.
+    struct FrameSource {
+        const Deformer* deformer = nullptr;
+        const Transform* frame = nullptr;
+        bool operator==(const FrameSource&) const = default;
+    };
+    std::vector<FrameSource> frameSources_;
+    std::size_t framesKnown_ = 0;  // leading steps whose frames are known
+    std::uint64_t framesWorld_ = 0;
 };
 
 }  // namespace spool

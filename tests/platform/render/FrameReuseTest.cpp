@@ -148,3 +148,36 @@ TEST_F(FrameReuseTest, ABackendThatPutWorkOffOrKeepsNoImageDrawsEveryFrame) {
     EXPECT_EQ(DrawsOf(3), 3);
     EXPECT_EQ(system.framesRendered(), 7);
 }
+
+TEST_F(FrameReuseTest, TheDrawListFollowsRenderersAddedRemovedReorderedAndDeactivated) {
+    const auto drawnMeshes = [&] {
+        system.RenderNow(rt);
+        std::vector<const Mesh*> out;
+        for (const MeshDraw& d : system.lastFrame().meshes) out.push_back(d.mesh.get());
+        return out;
+    };
+    const auto addPart = [&](Transform* parent) {
+        GameObject* go = GameObject::Create("Other", parent);
+        auto other = std::make_shared<Mesh>(*mesh);
+        go->AddComponent<MeshFilter>()->SetSharedMesh(other);
+        go->AddComponent<MeshRenderer>()->SetSharedMaterials({material});
+        return go;
+    };
+    EXPECT_EQ(drawnMeshes(), (std::vector<const Mesh*>{mesh.get()}));
+    GameObject* holder = GameObject::Create("Holder");
+    GameObject* second = addPart(holder->transform());
+    const Mesh* secondMesh = second->GetComponent<MeshFilter>()->sharedMesh().get();
+    EXPECT_EQ(drawnMeshes(), (std::vector<const Mesh*>{mesh.get(), secondMesh})) << "added";
+    holder->transform()->SetAsFirstSibling();
+    EXPECT_EQ(drawnMeshes(), (std::vector<const Mesh*>{secondMesh, mesh.get()})) << "moved first among the roots";
+    renderer->transform()->SetParent(holder->transform());
+    renderer->transform()->SetAsFirstSibling();
+    EXPECT_EQ(drawnMeshes(), (std::vector<const Mesh*>{mesh.get(), secondMesh})) << "re-parented and reordered";
+    second->SetActive(false);
+    EXPECT_EQ(drawnMeshes(), (std::vector<const Mesh*>{mesh.get()})) << "deactivated";
+    second->SetActive(true);
+    DestroyImmediate(renderer);
+    EXPECT_EQ(drawnMeshes(), (std::vector<const Mesh*>{secondMesh})) << "renderer removed";
+    DestroyImmediate(holder);
+    EXPECT_TRUE(drawnMeshes().empty()) << "object removed";
+}
