@@ -36,11 +36,9 @@ Vector3 BendDeformer::GetMainFoldVector(float z) const {
     return {toParent.x, toParent.y, z};
 }
 
-void BendDeformer::BuildStep(const Transform& meshObject, DeformStep& step) const {
+void BendDeformer::BuildSettings(DeformStep& step) const {
     step.kind = DeformKind::Bend;
     step.bend = {angle, factor, mode, top, bottom};
-    const Transform* frame = axis ? axis.get() : transform();
-    SetFrames(meshObject, *frame, step);
 }
 
 void BendDeformer::describe(Fields& f) {

@@ -54,7 +54,9 @@ public:
     /// From this object to its parent in world x and y, with the given z; zero without a parent.
     Vector3 GetMainFoldVector(float z) const;
 
-    void BuildStep(const Transform& meshObject, DeformStep& step) const override;
+    void BuildSettings(DeformStep& step) const override;
+    /// The axis when one is set, else the deformer's own transform.
+    const Transform& Frame() const override { return axis ? *axis.get() : *transform(); }
 };
 
 }  // namespace spool

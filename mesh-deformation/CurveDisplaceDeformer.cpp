@@ -22,15 +22,13 @@ void CurveDisplaceDeformer::SampleCurve() {
     sampled_ = s;
 }
 
-void CurveDisplaceDeformer::BuildStep(const Transform& meshObject, DeformStep& step) const {
+void CurveDisplaceDeformer::BuildSettings(DeformStep& step) const {
     step.kind = DeformKind::CurveDisplace;
     const bool usable = sampled_ && !curve.keys.empty();
     step.curve = usable ? *sampled_ : CurveDisplaceSettings{};
     step.curve.hasSamples = usable;
     step.curve.factor = factor;
     step.curve.offset = offset;
-    const Transform* frame = axis ? axis.get() : transform();
-    SetFrames(meshObject, *frame, step);
 }
 
 void CurveDisplaceDeformer::describe(Fields& f) {

@@ -29,7 +29,9 @@ public:
     /// The last samples taken, if any.
     const std::optional<CurveDisplaceSettings>& samples() const { return sampled_; }
 
-    void BuildStep(const Transform& meshObject, DeformStep& step) const override;
+    void BuildSettings(DeformStep& step) const override;
+    /// The axis when one is set, else the deformer's own transform.
+    const Transform& Frame() const override { return axis ? *axis.get() : *transform(); }
 
 private:
     std::optional<CurveDisplaceSettings> sampled_;

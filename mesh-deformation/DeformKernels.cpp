@@ -7,14 +7,18 @@
 #if defined(__SSE2__)
 #include <xmmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// GCC and clang both compile the hand-written AVX2 paths (chosen at run time, so the build
+// still runs on any x86-64).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
 #define SPOOL_AVX2_PATHS 1
 #endif
 
 #include "mesh-deformation/FastTrig.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// GCC and clang make an AVX2 copy of these loops and pick one at load time; elsewhere (ARM,
+// WebAssembly) the loops are vectorised for the target the build names.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define SPOOL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define SPOOL_VECTOR_CLONES

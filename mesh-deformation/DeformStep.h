@@ -19,6 +19,7 @@ struct BendSettings {
     float bottom = 0;
     /// A bend whose total angle or bent length is (approximately) zero leaves the mesh alone.
     bool DoesNothing() const;
+    bool operator==(const BendSettings&) const = default;
 };
 
 /// Parameters of a twist: angles in degrees, bounds along the axis frame's z.
@@ -33,6 +34,7 @@ struct TwistSettings {
     float bottom = -0.5f;
     /// A twist with no factor or no length between its bounds leaves the mesh alone.
     bool DoesNothing() const;
+    bool operator==(const TwistSettings&) const = default;
 };
 
 /// Parameters of a curve displacement: the curve sampled at k/32, k = 0 … 31, and its wrap modes.
@@ -46,6 +48,7 @@ struct CurveDisplaceSettings {
     /// False until the curve was sampled (a missing curve or one without keys has no samples).
     bool hasSamples = false;
     bool DoesNothing() const { return !hasSamples; }
+    bool operator==(const CurveDisplaceSettings&) const = default;
 };
 
 /// Which deformer a step runs.
@@ -64,6 +67,8 @@ struct DeformStep {
 
     /// Whether this step leaves the mesh unchanged under its current parameters.
     bool DoesNothing() const;
+    /// Exact equality of every parameter and frame: equal step lists deform a mesh identically.
+    bool operator==(const DeformStep&) const = default;
 };
 
 }  // namespace spool

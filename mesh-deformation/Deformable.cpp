@@ -8,6 +8,7 @@
 #include "mesh-deformation/MeshFilterTarget.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/core/WorldChanges.h"
 #include "platform/render/Mesh.h"
 
 namespace spool {
@@ -37,7 +38,7 @@ void Deformable::FindTarget() {
     target_ = nullptr;
     filterTarget_.reset();
     for (const auto& component : gameObject()->components()) {
-        if (auto* t = dynamic_cast<DeformTarget*>(component.get())) {
+        if (auto* t = ComponentType::Cast<DeformTarget>(component.get())) {
             targetComponent_ = component.get();
             target_ = t;
             return;
@@ -79,15 +80,29 @@ bool Deformable::PrepareUpdate(std::uint64_t pass) {
     DeformTarget* t = target();
     if (!t || !data_.built()) return false;
     if (cullingMode == CullingMode::DontUpdate && !t->isVisible()) return false;
+    // While no world pose changed anywhere, a step whose deformer and frame are those of the
+    // same slot last time keeps the frames it has: they would come out bit for bit the same.
+    const bool worldStill = WorldChanges::count() == framesWorld_;
     steps_.resize(deformerElements.size());
+    frameSources_.resize(deformerElements.size());
     size_t used = 0;
     for (const DeformerElement& element : deformerElements) {
         if (!Acts(element)) continue;
         Deformer* d = element.component.get();
         d->PrepareForPass(pass);
-        d->BuildStep(*transform(), steps_[used++]);
+        const FrameSource source{d, &d->Frame()};
+        if (worldStill && used < framesKnown_ && frameSources_[used] == source) {
+            d->BuildSettings(steps_[used]);
+        } else {
+            d->BuildStep(*transform(), steps_[used]);
+            frameSources_[used] = source;
+        }
+        ++used;
     }
     steps_.resize(used);
+    framesKnown_ = used;
+    framesWorld_ = WorldChanges::count();
+    if (steps_ == appliedSteps_ && data_.UpToDate(RecalculatesNormals(), RecalculatesBounds())) return false;
     chain_.Build(steps_);
     return true;
 }
@@ -96,10 +111,15 @@ int Deformable::vertexCount() const {
     return data_.built() ? data_.source()->vertexCount() : 0;
 }
 
+bool Deformable::RecalculatesNormals() const { return normalsRecalculation == NormalsRecalculation::Auto; }
+
+bool Deformable::RecalculatesBounds() const {
+    return boundsRecalculation == BoundsRecalculation::Auto || boundsRecalculation == BoundsRecalculation::OnceAtTheEnd;
+}
+
 void Deformable::ApplyUpdate() {
-    const bool bounds = boundsRecalculation == BoundsRecalculation::Auto ||
-                        boundsRecalculation == BoundsRecalculation::OnceAtTheEnd;
-    data_.Update(chain_, normalsRecalculation == NormalsRecalculation::Auto, bounds);
+    data_.Update(chain_, RecalculatesNormals(), RecalculatesBounds());
+    appliedSteps_ = steps_;
 }
 
 void Deformable::AddDeformer(Deformer* deformer, bool active) {

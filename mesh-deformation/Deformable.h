@@ -74,7 +74,10 @@ public:
     /// Rebuilds the drawn mesh from the source and the acting elements (one update).
     void UpdateMesh(std::uint64_t pass);
     /// First half of an update, on the main thread: reads the acting deformers into the chain.
-    /// Returns false when this deformable skips the update (no target, or culled).
+    /// Returns false when this deformable skips the update: no target, culled, or nothing it
+    /// depends on changed since its last update (the acting deformers, their parameters and
+    /// frames relative to this object, the source mesh, the options), so mesh, normals, bounds
+    /// and the drawn mesh's version (what the GPU copy follows) all stay as they are.
     bool PrepareUpdate(std::uint64_t pass);
     /// Second half: the per-vertex work. Touches only this deformable's own data and drawn
     /// mesh, so different deformables may run it on different threads.
@@ -146,6 +149,8 @@ private:
         }
     }
     void SetActive(const Deformer* deformer, bool active);
+    bool RecalculatesNormals() const;
+    bool RecalculatesBounds() const;
     DeformTarget* target() const;
     void FindTarget();
     void BuildData();
@@ -156,6 +161,16 @@ private:
     DeformationData data_;
     DeformChain chain_;
     std::vector<DeformStep> steps_;
+    std::vector<DeformStep> appliedSteps_;  // the steps of the last update that ran
+    /// Which deformer and frame each step's frames were computed for, and the world count then.
+    struct FrameSource {
+        const Deformer* deformer = nullptr;
+        const Transform* frame = nullptr;
+        bool operator==(const FrameSource&) const = default;
+    };
+    std::vector<FrameSource> frameSources_;
+    std::size_t framesKnown_ = 0;  // leading steps whose frames are known
+    std::uint64_t framesWorld_ = 0;
 };
 
 }  // namespace spool

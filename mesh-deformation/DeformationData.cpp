@@ -36,11 +36,13 @@ void DeformationData::Build(std::shared_ptr<Mesh> source) {
     if (!source) return;
     source_ = UndeformedOf(std::move(source));
     drawn_ = source_->Clone();
+    updated_ = false;
     DrawnMeshes()[drawn_.get()] = {drawn_, source_};
     LoadSource();
 }
 
 void DeformationData::Release() {
+    updated_ = false;
     source_.reset();
     drawn_.reset();
     sourceStreams_.Resize(0);
@@ -108,6 +110,17 @@ void DeformationData::Update(const DeformChain& chain, bool recalculateNormals, 
     }
     if (recalculateNormals) normals_.Recalculate(result, drawn.normals);
     drawn.MarkChanged();
+    updated_ = true;
+    updatedNormals_ = recalculateNormals;
+    updatedBounds_ = recalculateBounds;
+    updatedSourceVersion_ = source_->version;
+    updatedDrawnVersion_ = drawn.version;
+}
+
+bool DeformationData::UpToDate(bool recalculateNormals, bool recalculateBounds) const {
+    return built() && updated_ && updatedNormals_ == recalculateNormals && updatedBounds_ == recalculateBounds &&
+           source_->version == updatedSourceVersion_ && drawn_->version == updatedDrawnVersion_ &&
+           source_->vertexCount() == sourceStreams_.count();
 }
 
 }  // namespace spool

@@ -31,6 +31,11 @@ public:
     /// recomputes its normals and bounds when asked. Does nothing while unbuilt.
     void Update(const DeformChain& chain, bool recalculateNormals, bool recalculateBounds);
 
+    /// Whether an Update with the same chain and options would write exactly what the drawn mesh
+    /// holds: the last Update ran since Build, with these options, and neither the source nor the
+    /// drawn mesh was written since. The caller compares the chain itself.
+    bool UpToDate(bool recalculateNormals, bool recalculateBounds) const;
+
     /// Vertices per block of the chain's run (a few KiB of each array).
     static constexpr int kBlock = 512;
 
@@ -42,6 +47,12 @@ private:
     VertexStreams sourceStreams_;
     NormalSolver normals_;
     std::uint64_t loadedVersion_ = 0;
+    // What the last Update wrote, to tell when an update would change nothing.
+    bool updated_ = false;
+    bool updatedNormals_ = false;
+    bool updatedBounds_ = false;
+    std::uint64_t updatedSourceVersion_ = 0;
+    std::uint64_t updatedDrawnVersion_ = 0;
 };
 
 }  // namespace spool

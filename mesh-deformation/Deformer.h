@@ -20,7 +20,14 @@ public:
     /// Called once per deformation pass, before the deformer's first step of that pass is built.
     virtual void PrepareForPass(std::uint64_t /*pass*/) {}
     /// Fills `step` with this deformer's parameters and its axis frame relative to `meshObject`.
-    virtual void BuildStep(const Transform& meshObject, DeformStep& step) const = 0;
+    void BuildStep(const Transform& meshObject, DeformStep& step) const {
+        BuildSettings(step);
+        SetFrames(meshObject, Frame(), step);
+    }
+    /// Fills `step`'s kind and parameters only; its frames are left as they are.
+    virtual void BuildSettings(DeformStep& step) const = 0;
+    /// The transform the deformer works in (its axis, or its own transform).
+    virtual const Transform& Frame() const { return *transform(); }
 
 protected:
     /// Frames of `axis` relative to the mesh object: meshToAxis and axisToMesh.

@@ -6,7 +6,9 @@
 #include "mesh-deformation/DeformKernels.h"
 #include "platform/render/Mesh.h"
 
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// GCC and clang make an AVX2 copy of these loops and pick one at load time; elsewhere (ARM,
+// WebAssembly) the loops are vectorised for the target the build names.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define SPOOL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define SPOOL_VECTOR_CLONES

@@ -3,11 +3,9 @@
 
 namespace spool {
 
-void TwistDeformer::BuildStep(const Transform& meshObject, DeformStep& step) const {
+void TwistDeformer::BuildSettings(DeformStep& step) const {
     step.kind = DeformKind::Twist;
     step.twist = {startAngle, endAngle, offset, factor, mode, smooth, top, bottom};
-    const Transform* frame = axis ? axis.get() : transform();
-    SetFrames(meshObject, *frame, step);
 }
 
 void TwistDeformer::describe(Fields& f) {

@@ -29,7 +29,9 @@ public:
     /// The frame of the twist; empty means the deformer's own transform.
     Ref<Transform> axis;
 
-    void BuildStep(const Transform& meshObject, DeformStep& step) const override;
+    void BuildSettings(DeformStep& step) const override;
+    /// The axis when one is set, else the deformer's own transform.
+    const Transform& Frame() const override { return axis ? *axis.get() : *transform(); }
 };
 
 }  // namespace spool

@@ -1,5 +1,7 @@
 // The game's sections of the state dump, read from the live game objects.
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "Scripts/Anim.h"
 #include "Scripts/CameraScale.h"
@@ -167,6 +169,7 @@ DumpJson CameraSection() {
     DumpJson out = {{"position", Vec(camera->transform()->position())},
                     {"euler", Vec(camera->transform()->localEulerAngles())},
                     {"fieldOfView", Rounded(camera->fieldOfView)},
+                    {"fov", camera->fieldOfView},
                     {"startCameraAngle", Rounded(Anim::StartCameraAngle)}};
     // Where the framing eases the camera while a level is played; off during the picture moves.
     if (CameraScale* framing = CameraScale::instance.get()) {
@@ -219,27 +222,60 @@ DumpJson UiSection(const LevelsController& lc) {
             {"debugControls", DebugControlsShown()}};
 }
 
+/// The game's sections by name; each is built only when asked for. Those that read the level
+/// controller are empty (an object, or an array for lists) before it exists.
+struct GameSection {
+    const char* name;
+    DumpJson (*build)(const LevelsController&);
+    DumpJson empty;
+};
+
+const std::vector<GameSection>& GameSections() {
+    static const std::vector<GameSection> sections = {
+        {"levels", LevelsSection, DumpJson::object()}, {"level", LevelSection, DumpJson::object()},
+        {"pivots", PivotsSection, DumpJson::array()},  {"lines", LinesSection, DumpJson::array()},
+        {"reel", ReelSection, DumpJson::object()},     {"picture", PictureSection, DumpJson::object()},
+        {"ui", UiSection, DumpJson::object()},
+        {"camera", [](const LevelsController&) { return CameraSection(); }, DumpJson::object()},
+        {"tutorial", TutorialSection, DumpJson::object()},
+    };
+    return sections;
+}
+
 }  // namespace
 
-void DumpGameState(DumpJson& dump) {
-    LevelsController* lc = LevelsController::instance.get();
-    dump["anim"] = AnimSection();
-    if (!lc) {
-        for (const char* section : {"levels", "level", "reel", "picture", "ui", "camera", "tutorial"})
-            dump[section] = DumpJson::object();
-        dump["pivots"] = DumpJson::array();
-        dump["lines"] = DumpJson::array();
-        return;
+bool DumpGameSection(DumpJson& dump, std::string_view name) {
+    if (name == "anim") {
+        dump["anim"] = AnimSection();
+        return true;
     }
-    dump["levels"] = LevelsSection(*lc);
-    dump["level"] = LevelSection(*lc);
-    dump["pivots"] = PivotsSection(*lc);
-    dump["lines"] = LinesSection(*lc);
-    dump["reel"] = ReelSection(*lc);
-    dump["picture"] = PictureSection(*lc);
-    dump["ui"] = UiSection(*lc);
-    dump["camera"] = CameraSection();
-    dump["tutorial"] = TutorialSection(*lc);
+    for (const GameSection& section : GameSections()) {
+        if (name != section.name) continue;
+        const LevelsController* lc = LevelsController::instance.get();
+        dump[section.name] = lc ? section.build(*lc) : section.empty;
+        return true;
+    }
+    return false;
+}
+
+DumpJson DumpSettleState() {
+    // The same fields, with the same values, as the full sections have them.
+    const DumpJson full = AnimSection();
+    DumpJson anim = DumpJson::object();
+    for (const char* flag : {"isAnimated", "isFolding", "isCompleting", "isCompletingQueue", "coroutine", "queue"})
+        anim[flag] = full[flag];
+    const LevelsController* lc = LevelsController::instance.get();
+    const MainLevel* level = lc ? lc->level.get() : nullptr;
+    DumpJson dump = {{"anim", std::move(anim)}};
+    dump["levels"] = lc ? DumpJson{{"IsGameStarted", lc->IsGameStarted}} : DumpJson::object();
+    dump["level"] = level ? DumpJson{{"LevelsID", level->LevelsID}, {"IsGroupCompleted", MainLevel::IsGroupCompleted}}
+                          : DumpJson::object();
+    return dump;
+}
+
+void DumpGameState(DumpJson& dump) {
+    DumpGameSection(dump, "anim");
+    for (const GameSection& section : GameSections()) DumpGameSection(dump, section.name);
 }
 
 }  // namespace spool

@@ -18,7 +18,6 @@
 namespace spool {
 namespace {
 
-nlohmann::json Vec(const Vector3& v) { return nlohmann::json::array({v.x, v.y, v.z}); }
 
 nlohmann::json StoreSection(const KeyValueStore& store) {
     nlohmann::json out = nlohmann::json::object();
@@ -32,41 +31,72 @@ nlohmann::json LogSection() {
     return out;
 }
 
-nlohmann::json CameraSection() {
-    Camera* camera = Camera::main();
-    if (!camera) return nlohmann::json::object();
-    Transform* t = camera->transform();
-    return {{"position", Vec(t->position())}, {"euler", Vec(t->eulerAngles())}, {"fov", camera->fieldOfView}};
+/// In the construction scene: the level its strips describe, as a level source would say it.
+nlohmann::json EditorSection(const GameHost& host) {
+    Runtime* rt = host.runtime();
+    LevelCreator* creator = rt ? rt->FindObjectOfType<LevelCreator>() : nullptr;
+    if (!creator) return nlohmann::json::object();
+    const LevelSource level = EditorLevel::Read(*creator, "Edited", 10);
+    nlohmann::json strips = nlohmann::json::array();
+    for (const StripSpec& s : level.innerLevels[0].strips)
+        strips.push_back({{"color", LineColorName(s.color)}, {"centre", s.centre}, {"left", s.left.size()},
+                          {"right", s.right.size()}, {"x", s.position.x}, {"y", s.position.y}, {"angle", s.angle}});
+    return {{"strips", strips}, {"uncompleted", EditorLevel::Uncompleted(*creator)}, {"source", LevelSources::Write(level)}};
 }
+
+/// The engine's sections by name, in the order the whole dump lists them.
+struct EngineSection {
+    const char* name;
+    nlohmann::json (*build)(const GameHost&);
+};
+
+nlohmann::json FrameSection(const GameHost& host) {
+    Runtime* rt = host.runtime();
+    return rt ? rt->time().frameCount : 0;
+}
+nlohmann::json TimeSection(const GameHost& host) {
+    Runtime* rt = host.runtime();
+    return rt ? rt->time().time : 0.0;
+}
+nlohmann::json ServicesSection(const GameHost&) {
+    return {{"attributionStarted", Attribution::started()},
+            {"adMediationInitialized", AdMediation::IsInitialized()},
+            {"reviewRequests", StoreReview::reviewRequests()},
+            {"reviewLaunches", StoreReview::reviewLaunches()}};
+}
+
+constexpr EngineSection kEngineSections[] = {
+    {"frame", FrameSection},
+    {"time", TimeSection},
+    {"store", [](const GameHost& host) { return StoreSection(host.store()); }},
+    {"analytics", [](const GameHost&) { return OrvixAnalytics::CallsJson(); }},
+    {"log", [](const GameHost&) { return LogSection(); }},
+    {"sounds", [](const GameHost& host) { return host.sounds().SoundsJson(); }},
+    {"haptics", [](const GameHost&) { return Haptics::PulsesJson(); }},
+    {"services", ServicesSection},
+    {"editor", EditorSection},
+};
 
 }  // namespace
 
 nlohmann::json DumpState(const GameHost& host) {
     nlohmann::json dump;
-    Runtime* rt = host.runtime();
-    dump["frame"] = rt ? rt->time().frameCount : 0;
-    dump["time"] = rt ? rt->time().time : 0.0;
-    dump["store"] = StoreSection(host.store());
-    dump["analytics"] = OrvixAnalytics::CallsJson();
-    dump["log"] = LogSection();
-    dump["sounds"] = host.sounds().SoundsJson();
-    dump["haptics"] = Haptics::PulsesJson();
-    dump["services"] = {{"attributionStarted", Attribution::started()},
-                        {"adMediationInitialized", AdMediation::IsInitialized()},
-                        {"reviewRequests", StoreReview::reviewRequests()},
-                        {"reviewLaunches", StoreReview::reviewLaunches()}};
-    dump["camera"] = CameraSection();
-    // In the construction scene: the level its strips describe, as a level source would say it.
-    if (LevelCreator* creator = rt ? rt->FindObjectOfType<LevelCreator>() : nullptr) {
-        const LevelSource level = EditorLevel::Read(*creator, "Edited", 10);
-        nlohmann::json strips = nlohmann::json::array();
-        for (const StripSpec& s : level.innerLevels[0].strips)
-            strips.push_back({{"color", LineColorName(s.color)}, {"centre", s.centre}, {"left", s.left.size()},
-                              {"right", s.right.size()}, {"x", s.position.x}, {"y", s.position.y}, {"angle", s.angle}});
-        dump["editor"] = {{"strips", strips}, {"uncompleted", EditorLevel::Uncompleted(*creator)},
-                          {"source", LevelSources::Write(level)}};
-    }
+    for (const EngineSection& section : kEngineSections) dump[section.name] = section.build(host);
     DumpGameState(dump);
+    return dump;
+}
+
+nlohmann::json DumpSections(const GameHost& host, std::span<const std::string_view> names) {
+    nlohmann::json dump = nlohmann::json::object();
+    for (std::string_view name : names) {
+        bool found = false;
+        for (const EngineSection& section : kEngineSections)
+            if (name == section.name) {
+                dump[section.name] = section.build(host);
+                found = true;
+            }
+        if (!found) DumpGameSection(dump, name);
+    }
     return dump;
 }
 

@@ -9,6 +9,10 @@ public:
     explicit ForwardingSimHost(SimHost& inner) : inner_(inner) {}
     void Step(const std::optional<TouchEvent>& t) override { inner_.Step(t); }
     nlohmann::json Dump() override { return inner_.Dump(); }
+    nlohmann::json DumpSections(std::span<const std::string_view> names) override {
+        return inner_.DumpSections(names);
+    }
+    nlohmann::json DumpSettleState() override { return inner_.DumpSettleState(); }
     std::optional<Vector2> PivotScreenPoint(int i) override { return inner_.PivotScreenPoint(i); }
     std::optional<Vector2> ObjectScreenPoint(const std::string& p) override { return inner_.ObjectScreenPoint(p); }
     bool ClickButton(const std::string& p) override { return inner_.ClickButton(p); }

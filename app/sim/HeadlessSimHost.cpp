@@ -30,8 +30,15 @@ void HeadlessSimHost::Step(const std::optional<TouchEvent>& touch) {
 
 nlohmann::json HeadlessSimHost::Dump() { return DumpState(game_); }
 
+nlohmann::json HeadlessSimHost::DumpSections(std::span<const std::string_view> names) {
+    return spool::DumpSections(game_, names);
+}
+
+nlohmann::json HeadlessSimHost::DumpSettleState() { return spool::DumpSettleState(); }
+
 std::optional<Vector2> HeadlessSimHost::PivotScreenPoint(int index) {
-    nlohmann::json dump = Dump();
+    static constexpr std::string_view kPivots[] = {"pivots"};
+    nlohmann::json dump = DumpSections(kPivots);
     const auto& pivots = dump["pivots"];
     if (index < 0 || index >= static_cast<int>(pivots.size())) return std::nullopt;
     const auto& screen = pivots[index]["screen"];

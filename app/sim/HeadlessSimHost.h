@@ -14,6 +14,8 @@ public:
     explicit HeadlessSimHost(GameHost& game) : game_(game) {}
     void Step(const std::optional<TouchEvent>& touch) override;
     nlohmann::json Dump() override;
+    nlohmann::json DumpSections(std::span<const std::string_view> names) override;
+    nlohmann::json DumpSettleState() override;
     std::optional<Vector2> PivotScreenPoint(int index) override;
     std::optional<Vector2> ObjectScreenPoint(const std::string& path) override;
     bool ClickButton(const std::string& path) override;

@@ -2,7 +2,9 @@
 // What the scenario runner needs of a running game; the real host runs the engine headless,
 // tests use a small fake.
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +26,15 @@ public:
     virtual void Step(const std::optional<TouchEvent>& touch) = 0;
     /// The state dump: one JSON object (frame, time, store, log, ...).
     virtual nlohmann::json Dump() = 0;
+    /// At least the named top-level sections of the dump, each as Dump() has it (names the
+    /// dump does not have are left out). Hosts that can build sections one by one override it.
+    virtual nlohmann::json DumpSections(std::span<const std::string_view> /*names*/) { return Dump(); }
+    /// What autoplay's settle test reads every frame: at least anim (the busy flags and queue),
+    /// levels.IsGameStarted, level.LevelsID and level.IsGroupCompleted, as Dump() has them.
+    virtual nlohmann::json DumpSettleState() {
+        static constexpr std::string_view kSections[] = {"anim", "levels", "level"};
+        return DumpSections(kSections);
+    }
     /// Screen point of hinge `index` of the level being played, or nullopt when there is none.
     virtual std::optional<Vector2> PivotScreenPoint(int index) = 0;
     /// Screen point of the object at `path` ('/'-separated names from a scene root): the centre

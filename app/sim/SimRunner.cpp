@@ -10,6 +10,22 @@ namespace spool::sim {
 
 std::string AtLine(int line, const std::string& text) { return "line " + std::to_string(line) + ": " + text; }
 
+namespace {
+
+// What autoplay reads before a move: the flags, the level and its hinges.
+constexpr std::string_view kMoveSections[] = {"anim", "levels", "level", "pivots"};
+
+}  // namespace
+
+nlohmann::json SimRunner::DumpFor(const std::string& path) {
+    // Only the section the path starts in is built; a path that starts elsewhere (a mistyped
+    // section, or `length` of the whole dump) is looked up in the whole dump.
+    const std::string_view section[] = {std::string_view(path).substr(0, path.find('.'))};
+    nlohmann::json partial = host_.DumpSections(section);
+    if (partial.is_object() && partial.contains(section[0])) return partial;
+    return host_.Dump();
+}
+
 RunResult SimRunner::Run(const Script& script) {
     if (!script.error.empty()) return {kBadArguments, script.error};
     for (const Command& c : script.commands) {
@@ -100,7 +116,7 @@ RunResult SimRunner::Execute(const Command& c) {
 RunResult SimRunner::Until(const Command& c) {
     long long limit = FramesFor(c.within);
     for (long long i = 0;; ++i) {
-        auto v = Lookup(host_.Dump(), c.expr.path);
+        auto v = Lookup(DumpFor(c.expr.path), c.expr.path);
         if (v && Holds(*v, c.expr)) return {};
         if (i >= limit) {
             std::string seen = v ? v->dump() : "nothing at that path";
@@ -112,7 +128,7 @@ RunResult SimRunner::Until(const Command& c) {
 }
 
 RunResult SimRunner::Expect(const Command& c) {
-    auto v = Lookup(host_.Dump(), c.expr.path);
+    auto v = Lookup(DumpFor(c.expr.path), c.expr.path);
     if (v && Holds(*v, c.expr)) return {};
     std::string seen = v ? v->dump() : "nothing at that path";
     return {kExpectFailed,
@@ -200,7 +216,7 @@ RunResult SimRunner::SettleForAutoplay(const AutoplayGoal& goal) {
     const long long limit = FramesFor(kSettleSeconds);
     int idleFrames = 0;
     for (long long i = 0;; ++i) {
-        AutoplayView view(host_.Dump());
+        AutoplayView view(host_.DumpSettleState());
         if (goal.Reached(view)) return {};
         idleFrames = view.Idle() ? idleFrames + 1 : 0;
         if (idleFrames >= kIdleFramesBeforeMove) return {};
@@ -212,13 +228,13 @@ RunResult SimRunner::SettleForAutoplay(const AutoplayGoal& goal) {
 }
 
 RunResult SimRunner::Autoplay(const Command& c) {
-    AutoplayView start(host_.Dump());
+    AutoplayView start(host_.DumpSections(kMoveSections));
     if (!start.HasLevel()) return {kBadArguments, AtLine(c.line, "autoplay: no level is being played")};
     const AutoplayGoal goal{c.word == "inner", start.InnerLevel()};
     int lastMove = -1, tapsWithoutEffect = 0;
     for (;;) {
         if (RunResult r = SettleForAutoplay(goal); r.exitCode != kDone) return r;
-        AutoplayView view(host_.Dump());
+        AutoplayView view(host_.DumpSections(kMoveSections));
         if (goal.Reached(view)) return {};
         std::optional<int> move = view.OfferedMove();
         if (!move)

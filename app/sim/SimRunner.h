@@ -35,6 +35,8 @@ private:
     bool Step(const std::optional<TouchEvent>& touch = std::nullopt);
     RunResult StepFrames(long long n);
     RunResult Until(const Command& c);
+    /// The dump sections a path reads (the whole dump when its first part names no section).
+    nlohmann::json DumpFor(const std::string& path);
     RunResult Expect(const Command& c);
     RunResult Gesture(const Command& c);
     /// `tap object PATH` and `drag object PATH DX DY FRAMES`: touches on a named object.

@@ -6,7 +6,11 @@
 // show the board at rest; "folding" frames re-bend one hinge every frame, as a fold does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <memory>
 
 #include "Scripts/LevelsController.h"
@@ -17,6 +21,7 @@
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/log/Log.h"
+#include "platform/render/RenderSystem.h"
 
 using namespace spool;
 
@@ -31,12 +36,13 @@ struct BusiestLevel {
     float baseAngle = 0;
     int frame = 0;
 
-    BusiestLevel(benchmark::State& state, bool gpu) {
+    BusiestLevel(benchmark::State& state, bool gpu, std::optional<std::filesystem::path> store = std::nullopt) {
         Log::SetCaptureEnabled(false);
         Log::SetConsoleMode(ConsoleMode::Quiet);
         HostOptions options;
         options.contentDir = DefaultContentDir();
         options.gpu = gpu;
+        options.storePath = store;
         game = std::make_unique<GameHost>(options);
         if (std::string e = game->Boot(); !e.empty()) {
             state.SkipWithError(e.c_str());
@@ -48,7 +54,7 @@ struct BusiestLevel {
         }
         for (int level = 1; level < 3; ++level) {
             Settle();
-            LevelsController::instance->NextLevelButton();
+            LevelsController::instance->WinButton();
         }
         Settle();
         for (const Ref<RotatePivot>& hinge : LevelsController::instance->levelPivots)
@@ -84,10 +90,49 @@ void BM_GameFrame_Gpu(benchmark::State& state) {
     if (!level.ok()) return;
     const bool folding = state.range(0) != 0;
     for (int i = 0; i < 10; ++i) level.Frame(folding);  // shaders compile, caches fill
+    const long drawnBefore = level.game->render().framesRendered();
     for (auto _ : state) level.Frame(folding);
+    // At rest the GPU draws nothing: the image of the last drawn frame stays.
+    state.counters["drawnFrames"] = double(level.game->render().framesRendered() - drawnBefore);
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["rasterThreads"] = kTwoRasterThreads && threads ? std::atof(threads) : 0.0;
 }
 BENCHMARK(BM_GameFrame_Gpu)->ArgName("folding")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// The frame that builds a level (the level copy instantiated, its strips wired and their
+// deformation data made, the progress saved): the slowest frame while the level is built again
+// (CreateNewLevel with the counters kept) and slides in. Compare with
+// BM_Baseline_GameFrame from the same run.
+void BM_LevelBuildFrame(benchmark::State& state) {
+    // With the range set, progress is saved to a file, as on a device.
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "spool-bench-level-build.db";
+    std::filesystem::remove(file);
+    BusiestLevel level(state, false, state.range(0) ? std::optional(file) : std::nullopt);
+    if (!level.ok()) return;
+    using Clock = std::chrono::steady_clock;
+    double slowest = 0, total = 0;
+    for (auto _ : state) {
+        // The build starts inside a frame (a control's call runs its first step at once): that
+        // call and the rest of its frame count as one frame, like every frame after it until the
+        // new level is played. The build is the slowest of them.
+        LevelsController* lc = LevelsController::instance.get();
+        double worst = 0;
+        for (int i = 0; i < 600 && (i < 240 || !LevelsController::instance->IsGameStarted); ++i) {
+            const auto t0 = Clock::now();
+            if (i == 0) lc->StartCoroutine(lc->CreateNewLevel(0));
+            level.game->Step();
+            worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        slowest = std::max(slowest, worst);
+        total += worst;
+    }
+    state.counters["buildFrameMs"] = total / double(state.iterations());
+    state.counters["slowestBuildFrameMs"] = slowest;
+}
+BENCHMARK(BM_LevelBuildFrame)->ArgName("savedToFile")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

@@ -248,9 +248,14 @@ public:
 struct ComponentScene {
     Runtime runtime;
     int vertices = 0;
+    TwistDeformer* twist = nullptr;  // shared by every part
+    int frame = 0;
+    /// A twist shared by every part changes, as in a frame where everything moves: every part
+    /// updates (an unchanged part would be skipped).
+    void ChangeEverything() { twist->factor = ++frame % 2 ? 0.6f : 0.61f; }
     explicit ComponentScene(int partCount = 40, float peelAt = kPeelAtRest) {
         GameObject* strip = GameObject::Create("Line");
-        auto* twist = GameObject::Create("Twist")->AddComponent<TwistDeformer>();
+        twist = GameObject::Create("Twist")->AddComponent<TwistDeformer>();
         twist->endAngle = 90;
         twist->factor = 0.6f;
         twist->transform()->SetRotation(math::Euler(0, 90, 0));
@@ -281,15 +286,47 @@ struct ComponentScene {
 
 void BM_SceneUpdateAll(benchmark::State& state) {
     ComponentScene scene;
-    for (auto _ : state) DeformableSystem::UpdateAll();
+    for (auto _ : state) {
+        scene.ChangeEverything();
+        DeformableSystem::UpdateAll();
+    }
     state.SetItemsProcessed(state.iterations() * scene.vertices);
     state.counters["vertices"] = scene.vertices;
 }
 BENCHMARK(BM_SceneUpdateAll)->Unit(benchmark::kMicrosecond);
 
+// The same scene with nothing changing: every part finds its deformers as they were and is
+// skipped. Compare with BM_SceneUpdateAll from the same run. Scenes of 40, 160 and 640 parts
+// show what a frame at rest costs per part that exists.
+void BM_SceneUpdateAllAtRest(benchmark::State& state) {
+    ComponentScene scene(static_cast<int>(state.range(0)));
+    DeformableSystem::UpdateAll();
+    for (auto _ : state) DeformableSystem::UpdateAll();
+    state.counters["vertices"] = scene.vertices;
+}
+BENCHMARK(BM_SceneUpdateAllAtRest)->ArgName("parts")->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
+
+// One fold in a scene of 40, 160 or 640 parts: one part's bend changes every frame and only
+// that part is deformed again.
+void BM_SceneOneFold(benchmark::State& state) {
+    ComponentScene scene(static_cast<int>(state.range(0)));
+    DeformableSystem::UpdateAll();
+    BendDeformer* bend = FindObjectOfType<BendDeformer>();
+    int frame = 0;
+    for (auto _ : state) {
+        bend->angle = 170.0f - float(++frame % 30);
+        DeformableSystem::UpdateAll();
+    }
+    state.counters["vertices"] = scene.vertices;
+}
+BENCHMARK(BM_SceneOneFold)->ArgName("parts")->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
+
 void BM_SceneMidPeelUpdateAll(benchmark::State& state) {
     ComponentScene scene(40, kPeelMidway);
-    for (auto _ : state) DeformableSystem::UpdateAll();
+    for (auto _ : state) {
+        scene.ChangeEverything();
+        DeformableSystem::UpdateAll();
+    }
     state.SetItemsProcessed(state.iterations() * scene.vertices);
 }
 BENCHMARK(BM_SceneMidPeelUpdateAll)->Unit(benchmark::kMicrosecond);
@@ -299,6 +336,7 @@ void BM_SceneUpdateAllAfterIdle(benchmark::State& state) {
     ComponentScene scene;
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        scene.ChangeEverything();
         const auto start = std::chrono::steady_clock::now();
         DeformableSystem::UpdateAll();
         state.SetIterationTime(
@@ -317,6 +355,7 @@ void BM_SceneWorkers(benchmark::State& state) {
     DeformableSystem::SetWorkerCount(static_cast<int>(state.range(1)));
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        scene.ChangeEverything();
         const auto start = std::chrono::steady_clock::now();
         DeformableSystem::UpdateAll();
         state.SetIterationTime(

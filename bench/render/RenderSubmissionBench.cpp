@@ -243,7 +243,8 @@ BENCHMARK(BM_Baseline_GpuEmptyFrame)
 /// A whole frame of the board to finished pixels (wall time, rasteriser threads included): the
 /// window path (finished on the GPU) or the shots path (read back as well), for samples per
 /// pixel and shadow map size given as arguments, with the strips deformed into a new shape
-/// every frame (a fold in progress) or still.
+/// every frame (a fold in progress) or still. A still frame shows what the last one showed and
+/// is not drawn again, so the still case measures what a frame at rest costs: no GPU work.
 void BM_GpuFrame_1080x1920(benchmark::State& state) {
     const bool readBack = state.range(2) != 0;
     const bool deformed = state.range(3) != 0;

@@ -1,6 +1,7 @@
 #include "platform/camera/Camera.h"
 
 #include <cmath>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -88,10 +89,38 @@ Ray Camera::ScreenPointToRay(const Vector3& s) const {
     return ViewportPointToRay({s.x / float(pixelWidth()), s.y / float(pixelHeight()), 0});
 }
 
+namespace {
+// Every camera that exists, in the order they were made; a scene holds one or two.
+std::vector<Camera*>& AllCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+bool InRunningScene(const Camera& camera) {
+    Runtime* rt = Runtime::Current();
+    const GameObject* go = camera.gameObject();
+    if (!rt || !go || !go->scene()) return false;
+    return go->scene() == &rt->activeScene() || go->scene() == &rt->persistentScene();
+}
+}  // namespace
+
+Camera::Camera() { AllCameras().push_back(this); }
+
+Camera::~Camera() { std::erase(AllCameras(), this); }
+
 Camera* Camera::main() {
-    for (Camera* c : FindObjectsOfType<Camera>())
-        if (c->isActiveAndEnabled() && c->gameObject()->CompareTag("MainCamera")) return c;
-    return nullptr;
+    Camera* found = nullptr;
+    for (Camera* c : AllCameras()) {
+        if (!c->isActiveAndEnabled() || !c->gameObject()->CompareTag("MainCamera") || !InRunningScene(*c)) continue;
+        // Two candidates: "first" means first in the scene's component order, which only the
+        // runtime knows.
+        if (found) {
+            for (Camera* inOrder : FindObjectsOfType<Camera>())
+                if (inOrder->isActiveAndEnabled() && inOrder->gameObject()->CompareTag("MainCamera")) return inOrder;
+        }
+        found = c;
+    }
+    return found;
 }
 
 }  // namespace spool

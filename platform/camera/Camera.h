@@ -12,6 +12,9 @@ namespace spool {
 /// [0, 1] across the screen.
 class Camera final : public Component {
 public:
+    Camera();
+    ~Camera() override;
+
     /// Vertical field of view in degrees.
     float fieldOfView = 60.0f;
     float nearClipPlane = 0.3f;
@@ -49,6 +52,7 @@ public:
     Ray ViewportPointToRay(const Vector3& viewport) const;
 
     /// The first active and enabled camera whose object is tagged "MainCamera", or nullptr.
+    /// Looks only at the cameras that exist, not through the scene.
     static Camera* main();
 
 private:

@@ -14,12 +14,12 @@ Component::~Component() {
 
 Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
 
-bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (!registered_ || !gameObject_->activeInHierarchy()) return;
+    if (Runtime* rt = Runtime::Current(); on && rt) rt->Enabled();
     if (on && !enableCalled_) {
         enableCalled_ = true;
         OnEnable();

@@ -67,14 +67,17 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class ComponentType;
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable was the last of OnEnable/OnDisable called
     bool registered_ = false;    // known to the runtime's frame loop
+    bool frameCalls_ = true;     // false for a Transform, which has no Update of its own
     bool destroyCalled_ = false;
     std::size_t slot_ = 0;       // index in the runtime's component list
+    mutable int typeId_ = -1;    // ComponentType's id of the dynamic type, once looked up
 };
 
 }  // namespace spool

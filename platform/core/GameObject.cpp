@@ -11,6 +11,7 @@ namespace spool {
 namespace {
 
 void SetSceneOfSubtree(GameObject* go, Scene* scene, std::vector<Component*>* joined) {
+    WorldChanges::NoteStructure();
     // Called on the whole subtree when it enters or leaves a scene.
     go->ForEachInSubtree([&](GameObject* o) {
         o->SetSceneRaw(scene);
@@ -118,6 +119,7 @@ void GameObject::Reparent(GameObject* newParent) {
     bool wasActive = scene_ && activeInHierarchy();
     Scene* oldScene = scene_;
     parent_ = newParent;
+    WorldChanges::NoteStructure();
     if (newParent)
         newParent->children_.push_back(std::move(self));
     else
@@ -133,6 +135,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     }
     raw->parent_ = this;
     children_.push_back(std::move(child));
+    WorldChanges::NoteStructure();
     // Its world pose is now relative to this object; one read while it was detached is stale.
     raw->transform()->MarkDirty();
     raw->AfterMove(false, nullptr);

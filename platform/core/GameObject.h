@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentType.h"
 #include "platform/core/WorldChanges.h"
 
 namespace spool {
@@ -58,7 +59,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentType::Cast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -115,7 +116,10 @@ public:
     GameObject* AddChild(std::unique_ptr<GameObject> child);
     /// Sets the owning scene without any lifecycle (used while a subtree moves).
     void SetSceneRaw(Scene* s) {
-        if (scene_ != s) WorldChanges::Note();
+        if (scene_ != s) {
+            WorldChanges::Note();
+            WorldChanges::NoteStructure();
+        }
         scene_ = s;
     }
 
@@ -134,7 +138,7 @@ private:
     template <class T>
     void AppendComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentType::Cast<T>(c.get())) out.push_back(t);
     }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
@@ -163,6 +167,9 @@ void DestroyImmediate(Object* object);
 /// Keeps a root object (and its subtree) across scene reloads.
 void DontDestroyOnLoad(GameObject* root);
 
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && gameObject_ && gameObject_->activeInHierarchy();
+}
 template <class T>
 T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
 template <class T>

@@ -15,6 +15,7 @@ Runtime::Runtime()
     : active_(std::make_unique<Scene>("Untitled")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     previous_ = gCurrent;
     gCurrent = this;
+    NoteMembership();
     routines_.onError = [](const std::string& what) { Log::Error("Exception in a routine: " + what); };
 }
 
@@ -22,6 +23,7 @@ Runtime::~Runtime() {
     UnloadScene(*active_);
     UnloadScene(*persistent_);
     routines_.StopAll();
+    NoteMembership();
     if (gCurrent == this) gCurrent = previous_;
 }
 
@@ -47,14 +49,18 @@ std::vector<GameObject*> Runtime::RootObjects() const {
 void Runtime::Register(Component* c) {
     if (c->registered_) return;
     c->registered_ = true;
+    // Every object has a Transform and no Transform has frame calls: the loops pass them by.
+    c->frameCalls_ = ComponentType::Cast<Transform>(c) == nullptr;
     c->slot_ = components_.size();
     components_.push_back(c);
+    NoteMembership();
     pendingStart_.push_back(c->id());
 }
 
 void Runtime::Unregister(Component* c) {
     if (!c->registered_) return;
     c->registered_ = false;
+    NoteMembership();
     routines_.StopOwner(c->id().Key());
     if (c->slot_ < components_.size() && components_[c->slot_] == c) {
         components_[c->slot_] = nullptr;
@@ -63,6 +69,7 @@ void Runtime::Unregister(Component* c) {
 }
 
 void Runtime::Activated(GameObject* root) {
+    startsMayWake_ = true;
     // Per object, each component gets Awake (once) and then OnEnable, in component order. The
     // lists are walked by index because these calls may add components and children.
     root->ForEachInSubtree([](GameObject* o) {
@@ -186,6 +193,7 @@ void Runtime::MakePersistent(GameObject* root) {
     list.erase(it);
     top->ForEachInSubtree([this](GameObject* o) { o->SetSceneRaw(persistent_.get()); });
     persistent_->roots_.push_back(std::move(moved));
+    WorldChanges::NoteStructure();
 }
 
 // ---- scenes -----------------------------------------------------------------------------------
@@ -264,13 +272,23 @@ void Runtime::RunPhysicsSteps() {
 }
 
 void Runtime::RunStarts() {
+    // Components still waiting for their first activity are looked at again only after
+    // something was activated or enabled; until then they cannot have become ready.
+    if (startsMayWake_ && !waitingStart_.empty()) {
+        waitingStart_.insert(waitingStart_.end(), pendingStart_.begin(), pendingStart_.end());
+        pendingStart_.swap(waitingStart_);
+        waitingStart_.clear();
+    }
+    startsMayWake_ = false;
+    if (pendingStart_.empty()) return;
     std::vector<ObjectId> batch;
     batch.swap(pendingStart_);
     for (ObjectId id : batch) {
-        auto* c = dynamic_cast<Component*>(Object::Resolve(id));
+        // Only components are queued here, so a live object under a queued id is one.
+        auto* c = static_cast<Component*>(Object::Resolve(id));
         if (!c || !c->registered_ || c->started_) continue;
         if (!c->isActiveAndEnabled()) {
-            pendingStart_.push_back(id);  // Start waits until the component is first active
+            waitingStart_.push_back(id);  // Start waits until the component is first active
             continue;
         }
         c->started_ = true;
@@ -283,7 +301,7 @@ void Runtime::RunUpdates(void (Component::*call)()) {
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) (c->*call)();
+        if (c && c->frameCalls_ && c->started_ && c->isActiveAndEnabled()) (c->*call)();
     }
 }
 

@@ -3,11 +3,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/core/ComponentType.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/core/WorldChanges.h"
 #include "platform/routines/RoutineScheduler.h"
 
 namespace spool {
@@ -50,17 +53,15 @@ public:
 
     template <class T>
     T* FindObjectOfType(bool includeInactive = false) const {
-        for (Component* c : components_)
-            if (c && (includeInactive || c->gameObject()->activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+        for (const auto& [t, c] : RegisteredOfType<T>())
+            if (includeInactive || c->gameObject()->activeInHierarchy()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c && (includeInactive || c->gameObject()->activeInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        for (const auto& [t, c] : RegisteredOfType<T>())
+            if (includeInactive || c->gameObject()->activeInHierarchy()) out.push_back(t);
         return out;
     }
     /// Every loaded root object, persistent ones last.
@@ -70,12 +71,38 @@ public:
     void Register(Component* c);
     void Unregister(Component* c);
     void Activated(GameObject* root);
+    /// A component was switched on: one waiting for its Start may be ready now.
+    void Enabled() { startsMayWake_ = true; }
     void Deactivated(GameObject* root);
     void ScheduleDestroy(Object* o);
     void DestroyNow(Object* o);
     void MakePersistent(GameObject* root);
 
 private:
+    /// Every registered component that is a T (as a T, and as the component it is), in
+    /// registration order. The list is kept per type and made again only after a component
+    /// joined or left any runtime, so a search costs what it finds rather than what the scene
+    /// holds. Main thread only; read it before the next registration.
+    template <class T>
+    const std::vector<std::pair<T*, Component*>>& RegisteredOfType() const {
+        struct Cache {
+            const Runtime* owner = nullptr;
+            std::uint64_t membership = 0;
+            std::vector<std::pair<T*, Component*>> list;
+        };
+        static Cache cache;
+        if (cache.owner != this || cache.membership != WorldChanges::structure()) {
+            cache.list.clear();
+            for (Component* c : components_)
+                if (T* t = ComponentType::Cast<T>(c)) cache.list.emplace_back(t, c);
+            cache.owner = this;
+            cache.membership = WorldChanges::structure();
+        }
+        return cache.list;
+    }
+    /// A component joined or left this runtime, or the runtime was made or ends.
+    static void NoteMembership() { WorldChanges::NoteStructure(); }
+
     void RunPhysicsSteps();
     void RunStarts();
     void RunUpdates(void (Component::*call)());
@@ -89,7 +116,9 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Component*> components_;  // registration order; null where removed
-    std::vector<ObjectId> pendingStart_;
+    std::vector<ObjectId> pendingStart_;  // registered since the last start check
+    std::vector<ObjectId> waitingStart_;  // checked, but not yet active and enabled
+    bool startsMayWake_ = false;          // something was activated or enabled since the check
     std::vector<ObjectId> destroyQueue_;
     std::vector<EngineSystem*> systems_;
     RoutineScheduler routines_;

@@ -194,6 +194,7 @@ void Transform::SetSiblingIndex(int index) {
     auto moved = std::move(list[from]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(moved));
+    WorldChanges::NoteStructure();
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(gameObject()->Siblings().size()) - 1); }

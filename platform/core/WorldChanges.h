@@ -17,8 +17,16 @@ public:
     /// Counts one change; the number returned was never returned before.
     static std::uint64_t Note() { return ++count_; }
 
+    /// Moves on whenever the shape of any scene tree changes: a component joins or leaves a
+    /// runtime, an object is re-parented or moved among its siblings, a runtime is made or
+    /// ends. While it stands still, every walk of the trees meets the same objects and
+    /// components in the same order, so a flat list made by one walk stands for the next.
+    static std::uint64_t structure() { return structure_; }
+    static void NoteStructure() { ++structure_; }
+
 private:
     static inline std::uint64_t count_ = 0;
+    static inline std::uint64_t structure_ = 0;
 };
 
 }  // namespace spool

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/WorldChanges.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Light.h"
@@ -55,27 +56,61 @@ void CollectParticles(const ParticleSystem& system, RenderFrame& frame) {
 
 }  // namespace
 
-void FrameCollector::Collect(Runtime& runtime, RenderFrame& frame) {
-    frame.Clear();
+namespace {
+
+/// What a component draws, if anything.
+enum class DrawKind { Mesh, Sprite, Light, Particles };
+
+struct Drawer {
+    const GameObject* object;
+    Component* component;
+    DrawKind kind;
+};
+
+/// The scene's drawing components in the order of a depth-first walk of the trees, made again
+/// only when the trees change shape: at rest and during a fold no tree is walked.
+const std::vector<Drawer>& DrawersOf(Runtime& runtime) {
+    static const Runtime* owner = nullptr;
+    static std::uint64_t structure = 0;
+    static std::vector<Drawer> drawers;
+    if (owner == &runtime && structure == WorldChanges::structure()) return drawers;
+    drawers.clear();
     for (GameObject* root : runtime.RootObjects()) {
         root->ForEachInSubtree([&](GameObject* go) {
-            if (!go->activeInHierarchy()) return;
             for (const auto& component : go->components()) {
                 Component* c = component.get();
-                if (!c->enabled()) {
-                    if (auto* r = dynamic_cast<MeshRenderer*>(c)) r->SetVisible(false);
-                    continue;
-                }
-                if (auto* r = dynamic_cast<MeshRenderer*>(c))
-                    CollectMesh(*r, frame);
-                else if (auto* s = dynamic_cast<SpriteRenderer*>(c))
-                    CollectSprite(*s, frame);
-                else if (auto* l = dynamic_cast<Light*>(c))
-                    CollectLight(*l, frame);
-                else if (auto* p = dynamic_cast<ParticleSystem*>(c))
-                    CollectParticles(*p, frame);
+                if (ComponentType::Cast<MeshRenderer>(c))
+                    drawers.push_back({go, c, DrawKind::Mesh});
+                else if (ComponentType::Cast<SpriteRenderer>(c))
+                    drawers.push_back({go, c, DrawKind::Sprite});
+                else if (ComponentType::Cast<Light>(c))
+                    drawers.push_back({go, c, DrawKind::Light});
+                else if (ComponentType::Cast<ParticleSystem>(c))
+                    drawers.push_back({go, c, DrawKind::Particles});
             }
         });
+    }
+    owner = &runtime;
+    structure = WorldChanges::structure();
+    return drawers;
+}
+
+}  // namespace
+
+void FrameCollector::Collect(Runtime& runtime, RenderFrame& frame) {
+    frame.Clear();
+    for (const Drawer& d : DrawersOf(runtime)) {
+        if (!d.object->activeInHierarchy()) continue;
+        if (!d.component->enabled()) {
+            if (d.kind == DrawKind::Mesh) static_cast<MeshRenderer*>(d.component)->SetVisible(false);
+            continue;
+        }
+        switch (d.kind) {
+            case DrawKind::Mesh: CollectMesh(*static_cast<MeshRenderer*>(d.component), frame); break;
+            case DrawKind::Sprite: CollectSprite(*static_cast<SpriteRenderer*>(d.component), frame); break;
+            case DrawKind::Light: CollectLight(*static_cast<Light*>(d.component), frame); break;
+            case DrawKind::Particles: CollectParticles(*static_cast<ParticleSystem*>(d.component), frame); break;
+        }
     }
     frame.lines = DebugLines::lines();
 }

@@ -28,6 +28,13 @@ public:
     virtual void EndFrame() = 0;
     /// Reads the last finished frame; false when there are no pixels (null backend).
     virtual bool ReadPixels(FramePixels& out) = 0;
+    /// Whether the last finished frame may stand for a new frame with the same draw list: the
+    /// backend keeps its image and put off no work to a later frame. A backend that draws
+    /// nothing says false, so no time goes into comparing frames for it.
+    virtual bool CanReuseLastImage() const { return false; }
+    /// A frame was not drawn because the last image shows it: the image stays, and the
+    /// backend's per-frame counts go on as after a frame that changed nothing.
+    virtual void KeepLastImage() {}
 };
 
 }  // namespace spool

@@ -39,10 +39,25 @@ void RenderSystem::RenderNow(Runtime& runtime) {
     }
     for (OverlaySource* source : overlays_)
         source->BuildOverlay(runtime, frame_.width, frame_.height, frame_.overlay);
-    if (!backend_ || !backend_->BeginFrame(frame_.width, frame_.height)) return;
+    if (!backend_) return;
+    const bool reusable = backend_->CanReuseLastImage();
+    if (reusable && drawn_.Matches(frame_)) {
+        backend_->KeepLastImage();
+        ++framesReused_;
+        return;
+    }
+    if (!backend_->BeginFrame(frame_.width, frame_.height)) {
+        drawn_.Clear();
+        return;
+    }
     backend_->Draw(frame_);
     backend_->EndFrame();
     ++framesRendered_;
+    // Kept only where a later frame may be skipped; the first frame of such a backend is drawn.
+    if (backend_->CanReuseLastImage())
+        drawn_.Record(frame_);
+    else
+        drawn_.Clear();
 }
 
 void RenderSystem::OnRender(Runtime& runtime) {

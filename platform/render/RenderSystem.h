@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/render/FrameRecord.h"
 #include "platform/render/OverlaySource.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderFrame.h"
@@ -13,8 +14,9 @@ namespace spool {
 
 /// The render phase of the frame loop. Each frame it advances particle bursts by the frame's
 /// delta time, asks the view source where the frame is seen from, collects the scene and the
-/// overlay, and hands the result to the backend; at the end of the frame it clears the debug
-/// lines. Neither the backend nor the overlay sources are owned.
+/// overlay, and hands the result to the backend, unless the backend still shows exactly that
+/// frame (nothing moved or changed), which is then not drawn again; at the end of the frame it
+/// clears the debug lines. Neither the backend nor the overlay sources are owned.
 class RenderSystem : public EngineSystem {
 public:
     /// Fills the view of a frame; false when there is no camera (nothing is collected then).
@@ -23,7 +25,10 @@ public:
 
     explicit RenderSystem(RenderBackend* backend);
 
-    void SetBackend(RenderBackend* backend) { backend_ = backend; }
+    void SetBackend(RenderBackend* backend) {
+        backend_ = backend;
+        drawn_.Clear();
+    }
     RenderBackend* backend() const { return backend_; }
     void SetViewSource(ViewSource source) { viewSource_ = std::move(source); }
     /// Size of the screen in pixels (the window's framebuffer, or the headless frame).
@@ -37,6 +42,9 @@ public:
     const RenderFrame& lastFrame() const { return frame_; }
     /// Frames drawn so far.
     long framesRendered() const { return framesRendered_; }
+    /// Frames not drawn because they would have shown what the last drawn frame shows (only
+    /// with a backend that keeps its image: the GPU does no work for them).
+    long framesReused() const { return framesReused_; }
 
     /// Collects and draws one frame at once (what OnRender does, without simulation).
     void RenderNow(Runtime& runtime);
@@ -54,7 +62,9 @@ private:
     ViewSource viewSource_;
     std::vector<OverlaySource*> overlays_;
     RenderFrame frame_;
+    FrameRecord drawn_;  // what the backend's image shows
     long framesRendered_ = 0;
+    long framesReused_ = 0;
 };
 
 }  // namespace spool

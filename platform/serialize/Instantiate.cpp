@@ -39,8 +39,9 @@ private:
             if (c.get() == &from) continue;
             auto made = ComponentTypes::CreateLike(*c);
             if (!made) {
+                const Component& unregistered = *c;
                 Log::Error("Instantiate: " + from.Path() + " has a component of the unregistered type " +
-                           TypeName(typeid(*c)) +
+                           TypeName(typeid(unregistered)) +
                            "; it is left out of the copy (register it with ComponentTypes)");
                 continue;
             }

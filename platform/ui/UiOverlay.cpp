@@ -60,9 +60,9 @@ void AddElement(GameObject& object, const UiSpace& parent, std::vector<OverlayIt
     const UiSpace space = rect ? rect->LayOut(parent) : parent;
     for (const auto& component : object.components()) {
         if (!component->enabled()) continue;
-        if (auto* image = dynamic_cast<const Image*>(component.get()))
+        if (auto* image = ComponentType::Cast<const Image>(component.get()))
             AddImage(*image, space, out);
-        else if (auto* text = dynamic_cast<const Text*>(component.get()))
+        else if (auto* text = ComponentType::Cast<const Text>(component.get()))
             AddText(*text, space, out);
     }
     for (const auto& child : object.children()) AddElement(*child, space, out);
@@ -91,9 +91,9 @@ void UiOverlay::BuildOverlay(Runtime& runtime, int width, int height, std::vecto
         const UiSpace space = canvas->Space(width, height);
         for (const auto& component : root.components()) {
             if (!component->enabled()) continue;
-            if (auto* image = dynamic_cast<const Image*>(component.get()))
+            if (auto* image = ComponentType::Cast<const Image>(component.get()))
                 AddImage(*image, space, out);
-            else if (auto* text = dynamic_cast<const Text*>(component.get()))
+            else if (auto* text = ComponentType::Cast<const Text>(component.get()))
                 AddText(*text, space, out);
         }
         for (const auto& child : root.children()) AddElement(*child, space, out);

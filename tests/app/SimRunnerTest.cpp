@@ -231,3 +231,40 @@ TEST(SimRunner, AutoplayFailsWithTimedOutWhenNoMoveLeadsOn) {
     EXPECT_EQ(r.exitCode, kTimedOut);
     EXPECT_EQ(r.message, "line 1: autoplay: the game did not settle within 30 s (isAnimated, isFolding)");
 }
+
+namespace {
+
+/// A host that builds sections one by one and counts how often the whole dump is built.
+class SectionHost : public FakeHost {
+public:
+    nlohmann::json Dump() override {
+        ++wholeDumps;
+        return {{"frame", frame}, {"flag", frame >= 30}, {"history", nlohmann::json::array()}};
+    }
+    nlohmann::json DumpSections(std::span<const std::string_view> names) override {
+        nlohmann::json out = nlohmann::json::object();
+        for (std::string_view name : names) {
+            asked.emplace_back(name);
+            if (name == "frame") out["frame"] = frame;
+            if (name == "flag") out["flag"] = frame >= 30;
+        }
+        return out;
+    }
+    int wholeDumps = 0;
+    std::vector<std::string> asked;
+};
+
+}  // namespace
+
+TEST(SimRunner, UntilAndExpectBuildOnlyTheSectionTheirPathStartsIn) {
+    SectionHost h;
+    EXPECT_EQ(RunText(h, "until flag == true within 5\nexpect frame == 30").exitCode, kDone);
+    EXPECT_EQ(h.wholeDumps, 0) << "31 checks, none of them built the whole dump";
+    EXPECT_EQ(h.asked.size(), 32u);
+    EXPECT_EQ(h.asked.front(), "flag");
+    EXPECT_EQ(h.asked.back(), "frame");
+    // A path that starts in no section is looked up in the whole dump, as before.
+    EXPECT_EQ(RunText(h, "expect length == 3").exitCode, kDone);
+    EXPECT_EQ(h.wholeDumps, 1);
+    EXPECT_EQ(RunText(h, "expect nothing.here == 1").exitCode, kExpectFailed);
+}

@@ -2,6 +2,8 @@
 // and the per-frame update (which elements act, frames, culling, normals, bounds, mesh swaps).
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "mesh-deformation/BendDeformer.h"
 #include "mesh-deformation/CurveDisplaceDeformer.h"
 #include "mesh-deformation/Deformable.h"
@@ -390,6 +392,91 @@ TEST_F(DeformableTest, TheFrameLoopUpdatesDeformablesInItsDeformationPhase) {
     ExpectClose(part->GetMesh()->vertices, Expected(part, {bend}));
 }
 
+TEST_F(DeformableTest, AnUnchangedPartIsSkippedAndAnyChangeInItsChainIsExactOnTheSameUpdate) {
+    // The part hangs under a parent; the bend works in a separate axis frame under its own parent.
+    GameObject* holder = GameObject::Create("holder");
+    Deformable* part = MakePart("part");
+    part->transform()->SetParent(holder->transform(), false);
+    part->transform()->SetPosition({0.5f, 0, 0});
+    GameObject* bendParent = GameObject::Create("bend parent");
+    auto* bend = MakeDeformer<BendDeformer>("bend", bendParent->transform());
+    auto* axis = GameObject::Create("axis", bendParent->transform())->transform();
+    axis->SetRotation(math::Euler(0, 0, -90));  // its y runs along the part
+    axis->SetPosition({1, 0, 0});
+    bend->SetAxis(axis);
+    bend->angle = 60;
+    bend->SetTop(1.5f);
+    auto* twist = MakeDeformer<TwistDeformer>("twist");
+    twist->transform()->SetRotation(math::Euler(0, 90, 0));
+    twist->endAngle = 30;
+    part->AddDeformer(bend, true);
+    part->AddDeformer(twist, true);
+    const auto version = [&] { return part->GetMesh()->version; };
+    const auto expectExact = [&](std::vector<const Deformer*> acting) {
+        ExpectClose(part->GetMesh()->vertices, Expected(part, acting));
+        Mesh check = *part->GetMesh();
+        check.RecalculateNormals();
+        check.RecalculateBounds();
+        for (size_t i = 0; i < check.normals.size(); ++i)
+            ASSERT_LT(glm::length(part->GetMesh()->normals[i] - check.normals[i]), 1e-5f) << i;
+        EXPECT_EQ(part->GetMesh()->bounds, check.bounds);
+    };
+    DeformableSystem::UpdateAll();
+    expectExact({bend, twist});
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        std::vector<const Deformer*> acting;  // after the change
+    };
+    const Change changes[] = {
+        {"bend angle", [&] { bend->angle = 75; }, {bend, twist}},
+        {"bend bound", [&] { bend->SetTop(1.2f); }, {bend, twist}},
+        {"twist parameter", [&] { twist->offset = 0.25f; }, {bend, twist}},
+        {"axis frame moved", [&] { axis->SetPosition({1.25f, 0, 0}); }, {bend, twist}},
+        {"axis frame's parent moved", [&] { bendParent->transform()->SetPosition({0, 0.4f, 0}); }, {bend, twist}},
+        {"part's parent moved", [&] { holder->transform()->SetPosition({0.3f, 0.2f, 0}); }, {bend, twist}},
+        {"part's parent scaled", [&] { holder->transform()->SetLocalScale({1, 2, 1}); }, {bend, twist}},
+        {"element deactivated", [&] { part->DeactivateDeformer(twist); }, {bend}},
+        {"element activated", [&] { part->ActivateDeformer(twist); }, {bend, twist}},
+        {"deformer's update flag", [&] { bend->update = false; }, {twist}},
+        {"deformer's update flag back on", [&] { bend->update = true; }, {bend, twist}},
+        {"deformer's object inactive", [&] { twist->gameObject()->SetActive(false); }, {bend}},
+        {"deformer's object active again", [&] { twist->gameObject()->SetActive(true); }, {bend, twist}},
+        {"deformer removed", [&] { part->RemoveDeformer(twist); }, {bend}},
+        {"source mesh rewritten",
+         [&] {
+             part->GetOriginalMesh()->vertices[3].z += 0.1f;
+             part->GetOriginalMesh()->MarkChanged();
+         },
+         {bend}},
+        {"drawn mesh written by someone else",
+         [&] {
+             part->GetMesh()->vertices.assign(part->GetMesh()->vertices.size(), Vector3(7));
+             part->GetMesh()->MarkChanged();
+         },
+         {bend}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const auto atRest = version();
+        DeformableSystem::UpdateAll();
+        EXPECT_EQ(version(), atRest) << "nothing changed, so the mesh and its GPU copy stay";
+        change.make();
+        DeformableSystem::UpdateAll();
+        EXPECT_GT(version(), atRest);
+        expectExact(change.acting);
+    }
+
+    // Turning normals back on after they were left alone recomputes them even at rest.
+    part->normalsRecalculation = NormalsRecalculation::None;
+    bend->angle = 20;
+    DeformableSystem::UpdateAll();
+    part->normalsRecalculation = NormalsRecalculation::Auto;
+    DeformableSystem::UpdateAll();
+    expectExact({bend});
+}
+
 TEST_F(DeformableTest, ACopyOfADeformedPartStartsFromTheUndeformedMesh) {
     Deformable* part = MakePart("part");
     auto* bend = MakeDeformer<BendDeformer>("bend");
@@ -422,7 +509,10 @@ TEST_F(DeformableTest, WorkerThreadsGiveTheSameMeshesAsOneThread) {
     const int threshold = DeformableSystem::parallelVertexThreshold;
     DeformableSystem::parallelVertexThreshold = 0;
     DeformableSystem::SetWorkerCount(3);
-    for (Deformable* p : parts) p->GetMesh()->vertices.assign(p->GetMesh()->vertices.size(), Vector3(0));
+    for (Deformable* p : parts) {
+        p->GetMesh()->vertices.assign(p->GetMesh()->vertices.size(), Vector3(0));
+        p->GetMesh()->MarkChanged();  // a written mesh says so, or an unchanged part is skipped
+    }
     for (int frame = 0; frame < 5; ++frame) DeformableSystem::UpdateAll();
     DeformableSystem::SetWorkerCount(0);
     DeformableSystem::parallelVertexThreshold = threshold;

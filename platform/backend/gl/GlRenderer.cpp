@@ -122,8 +122,15 @@ GlProgram& GlRenderer::ProgramFor(const Material& material, bool textured) {
     return textured ? unlitTextured_ : unlit_;
 }
 
+void GlRenderer::KeepLastImage() {
+    stats_ = {};
+    movingShadowFrames_ = 0;
+    shadowMapDrawnLastFrame_ = false;
+}
+
 void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     shadowsDrawn_ = false;
+    shadowPutOff_ = false;
     if (!frame.light.present || frame.light.shadowStrength <= 0 || options_.shadowMapSize <= 0) return;
     Bounds area;
     bool anyCaster = false, first = true;
@@ -153,8 +160,10 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     // While casters keep moving (a fold), the depths are drawn every other frame and a shadow
     // is at most one frame behind; the first two frames of a movement and the first frame at
     // rest are drawn, so a single step and the resting shadow are exact.
-    if (options_.halveShadowRateWhileMoving && shadowMapValid_ && movingShadowFrames_ > 2 && drawnLastFrame)
+    if (options_.halveShadowRateWhileMoving && shadowMapValid_ && movingShadowFrames_ > 2 && drawnLastFrame) {
+        shadowPutOff_ = true;
         return;
+    }
     shadowMapDrawnLastFrame_ = true;
     shadowContents_ = std::move(contents);
     shadowMapValid_ = true;

@@ -43,6 +43,10 @@ public:
     void Draw(const RenderFrame& frame) override;
     void EndFrame() override;
     bool ReadPixels(FramePixels& out) override;
+    /// True after a finished frame whose shadows were not put off to the next frame.
+    bool CanReuseLastImage() const override { return frameFinished_ && !shadowPutOff_; }
+    /// Counts the kept frame as one at rest: nothing uploaded or drawn, casters not moving.
+    void KeepLastImage() override;
 
     /// Copies the finished frame to the window's framebuffer (0), scaled to its size.
     void Present(int windowWidth, int windowHeight);
@@ -99,6 +103,8 @@ private:
     ShadowContents previousShadowContents_;
     int movingShadowFrames_ = 0;
     bool shadowMapDrawnLastFrame_ = false;
+    /// The last frame kept an older depth map while casters moved: its image is behind.
+    bool shadowPutOff_ = false;
     int samples_ = 4;
     int width_ = 0, height_ = 0;
     bool frameFinished_ = false;

@@ -42,6 +42,12 @@ void HeadlessRenderer::Draw(const RenderFrame& frame) {
     if (gl_) gl_->Draw(frame);
 }
 
+bool HeadlessRenderer::CanReuseLastImage() const { return gl_ && gl_->CanReuseLastImage(); }
+
+void HeadlessRenderer::KeepLastImage() {
+    if (gl_) gl_->KeepLastImage();
+}
+
 void HeadlessRenderer::EndFrame() {
     if (gl_) gl_->EndFrame();
 }

@@ -33,6 +33,8 @@ public:
     void Draw(const RenderFrame& frame) override;
     void EndFrame() override;
     bool ReadPixels(FramePixels& out) override;
+    bool CanReuseLastImage() const override;
+    void KeepLastImage() override;
 
 private:
     HeadlessRenderer() = default;

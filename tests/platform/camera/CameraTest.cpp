@@ -151,6 +151,23 @@ TEST_F(CameraTest, MainIsTheFirstActiveEnabledCameraTaggedMainCamera) {
     EXPECT_EQ(Camera::main(), nullptr);
 }
 
+TEST_F(CameraTest, MainSeesATagChangedAtOnceAndNeverATemplateOrAnotherRuntimesCamera) {
+    Camera* untagged = MakeCamera({0, 0, 0}, {0, 0, 0}, 60, "Untagged");
+    auto templ = GameObject::CreateDetached("Template camera");
+    templ->tag = "MainCamera";
+    templ->AddComponent<Camera>();
+    EXPECT_EQ(Camera::main(), nullptr);
+    untagged->gameObject()->tag = "MainCamera";  // nothing else changes
+    EXPECT_EQ(Camera::main(), untagged);
+    {
+        Runtime other;
+        EXPECT_EQ(Camera::main(), nullptr);
+        Camera* own = MakeCamera({0, 0, 0}, {0, 0, 0}, 60);
+        EXPECT_EQ(Camera::main(), own);
+    }
+    EXPECT_EQ(Camera::main(), untagged);
+}
+
 #include "platform/serialize/FieldCollector.h"
 
 TEST_F(CameraTest, TheCameraDescribesItsLensFields) {

@@ -180,6 +180,8 @@ Routine Idle(Tracked) {
 }
 
 struct StartsOnDestruction {
+    // Spelled out: clang has no parenthesised aggregate initialisation (make_shared needs it).
+    StartsOnDestruction(RoutineScheduler* s, int* a, bool* acc) : scheduler(s), alive(a), accepted(acc) {}
     RoutineScheduler* scheduler;
     int* alive;
     bool* accepted;

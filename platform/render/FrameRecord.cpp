@@ -1,0 +1,84 @@
+#include "platform/render/FrameRecord.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace spool {
+namespace {
+
+std::uint64_t VersionOf(const Texture* texture) { return texture ? texture->version : 0; }
+
+bool Near(float a, float b, float tolerance) {
+    return std::fabs(a - b) <= tolerance * std::max(1.0f, std::fabs(b));
+}
+
+}  // namespace
+
+bool FrameRecord::ViewState::operator==(const ViewState& o) const {
+    if (width != o.width || height != o.height || nearClip != o.nearClip || farClip != o.farClip ||
+        !(background == o.background) || light != o.light || lightDirection != o.lightDirection ||
+        !(lightColor == o.lightColor) || lightIntensity != o.lightIntensity ||
+        lightShadowStrength != o.lightShadowStrength)
+        return false;
+    if (!Near(fieldOfView, o.fieldOfView, kViewTolerance)) return false;
+    for (int axis = 0; axis < 3; ++axis)
+        if (!Near(position[axis], o.position[axis], kViewTolerance)) return false;
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (!Near(worldToCamera[column][row], o.worldToCamera[column][row], kViewTolerance)) return false;
+    return true;
+}
+
+FrameRecord::MaterialState FrameRecord::LookOf(const Material* material) {
+    MaterialState look;
+    if (!material) return look;
+    look.color = material->color;
+    look.shader = material->shader;
+    look.texture = material->mainTexture.get();
+    look.textureVersion = VersionOf(look.texture);
+    look.offset = material->mainTextureOffset;
+    look.scale = material->mainTextureScale;
+    look.renderQueue = material->renderQueue;
+    look.floats = material->floats();
+    return look;
+}
+
+void FrameRecord::Capture(const RenderFrame& frame, State& into) {
+    const RenderView& v = frame.view;
+    const FrameLight& l = frame.light;
+    into.view = {frame.width, frame.height, v.worldToCamera, v.position, v.fieldOfView, v.nearClip,
+                 v.farClip,   v.background,   l.present,  l.direction,  l.color,      l.intensity,
+                 l.shadowStrength};
+    into.meshes.clear();
+    for (const MeshDraw& d : frame.meshes)
+        into.meshes.push_back({d.mesh.get(), d.mesh ? d.mesh->version : 0, d.subMesh, d.material, LookOf(d.material),
+                               d.localToWorld, d.castShadows, d.receiveShadows, d.depth});
+    into.sprites.clear();
+    for (const SpriteDraw& d : frame.sprites) {
+        const Sprite* s = d.sprite.get();
+        const Texture* t = s ? s->texture.get() : nullptr;
+        into.sprites.push_back({s, t, VersionOf(t), s ? s->rect : Vector4(0), s ? s->pivot : Vector2(0),
+                                s ? s->pixelsPerUnit : 0.0f, d.localToWorld, d.color, d.sortingOrder, d.depth});
+    }
+    into.particles.clear();
+    for (const ParticleDraw& p : frame.particles) into.particles.push_back({p.position, p.size, p.color});
+    into.lines.clear();
+    for (const DebugLine& line : frame.lines) into.lines.push_back({line.from, line.to, line.color});
+    into.overlay.clear();
+    for (const OverlayItem& o : frame.overlay)
+        into.overlay.push_back({o.kind, o.rect, o.uv, o.color, o.texture.get(), VersionOf(o.texture.get()), o.text,
+                                o.fontSize, o.alignment, o.font});
+}
+
+bool FrameRecord::Matches(const RenderFrame& frame) const {
+    if (!recorded_) return false;
+    Capture(frame, scratch_);
+    return scratch_ == last_;
+}
+
+void FrameRecord::Record(const RenderFrame& frame) {
+    Capture(frame, last_);
+    recorded_ = true;
+}
+
+}  // namespace spool
