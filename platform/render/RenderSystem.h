@@ -16,7 +16,8 @@ namespace spool {
 /// delta time, asks the view source where the frame is seen from, collects the scene and the
 /// overlay, and hands the result to the backend, unless the backend still shows exactly that
 /// frame (nothing moved or changed), which is then not drawn again; at the end of the frame it
-/// clears the debug lines. Neither the backend nor the overlay sources are owned.
+/// clears the debug lines. The backend is drawn only through this system: a frame it skips
+/// relies on the backend still holding the image this system drew last. Neither the backend nor the overlay sources are owned.
 class RenderSystem : public EngineSystem {
 public:
     /// Fills the view of a frame; false when there is no camera (nothing is collected then).

@@ -242,6 +242,22 @@ TEST_F(HeadlessRenderTest, FramesAreIdenticalAcrossRunsAndFollowDeformedVertices
     (void)renderer;
 }
 
+TEST_F(HeadlessRenderTest, AStillFrameIsNotDrawnAgainAndTheFirstChangeIsDrawnAtOnce) {
+    auto material = std::make_shared<Material>("Unlit", Color(1, 1, 1));
+    Object("Quad", QuadMesh(2, 2), material, {0, 0, 0});
+    Render();
+    const std::vector<std::uint8_t> first = pixels.rgba;
+    const long drawn = system.framesRendered();
+    for (int i = 0; i < 3; ++i) Render();
+    EXPECT_EQ(system.framesRendered(), drawn) << "nothing changed: the GPU did no work";
+    EXPECT_EQ(system.framesReused(), 3);
+    EXPECT_EQ(pixels.rgba, first) << "and the image stayed";
+    material->color = Color(0, 1, 0);
+    Render();
+    EXPECT_EQ(system.framesRendered(), drawn + 1);
+    ExpectNear(At({0, 0, 0}), {0, 255, 0}, 0, "the changed colour, on the same frame");
+}
+
 TEST_F(HeadlessRenderTest, PerRendererInstancesDrawTheirOwnColourAndDashedMarksLeaveGaps) {
     auto shared = std::make_shared<Material>("Unlit", Color(0, 0, 1));
     MeshRenderer* left = Object("Left", QuadMesh(1, 1), shared, {-1.5f, 0, 0});
