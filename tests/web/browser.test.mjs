@@ -94,6 +94,17 @@ async function tap([x, y]) {
   await page.waitForTimeout(60);
   await fingerUp();
 }
+/// Holds a finger on the middle of the screen, a second at a time, until the win screen shows.
+async function holdUntilWon(within = 15000) {
+  const end = Date.now() + within;
+  while (Date.now() < end) {
+    await fingerDown(180, 390);
+    await page.waitForTimeout(1000);
+    await fingerUp();
+    if ((await dump()).ui.winScreen === true) return;
+  }
+  assert.fail(`the win screen did not show within ${within} ms of holding; picture: ${JSON.stringify((await dump()).picture)}`);
+}
 async function swipe([x, y], dx, dy, steps = 6) {
   await fingerDown(x, y);
   for (let i = 1; i <= steps; ++i) {
@@ -223,10 +234,13 @@ describe("Spool in a phone's browser", () => {
     assert.deepEqual(felt, state.haptics.map((p) => (p.strength === "Heavy" ? 40 : 20)));
     await shot("level1-won.png");
 
-    // On to the next level by the HUD's Skip button, tapped like any button.
-    const skip = await query("spool_button_point", ["Skip"]);
-    assert.ok(Array.isArray(skip), "the HUD shows a Skip button");
-    await tap(skip);
+    // At the picture a held finger paints its stage; the win screen's Continue leads on.
+    await until("the camera reaching the picture", (d) => d.levels.FillPicture === true, { within: 10000 });
+    await holdUntilWon();
+    await shot("level1-painted.png");
+    const next = await query("spool_button_point", ["Continue"]);
+    assert.ok(Array.isArray(next), "the win screen shows its Continue button");
+    await tap(next);
     state = await until("the second level sliding in", (d) => d.level.template === "Level02" && d.levels.IsGameStarted === true);
     assert.equal(state.pivots[1].Folded, true);
     const blue = await restingHinge(1);
