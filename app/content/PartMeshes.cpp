@@ -53,14 +53,22 @@ std::shared_ptr<Mesh> PartMeshes::Make(int length) {
     const float T = kThickness;
     const int along = static_cast<int>(std::lround(L / kStepAlong));
     const int across = static_cast<int>(std::lround(1.0f / kStepAcross));
-    // Face towards the camera (−z), back on the board (z = 0).
+    // Face towards the camera (−z), back on the board (z = 0). On both, u runs along the strip
+    // and v across it (0 and 1 at the long edges, where the shader draws the edge line).
     AddGrid(*mesh, 0, {0, -0.5f, -T}, {L, 0, 0}, {0, 1, 0}, along, across);
+    const int back = mesh->vertexCount();
     AddGrid(*mesh, 1, {0, -0.5f, 0}, {0, 1, 0}, {L, 0, 0}, across, along);
-    // Side walls, with the back's material.
+    for (int i = back; i < mesh->vertexCount(); ++i) {
+        Vector2& uv = mesh->uv[static_cast<size_t>(i)];
+        uv = {uv.y, uv.x};
+    }
+    // Side walls, with the back's material; v = 0 shades them as the strip's darker edge.
+    const int walls = mesh->vertexCount();
     AddGrid(*mesh, 1, {0, 0.5f, -T}, {L, 0, 0}, {0, 0, T}, along, 1);
     AddGrid(*mesh, 1, {0, -0.5f, -T}, {0, 0, T}, {L, 0, 0}, 1, along);
     AddGrid(*mesh, 1, {L, -0.5f, -T}, {0, 0, T}, {0, 1, 0}, 1, across);
     AddGrid(*mesh, 1, {0, -0.5f, -T}, {0, 1, 0}, {0, 0, T}, across, 1);
+    for (int i = walls; i < mesh->vertexCount(); ++i) mesh->uv[static_cast<size_t>(i)].y = 0;
     mesh->RecalculateBounds();
     mesh->MarkChanged();
     return mesh;
