@@ -1,5 +1,7 @@
 #include "app/content/Palette.h"
 
+#include <cctype>
+
 #include "app/content/BoardPaper.h"
 #include "platform/render/Material.h"
 #include "platform/serialize/FieldError.h"
@@ -36,6 +38,12 @@ std::string Palette::BackName(LineColor color) {
     return LineColorName(color) + "Back";
 }
 
+std::string Palette::ReelMaterialName(const std::string& part) {
+    std::string name = "Spool" + part;
+    name[5] = char(std::toupper(static_cast<unsigned char>(name[5])));
+    return name;
+}
+
 std::string Palette::Load(const std::filesystem::path& file, AssetLibrary& library) {
     const std::string label = file.string();
     std::string text, error;
@@ -55,6 +63,10 @@ std::string Palette::Load(const std::filesystem::path& file, AssetLibrary& libra
             throw FieldError("boards: expected {\"regular\", \"challenge\"}, the colours of the two boards");
         regularBoard = ReadColor(json["boards"], "regular", "boards");
         challengeBoard = ReadColor(json["boards"], "challenge", "boards");
+        if (!json.contains("reel") || !json["reel"].is_object())
+            throw FieldError("reel: expected {\"flange\", \"hub\", \"core\"}, the colours of the spool");
+        for (const char* part : {"flange", "hub", "core"})
+            made.push_back(MakeMaterial(ReelMaterialName(part), ReadColor(json["reel"], part, "reel")));
         for (int i = 0; i < kLineColorCount; ++i) {
             const auto color = static_cast<LineColor>(i);
             const Json& entry = colors[static_cast<size_t>(i)];

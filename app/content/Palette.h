@@ -10,7 +10,7 @@
 namespace spool {
 
 /// Loads content/palette/palette.json: "boards" {"regular", "challenge"} (the colours of the two
-/// boards) and "colors", a list of {"name", "face", "back"} in LineColor order. Registers the
+/// boards), "reel" {"flange", "hub", "core"} (the spool) and "colors", a list of {"name", "face", "back"} in LineColor order. Registers the
 /// materials "<Colour>Face" and "<Colour>Back", "FoldMark" and the boards' materials as assets.
 class Palette {
 public:
@@ -25,6 +25,9 @@ public:
     /// "<Colour>Face" / "<Colour>Back".
     static std::string FaceName(LineColor color);
     static std::string BackName(LineColor color);
+    /// "SpoolFlange", "SpoolHub", "SpoolCore" for the palette's "reel" entries "flange", "hub",
+    /// "core".
+    static std::string ReelMaterialName(const std::string& part);
 };
 
 }  // namespace spool
