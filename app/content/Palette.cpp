@@ -1,5 +1,8 @@
 #include "app/content/Palette.h"
 
+#include <cctype>
+
+#include "app/content/BoardPaper.h"
 #include "platform/render/Material.h"
 #include "platform/serialize/FieldError.h"
 #include "platform/serialize/JsonValues.h"
@@ -35,6 +38,12 @@ std::string Palette::BackName(LineColor color) {
     return LineColorName(color) + "Back";
 }
 
+std::string Palette::ReelMaterialName(const std::string& part) {
+    std::string name = "Spool" + part;
+    name[5] = char(std::toupper(static_cast<unsigned char>(name[5])));
+    return name;
+}
+
 std::string Palette::Load(const std::filesystem::path& file, AssetLibrary& library) {
     const std::string label = file.string();
     std::string text, error;
@@ -48,7 +57,16 @@ std::string Palette::Load(const std::filesystem::path& file, AssetLibrary& libra
         return label + ": colors: expected " + std::to_string(kLineColorCount) +
                " entries, one per strip colour, got " + std::to_string(colors.size());
     std::vector<std::shared_ptr<Material>> made;
+    Color regularBoard, challengeBoard;
     try {
+        if (!json.contains("boards") || !json["boards"].is_object())
+            throw FieldError("boards: expected {\"regular\", \"challenge\"}, the colours of the two boards");
+        regularBoard = ReadColor(json["boards"], "regular", "boards");
+        challengeBoard = ReadColor(json["boards"], "challenge", "boards");
+        if (!json.contains("reel") || !json["reel"].is_object())
+            throw FieldError("reel: expected {\"flange\", \"hub\", \"core\"}, the colours of the spool");
+        for (const char* part : {"flange", "hub", "core"})
+            made.push_back(MakeMaterial(ReelMaterialName(part), ReadColor(json["reel"], part, "reel")));
         for (int i = 0; i < kLineColorCount; ++i) {
             const auto color = static_cast<LineColor>(i);
             const Json& entry = colors[static_cast<size_t>(i)];
@@ -60,11 +78,15 @@ std::string Palette::Load(const std::filesystem::path& file, AssetLibrary& libra
                                  "\" (entries follow the colour order)");
             made.push_back(MakeMaterial(FaceName(color), ReadColor(entry, "face", where)));
             made.push_back(MakeMaterial(BackName(color), ReadColor(entry, "back", where)));
+            // A thin darker line along the long edges keeps neighbours of close colours apart.
+            for (std::size_t side = made.size() - 2; side < made.size(); ++side)
+                made[side]->SetFloat("_EdgeLine", kEdgeLine);
         }
     } catch (const FieldError& e) {
         return label + ": " + e.what();
     }
     for (auto& material : made) library.Add(std::move(material));
+    BoardPaper::Register(regularBoard, challengeBoard, library);
     auto mark = std::make_shared<Material>("DashedLine", Color(1, 1, 1, 0));
     mark->name = "FoldMark";
     library.Add(std::move(mark));

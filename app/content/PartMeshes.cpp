@@ -53,14 +53,22 @@ std::shared_ptr<Mesh> PartMeshes::Make(int length) {
     const float T = kThickness;
     const int along = static_cast<int>(std::lround(L / kStepAlong));
     const int across = static_cast<int>(std::lround(1.0f / kStepAcross));
-    // Face towards the camera (−z), back on the board (z = 0).
+    // Face towards the camera (−z), back on the board (z = 0). On both, u runs along the strip
+    // and v across it (0 and 1 at the long edges, where the shader draws the edge line).
     AddGrid(*mesh, 0, {0, -0.5f, -T}, {L, 0, 0}, {0, 1, 0}, along, across);
+    const int back = mesh->vertexCount();
     AddGrid(*mesh, 1, {0, -0.5f, 0}, {0, 1, 0}, {L, 0, 0}, across, along);
-    // Side walls, with the back's material.
+    for (int i = back; i < mesh->vertexCount(); ++i) {
+        Vector2& uv = mesh->uv[static_cast<size_t>(i)];
+        uv = {uv.y, uv.x};
+    }
+    // Side walls, with the back's material; v = 0 shades them as the strip's darker edge.
+    const int walls = mesh->vertexCount();
     AddGrid(*mesh, 1, {0, 0.5f, -T}, {L, 0, 0}, {0, 0, T}, along, 1);
     AddGrid(*mesh, 1, {0, -0.5f, -T}, {0, 0, T}, {L, 0, 0}, 1, along);
     AddGrid(*mesh, 1, {L, -0.5f, -T}, {0, 0, T}, {0, 1, 0}, 1, across);
     AddGrid(*mesh, 1, {0, -0.5f, -T}, {0, 1, 0}, {0, 0, T}, across, 1);
+    for (int i = walls; i < mesh->vertexCount(); ++i) mesh->uv[static_cast<size_t>(i)].y = 0;
     mesh->RecalculateBounds();
     mesh->MarkChanged();
     return mesh;
@@ -81,6 +89,7 @@ void PartMeshes::Register(AssetLibrary& library) {
     library.Add(MakeFoldMark());
     library.Add(MakeTowerFrame());
     library.Add(MakeSpoolDisc());
+    library.Add(MakeSpoolFlange());
 }
 
 std::shared_ptr<Mesh> PartMeshes::MakeFoldMark() {
@@ -142,24 +151,64 @@ std::shared_ptr<Mesh> PartMeshes::MakeSpoolDisc() {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = kSpoolMeshName;
     mesh->subMeshes.resize(2);
-    constexpr float kPi = 3.14159265f, kHub = 0.22f, kFace = -0.2f, kBack = 0.2f;
+    constexpr float kPi = 3.14159265f, kFace = -0.2f, kBack = 0.2f;
     const float step = 2 * kPi / kSpoolWedges;
+    const float ring = (1 - kSpoolHub) / kSpoolRings;
     for (int i = 0; i < kSpoolWedges; ++i) {
         const float a0 = i * step, a1 = (i + 1) * step;
-        AddWedge(*mesh, i % kSpoolSpokeEvery == 0 ? 1 : 0, a0, a1, kHub, 1, kFace);
-        AddWedge(*mesh, 1, a0, a1, 0, kHub, kFace);
+        // The wound tape: rings whose normals lean alternately in and out, so the layers
+        // catch the light differently; one wedge is the tape's loose end, which shows the turn.
+        const int tapeSlot = i % kSpoolMarkEvery == 0 ? 1 : 0;
+        for (int r = 0; r < kSpoolRings; ++r) {
+            const int first = mesh->vertexCount();
+            AddWedge(*mesh, tapeSlot, a0, a1, kSpoolHub + r * ring, kSpoolHub + (r + 1) * ring, kFace);
+            const float lean = (r % 2 == 0 ? 0.06f : -0.06f);
+            for (int v = first; v < mesh->vertexCount(); ++v) {
+                const Vector3 p = mesh->vertices[static_cast<size_t>(v)];
+                const Vector2 out = glm::length(Vector2(p.x, p.y)) > 0 ? glm::normalize(Vector2(p.x, p.y)) : Vector2(0);
+                mesh->normals[static_cast<size_t>(v)] = math::Normalized(Vector3(out.x * lean, out.y * lean, -1));
+            }
+        }
+        AddWedge(*mesh, 1, a0, a1, 0, kSpoolHub, kFace);
         // The back faces +z: the same wedge with its winding reversed.
         const int back = mesh->vertexCount();
         AddWedge(*mesh, 1, a1, a0, 0, 1, kBack);
         for (int v = back; v < mesh->vertexCount(); ++v) mesh->normals[static_cast<size_t>(v)] = {0, 0, 1};
-        // The rim between the two faces, facing outwards.
+        // The side of the wound tape, facing outwards, in the tape's colour.
         const Vector3 p0{std::cos(a0), std::sin(a0), 0}, p1{std::cos(a1), std::sin(a1), 0};
         const int rim = mesh->vertexCount();
         for (const Vector3& p : {p0, p1})
             for (float z : {kFace, kBack}) {
                 mesh->vertices.push_back({p.x, p.y, z});
                 mesh->normals.push_back(p);
-                mesh->uv.push_back({0, 0});
+                mesh->uv.push_back({0.5f, 0.5f});
+            }
+        mesh->subMeshes[0].insert(mesh->subMeshes[0].end(), {rim, rim + 2, rim + 1, rim + 2, rim + 3, rim + 1});
+    }
+    mesh->RecalculateBounds();
+    mesh->MarkChanged();
+    return mesh;
+}
+
+std::shared_ptr<Mesh> PartMeshes::MakeSpoolFlange() {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = kFlangeMeshName;
+    mesh->subMeshes.resize(2);
+    constexpr float kPi = 3.14159265f, kHub = 0.14f, kRim = 0.9f, kDepth = 0.12f;
+    const float step = 2 * kPi / kSpoolWedges;
+    for (int i = 0; i < kSpoolWedges; ++i) {
+        const float a0 = i * step, a1 = (i + 1) * step;
+        AddWedge(*mesh, 0, a0, a1, kHub, kRim, 0);
+        AddWedge(*mesh, 1, a0, a1, kRim, 1, 0);
+        AddWedge(*mesh, 1, a0, a1, 0, kHub, 0);
+        // The flange's outer edge, facing outwards, so that the tilted view sees its thickness.
+        const Vector3 p0{std::cos(a0), std::sin(a0), 0}, p1{std::cos(a1), std::sin(a1), 0};
+        const int rim = mesh->vertexCount();
+        for (const Vector3& p : {p0, p1})
+            for (float z : {0.0f, kDepth}) {
+                mesh->vertices.push_back({p.x, p.y, z});
+                mesh->normals.push_back(p);
+                mesh->uv.push_back({0.5f, 0.5f});
             }
         mesh->subMeshes[1].insert(mesh->subMeshes[1].end(), {rim, rim + 2, rim + 1, rim + 2, rim + 3, rim + 1});
     }

@@ -46,14 +46,24 @@ public:
 
     /// Name of the spool mesh.
     static constexpr const char* kSpoolMeshName = "SpoolDisc";
-    /// Wedges round the spool's face; every `kSpoolSpokeEvery`-th one is a spoke.
-    static constexpr int kSpoolWedges = 24;
-    static constexpr int kSpoolSpokeEvery = 6;
-    /// The reel's spool: a disc of radius 1 whose axis is z, its face towards the camera at
-    /// z = −0.2 and its back at z = 0.2. Sub-mesh 0 is the face that takes the tape's colour;
-    /// sub-mesh 1 holds the hub, four spokes (so that a turning spool is seen to turn), the rim
-    /// and the back.
+    /// Wedges round the spool's face; every `kSpoolMarkEvery`-th one is the tape's loose end.
+    static constexpr int kSpoolWedges = 48;
+    static constexpr int kSpoolMarkEvery = 48;
+    /// Radius of the hub and the number of tape layers drawn between hub and edge.
+    static constexpr float kSpoolHub = 0.3f;
+    static constexpr int kSpoolRings = 6;
+    /// The reel's wound tape: a disc of radius 1 whose axis is z, its face towards the camera
+    /// at z = −0.2 and its back at z = 0.2. Sub-mesh 0 takes the tape's colour: the face between
+    /// hub and edge, drawn as rings of layers, and the side. Sub-mesh 1 holds the hub, the
+    /// tape's loose end (one wedge, so that a turning spool is seen to turn) and the back.
     static std::shared_ptr<Mesh> MakeSpoolDisc();
+
+    /// Name of the spool's flange mesh.
+    static constexpr const char* kFlangeMeshName = "SpoolFlange";
+    /// The flange behind the wound tape: a disc of radius 1 in the plane z = 0 facing the camera
+    /// (−z), with an edge 0.12 deep behind it. Sub-mesh 0 is the flange's face; sub-mesh 1 the
+    /// darker rim, the hub in the middle and the edge.
+    static std::shared_ptr<Mesh> MakeSpoolFlange();
 };
 
 /// Registers the part meshes (and the fold mark) in the global asset library at content load.

@@ -51,7 +51,8 @@ void CollectLight(Light& light, RenderFrame& frame) {
 }
 
 void CollectParticles(const ParticleSystem& system, RenderFrame& frame) {
-    for (const Particle& p : system.particles()) frame.particles.push_back({p.position, p.size, p.color});
+    for (const Particle& p : system.particles())
+        frame.particles.push_back({p.position, p.size, p.color, system.round, p.spin});
 }
 
 }  // namespace

@@ -36,8 +36,14 @@ void ParticleSystem::Play() {
         Particle p;
         p.position = origin;
         p.velocity = RandomDirection() * startSpeed * (0.5f + 0.5f * Random01());
-        p.size = startSize;
-        p.color = startColor;
+        const float variation = std::clamp(sizeVariation, 0.0f, 1.0f);
+        p.size = startSize * (1.0f + variation * (2.0f * Random01() - 1.0f));
+        p.color = colors.empty() ? startColor : colors[std::size_t(Random01() * float(colors.size())) % colors.size()];
+        p.startAlpha = p.color.a;
+        if (!round) {
+            p.spin = Random01() * 2.0f * math::kPi;
+            p.spinSpeed = (2.0f * Random01() - 1.0f) * 8.0f;
+        }
         particles_.push_back(p);
     }
 }
@@ -45,12 +51,14 @@ void ParticleSystem::Play() {
 void ParticleSystem::Simulate(float deltaTime) {
     if (particles_.empty() || deltaTime <= 0) return;
     const Vector3 fall(0, -gravity * deltaTime, 0);
+    const float keep = std::exp(-std::max(drag, 0.0f) * deltaTime);
     for (Particle& p : particles_) {
-        p.velocity += fall;
+        p.velocity = (p.velocity + fall) * keep;
         p.position += p.velocity * deltaTime;
+        p.spin += p.spinSpeed * deltaTime;
         p.age += deltaTime;
         float life = lifetime > 0 ? std::clamp(1.0f - p.age / lifetime, 0.0f, 1.0f) : 0.0f;
-        p.color.a = startColor.a * life;
+        p.color.a = p.startAlpha * life;
     }
     std::erase_if(particles_, [&](const Particle& p) { return p.age >= lifetime; });
 }
@@ -64,6 +72,10 @@ void ParticleSystem::describe(Fields& f) {
     f("gravity", gravity);
     f("spreadAngle", spreadAngle);
     f("randomSeed", randomSeed);
+    f("round", round);
+    f("colors", colors);
+    f("sizeVariation", sizeVariation);
+    f("drag", drag);
 }
 
 }  // namespace spool

@@ -15,13 +15,20 @@ struct Particle {
     float age = 0;
     float size = 0;
     Color color = Color::White();
+    /// Turn about the view axis (radians) and its rate (radians/s), for flat pieces.
+    float spin = 0;
+    float spinSpeed = 0;
+    /// The colour's alpha at birth; it fades to 0 over the lifetime.
+    float startAlpha = 1;
 };
 
 /// A particle burst. Play() emits `burstCount` particles at the current world position, moving
 /// away along directions spread by `spreadAngle` degrees around the transform's up axis; each
 /// lives `lifetime` seconds, falls by `gravity` (world units/s²) and fades out over its life.
 /// The render system simulates the live particles once per frame with the frame's delta time.
-/// Emission is seeded per system so runs repeat exactly.
+/// Emission is seeded per system so runs repeat exactly. Particles are soft round dots unless
+/// `round` is off (flat pieces that tumble, like confetti); each takes `startColor`, or one of
+/// `colors` picked at random when that list is not empty; sizes vary by ±`sizeVariation`.
 class ParticleSystem : public Component {
 public:
     int burstCount = 20;
@@ -33,6 +40,12 @@ public:
     /// Half the angle of the emission cone; 180 sends particles in every direction.
     float spreadAngle = 180.0f;
     std::uint32_t randomSeed = 1;
+    bool round = true;
+    std::vector<Color> colors;
+    /// Fraction of `startSize` by which a particle's size may differ (0 to 1).
+    float sizeVariation = 0;
+    /// Velocity lost per second, as a fraction (air drag: 0 none, 3 a quick stop).
+    float drag = 0;
 
     /// Fires a burst at the current pose (live particles of an earlier burst go on).
     void Play();

@@ -36,11 +36,14 @@ struct SpriteDraw {
     float depth = 0;
 };
 
-/// One particle: a camera-facing square.
+/// One particle: a camera-facing quad, drawn as a soft round dot or as a flat piece turned by
+/// `spin` radians about the view axis.
 struct ParticleDraw {
     Vector3 position{0};
     float size = 0;
     Color color = Color::White();
+    bool round = true;
+    float spin = 0;
 };
 
 /// One element of the screen overlay, in screen pixels (origin bottom-left): a tinted,

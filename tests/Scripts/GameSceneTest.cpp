@@ -41,11 +41,17 @@ void RegisterPaletteMaterials() {
             material->name = LineColorName(static_cast<LineColor>(i)) + side;
             AssetLibrary::Global().Add(material);
         }
+    // The boards, the picture's sheet and the spool's parts.
+    for (const char* name : {"BoardRegular", "BoardChallenge", "PictureSheet", "SpoolFlange", "SpoolHub", "SpoolCore"}) {
+        auto material = std::make_shared<Material>("Lit");
+        material->name = name;
+        AssetLibrary::Global().Add(material);
+    }
 }
 
 /// Empty meshes under the part mesh names the scene's own pieces use (the app generates them).
 void RegisterPartMeshNames() {
-    std::vector<std::string> names = {"SpoolDisc"};
+    std::vector<std::string> names = {"SpoolDisc", "SpoolFlange", "BoardQuad"};
     for (int length = 1; length <= 12; ++length) names.push_back("Part" + std::to_string(length));
     for (const std::string& name : names) {
         auto mesh = std::make_shared<Mesh>();

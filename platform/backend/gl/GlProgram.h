@@ -33,6 +33,7 @@ public:
     }
     void Set(const char* name, const Vector4& v) { glUniform4f(Uniform(name), v.x, v.y, v.z, v.w); }
     void Set(const char* name, const Vector3& v) { glUniform3f(Uniform(name), v.x, v.y, v.z); }
+    void Set(const char* name, const Vector2& v) { glUniform2f(Uniform(name), v.x, v.y); }
     void Set(const char* name, float v) { glUniform1f(Uniform(name), v); }
     void SetInt(const char* name, int v) { glUniform1i(Uniform(name), v); }
 

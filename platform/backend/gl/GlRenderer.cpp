@@ -12,13 +12,24 @@ namespace spool {
 namespace {
 
 constexpr int kShadowUnit = 1;
+constexpr int kRawDepthUnit = 2;
+constexpr int kPlainMode = 0, kGlyphMode = 1, kRoundParticleMode = 2;
+
+bool IsBackdrop(const Material& m) {
+    return m.shader == "Board";
+}
+
+float FloatOr(const Material& m, const char* property, float fallback) {
+    return m.HasFloat(property) ? m.GetFloat(property) : fallback;
+}
 
 Vector4 TexST(const Material& m) {
     return {m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x, m.mainTextureOffset.y};
 }
 
 bool IsLit(const std::string& shader) {
-    return shader != "Unlit" && shader != "PicturePaint" && shader != "Sprite" && shader != "DashedLine";
+    return shader != "Unlit" && shader != "PicturePaint" && shader != "Sprite" && shader != "DashedLine" &&
+           shader != "Board";
 }
 
 Bounds WorldBounds(const MeshDraw& draw) {
@@ -38,6 +49,7 @@ GlRenderer::GlRenderer(const GlRendererOptions& options) : options_(options) {}
 GlRenderer::~GlRenderer() {
     for (OverlayFont* font : {&font_, &titleFont_})
         if (font->texture) glDeleteTextures(1, &font->texture);
+    if (rawDepthSampler_) glDeleteSamplers(1, &rawDepthSampler_);
 }
 
 bool GlRenderer::LoadFont(const std::string& path, float bakedPixelHeight, OverlayFont& font) {
@@ -83,12 +95,20 @@ bool GlRenderer::Init(std::string& error) {
                       "#define PAINT\n#define TEXTURED\n", error) ||
         !dashed_.Build("dashed", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
                        "#define DASHED\n#define TEXTURED\n", error) ||
+        !board_.Build("board", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "#define BOARD\n#define TEXTURED\n",
+                      error) ||
         !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, "", error) ||
         !immediateProgram_.Build("immediate", glsl::kImmediateVertex, glsl::kImmediateFragment, "", error))
         return false;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples_ = std::clamp(options_.samples, 1, std::max(1, maxSamples));
+    glGenSamplers(1, &rawDepthSampler_);
+    glSamplerParameteri(rawDepthSampler_, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glSamplerParameteri(rawDepthSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(rawDepthSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(rawDepthSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(rawDepthSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     framebuffer_ = std::make_unique<GlFramebuffer>();
     meshes_ = std::make_unique<GlMeshCache>();
     textures_ = std::make_unique<GlTextureCache>();
@@ -118,6 +138,7 @@ bool GlRenderer::BeginFrame(int width, int height) {
 GlProgram& GlRenderer::ProgramFor(const Material& material, bool textured) {
     if (material.shader == "DashedLine") return dashed_;
     if (material.shader == "PicturePaint" && textured) return paint_;
+    if (IsBackdrop(material)) return board_;
     if (IsLit(material.shader)) return textured ? litTextured_ : lit_;
     return textured ? unlitTextured_ : unlit_;
 }
@@ -135,6 +156,8 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     Bounds area;
     bool anyCaster = false, first = true;
     for (const MeshDraw& draw : frame.meshes) {
+        // The board lies under everything; framing the light on it would spread the map thin.
+        if (IsBackdrop(*draw.material)) continue;
         const Bounds b = WorldBounds(draw);
         if (first)
             area = b, first = false;
@@ -216,12 +239,10 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
     program.Set("uLightColor",
                 Vector3(frame.light.color.r, frame.light.color.g, frame.light.color.b) * intensity);
     program.Set("uAmbient", frame.light.present ? options_.ambient : 1.0f);
-    program.Set("uShadowStrength", frame.light.shadowStrength);
-    program.Set("uUseShadow", shadowsDrawn_ && draw.receiveShadows ? 1.0f : 0.0f);
-    program.Set("uShadowMatrix", shadowMap_->textureMatrix());
-    program.Set("uDashCount", material.HasFloat("_DashCount") ? material.GetFloat("_DashCount") : 8.0f);
+    SetShadowUniforms(program, frame, draw);
+    program.Set("uDashCount", FloatOr(material, "_DashCount", 8.0f));
+    program.Set("uEdgeLine", FloatOr(material, "_EdgeLine", 0.0f));
     program.SetInt("uTex", 0);
-    program.SetInt("uShadowMap", kShadowUnit);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     SetCulling(gpu.winding[draw.subMesh], draw.localToWorld);
@@ -229,6 +250,43 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
     glDrawElements(GL_TRIANGLES, gpu.indexCount[draw.subMesh], GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(std::size_t(gpu.firstIndex[draw.subMesh]) * 4));
     ++stats_.drawCalls;
+}
+
+void GlRenderer::SetShadowUniforms(GlProgram& program, const RenderFrame& frame, const MeshDraw& draw) {
+    const Material& material = *draw.material;
+    program.Set("uShadowStrength", frame.light.shadowStrength);
+    program.Set("uUseShadow", shadowsDrawn_ && draw.receiveShadows ? 1.0f : 0.0f);
+    program.Set("uShadowMatrix", shadowMap_->textureMatrix());
+    program.Set("uShadowTexel", 1.0f / float(std::max(shadowMap_->size(), 1)));
+    program.SetInt("uShadowMap", kShadowUnit);
+    if (!IsBackdrop(material)) return;
+    program.SetInt("uShadowDepth", kRawDepthUnit);
+    program.Set("uShadowRange", shadowMap_->depthRange());
+    program.Set("uShadowUvPerUnit", shadowMap_->uvPerUnit());
+    program.Set("uPenumbraPerUnit", FloatOr(material, "_Penumbra", 0.25f));
+    program.Set("uVignette", FloatOr(material, "_Vignette", 0.0f));
+    program.Set("uScreenSize", Vector2(float(width_), float(height_)));
+    program.Set("uShadowColor", Vector3(FloatOr(material, "_ShadowR", 0.45f), FloatOr(material, "_ShadowG", 0.42f),
+                                        FloatOr(material, "_ShadowB", 0.45f)));
+}
+
+void GlRenderer::DrawBackdrop(const RenderFrame& frame) {
+    // The board goes down first without depth: whatever is drawn after it lies on top.
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
+    glActiveTexture(GL_TEXTURE0 + kRawDepthUnit);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
+    glBindSampler(kRawDepthUnit, rawDepthSampler_);
+    for (const MeshDraw& draw : frame.meshes)
+        if (IsBackdrop(*draw.material)) DrawMesh(frame, draw);
+    glBindSampler(kRawDepthUnit, 0);
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::SetCulling(int winding, const Matrix4x4& localToWorld) {
@@ -248,7 +306,7 @@ void GlRenderer::SetCulling(int winding, const Matrix4x4& localToWorld) {
 void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
     std::vector<const MeshDraw*> draws;
     for (const MeshDraw& draw : frame.meshes)
-        if (draw.material->isTransparent() == transparent) draws.push_back(&draw);
+        if (draw.material->isTransparent() == transparent && !IsBackdrop(*draw.material)) draws.push_back(&draw);
     // Opaque: by queue. Transparent: by queue, then from far to near so blending stacks right.
     std::stable_sort(draws.begin(), draws.end(), [&](const MeshDraw* a, const MeshDraw* b) {
         const int qa = a->material->effectiveRenderQueue(), qb = b->material->effectiveRenderQueue();
@@ -262,13 +320,13 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
     glDisable(GL_CULL_FACE);
 }
 
-void GlRenderer::SetImmediateTexture(GLuint texture, bool textMode) {
-    if (texture == boundImmediateTexture_ && textMode == boundTextMode_) return;
+void GlRenderer::SetImmediateTexture(GLuint texture, int mode) {
+    if (texture == boundImmediateTexture_ && mode == boundTextMode_) return;
     boundImmediateTexture_ = texture;
-    boundTextMode_ = textMode;
+    boundTextMode_ = mode;
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    immediateProgram_.Set("uTextMode", textMode ? 1.0f : 0.0f);
+    immediateProgram_.Set("uTextMode", float(mode));
 }
 
 void GlRenderer::DrawSprites(const RenderFrame& frame) {
@@ -288,7 +346,7 @@ void GlRenderer::DrawSprites(const RenderFrame& frame) {
             math::MultiplyPoint(s->localToWorld, {low.x + size.x, low.y + size.y, 0}),
             math::MultiplyPoint(s->localToWorld, {low.x, low.y + size.y, 0}),
         };
-        SetImmediateTexture(textures_->Get(sprite.texture, frameIndex_), false);
+        SetImmediateTexture(textures_->Get(sprite.texture, frameIndex_), kPlainMode);
         immediate_->Quad(corners, sprite.uvRect(), s->color);
         stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
     }
@@ -296,23 +354,28 @@ void GlRenderer::DrawSprites(const RenderFrame& frame) {
 
 void GlRenderer::DrawParticles(const RenderFrame& frame) {
     if (frame.particles.empty()) return;
-    // Camera-facing squares: the camera's right and up axes in world space.
+    // Camera-facing quads: the camera's right and up axes in world space. Round dots first,
+    // then flat pieces (confetti), each turned about the view axis by its own spin.
     const Matrix4x4 cameraToWorld = glm::inverse(frame.view.worldToCamera);
     const Vector3 right = math::MultiplyVector(cameraToWorld, {1, 0, 0});
     const Vector3 up = math::MultiplyVector(cameraToWorld, {0, 1, 0});
-    SetImmediateTexture(textures_->white(), false);
-    for (const ParticleDraw& p : frame.particles) {
-        const Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-        const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
-                                    p.position - r + u};
-        immediate_->Quad(corners, {0, 0, 1, 1}, p.color);
+    for (const bool round : {true, false}) {
+        SetImmediateTexture(textures_->white(), round ? kRoundParticleMode : kPlainMode);
+        for (const ParticleDraw& p : frame.particles) {
+            if (p.round != round) continue;
+            const float c = std::cos(p.spin), s = std::sin(p.spin);
+            const Vector3 r = (right * c + up * s) * (p.size * 0.5f), u = (up * c - right * s) * (p.size * 0.5f);
+            const Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
+                                        p.position - r + u};
+            immediate_->Quad(corners, {0, 0, 1, 1}, p.color);
+        }
+        stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
     }
-    stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
 }
 
 void GlRenderer::DrawLines(const RenderFrame& frame) {
     if (frame.lines.empty()) return;
-    SetImmediateTexture(textures_->white(), false);
+    SetImmediateTexture(textures_->white(), kPlainMode);
     for (const DebugLine& line : frame.lines) {
         immediate_->Vertex(line.from, {0, 0}, line.color);
         immediate_->Vertex(line.to, {0, 0}, line.color);
@@ -331,7 +394,7 @@ void GlRenderer::DrawOverlayText(const OverlayItem& item) {
     font.atlas.Layout(item.text, item.rect, item.fontSize, item.alignment, glyphs);
     if (glyphs.empty()) return;
     stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
-    SetImmediateTexture(font.texture, true);
+    SetImmediateTexture(font.texture, kGlyphMode);
     for (const GlyphQuad& g : glyphs) {
         const Vector3 corners[4] = {{g.screen.x, g.screen.y, 0},
                                     {g.screen.z, g.screen.y, 0},
@@ -350,9 +413,9 @@ void GlRenderer::DrawOverlay(const RenderFrame& frame) {
             continue;
         }
         const GLuint texture = textures_->Get(item.texture, frameIndex_);
-        if (texture != boundImmediateTexture_ || boundTextMode_)
+        if (texture != boundImmediateTexture_ || boundTextMode_ != kPlainMode)
             stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
-        SetImmediateTexture(texture, false);
+        SetImmediateTexture(texture, kPlainMode);
         const Vector4& r = item.rect;
         const Vector3 corners[4] = {
             {r.x, r.y, 0}, {r.x + r.z, r.y, 0}, {r.x + r.z, r.y + r.w, 0}, {r.x, r.y + r.w, 0}};
@@ -369,7 +432,8 @@ std::vector<PixelRect> GlRenderer::WorldAreas(const RenderFrame& frame) const {
         addPoints(area);
         rects.push_back(area.Pixels());
     };
-    for (const MeshDraw& draw : frame.meshes) each([&](ScreenArea& area) { area.Add(WorldBounds(draw)); });
+    for (const MeshDraw& draw : frame.meshes)
+        if (!IsBackdrop(*draw.material)) each([&](ScreenArea& area) { area.Add(WorldBounds(draw)); });
     for (const SpriteDraw& s : frame.sprites)
         each([&](ScreenArea& area) {
             const Sprite& sprite = *s.sprite;
@@ -394,8 +458,8 @@ void GlRenderer::BeginImmediate(const Matrix4x4& viewProj) {
     immediateProgram_.SetInt("uTex", 0);
     immediateProgram_.Set("uViewProj", viewProj);
     boundImmediateTexture_ = 0;
-    boundTextMode_ = true;  // forces the first SetImmediateTexture to set the mode
-    SetImmediateTexture(textures_->white(), false);
+    boundTextMode_ = -1;  // forces the first SetImmediateTexture to set the mode
+    SetImmediateTexture(textures_->white(), kPlainMode);
 }
 
 void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect>& areas) {
@@ -412,6 +476,7 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
         hull = Hull(hull, area);
     }
     glScissor(hull.x, hull.y, hull.width, hull.height);
+    DrawBackdrop(frame);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
@@ -439,8 +504,10 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     glClearColor(bg.r, bg.g, bg.b, bg.a);
     const bool wholeScreen = areas.size() == 1 && areas[0] == PixelRect{0, 0, width_, height_};
     if (framebuffer_->multisampled() && !wholeScreen) {
+        // Outside the world's areas the board is drawn once per pixel, not per sample.
         framebuffer_->BindResolvedForDrawing();
         glClear(GL_COLOR_BUFFER_BIT);
+        DrawBackdrop(frame);
     }
     if (!areas.empty()) DrawWorld(frame, areas);
     framebuffer_->BindResolvedForDrawing();

@@ -30,8 +30,14 @@ struct GlFrameStats {
 /// overlay is drawn on the resolved frame.
 /// Shaders by material: "Lit" and "Masked" lit and shadowed, "Unlit", "PicturePaint" and
 /// "Sprite" unlit ("PicturePaint" with a texture draws only the texels whose alpha, their paint
-/// level, is reached by 1 + the main texture offset's y), "DashedLine" unlit with every other stripe along u cut away (the float
-/// "_DashCount", default 8, sets the stripes per unit of u); any other name draws as "Lit".
+/// level, is reached by 1 + the main texture offset's y), "DashedLine" unlit with every other
+/// stripe along u cut away (the float "_DashCount", default 8, sets the stripes per unit of u);
+/// any other name draws as "Lit". The float "_EdgeLine" (0 to 1) darkens a lit surface along
+/// v = 0 and 1 by that much.
+/// "Board" is the surface under everything: drawn first, evenly lit, never hiding anything and
+/// never counted in the multisampled area (a quad filling the screen has no edges to smooth);
+/// floats "_Vignette" (darkening at the screen's corners) and "_Penumbra" (shadow widening
+/// per unit of caster height), colour "_ShadowColor" via the floats "_ShadowR/G/B".
 class GlRenderer : public RenderBackend {
 public:
     /// Builds the programs and buffers; nullptr with `error` when the context cannot serve.
@@ -74,7 +80,10 @@ private:
     void DrawOverlay(const RenderFrame& frame);
     void DrawOverlayText(const OverlayItem& item);
     GlProgram& ProgramFor(const Material& material, bool textured);
-    void SetImmediateTexture(GLuint texture, bool textMode);
+    /// Mode 0: texture × colour; 1: glyph coverage in red; 2: a round particle.
+    void SetImmediateTexture(GLuint texture, int mode);
+    void DrawBackdrop(const RenderFrame& frame);
+    void SetShadowUniforms(GlProgram& program, const RenderFrame& frame, const MeshDraw& draw);
 
     GlRendererOptions options_;
     std::unique_ptr<GlFramebuffer> framebuffer_;
@@ -82,7 +91,9 @@ private:
     std::unique_ptr<GlTextureCache> textures_;
     std::unique_ptr<GlShadowMap> shadowMap_;
     std::unique_ptr<GlImmediate> immediate_;
-    GlProgram lit_, litTextured_, unlit_, unlitTextured_, paint_, dashed_, depth_, immediateProgram_;
+    GlProgram lit_, litTextured_, unlit_, unlitTextured_, paint_, dashed_, board_, depth_, immediateProgram_;
+    /// Reads the shadow map's raw depths (the board measures how high its casters are).
+    GLuint rawDepthSampler_ = 0;
     /// A face of the overlay's texts and its atlas texture.
     struct OverlayFont {
         FontAtlas atlas;
@@ -111,7 +122,7 @@ private:
     std::uint64_t frameIndex_ = 0;
     Matrix4x4 viewProj_{1.0f};
     GLuint boundImmediateTexture_ = 0;
-    bool boundTextMode_ = false;
+    int boundTextMode_ = 0;
     GlFrameStats stats_;
 };
 

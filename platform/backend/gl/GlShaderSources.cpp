@@ -43,13 +43,66 @@ uniform float uAmbient;
 uniform float uShadowStrength;
 uniform float uUseShadow;
 uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
 uniform float uDashCount;
+uniform float uEdgeLine;
+#ifdef BOARD
+uniform sampler2D uShadowDepth;
+uniform float uShadowRange;
+uniform float uShadowUvPerUnit;
+uniform float uPenumbraPerUnit;
+uniform float uVignette;
+uniform vec2 uScreenSize;
+uniform vec3 uShadowColor;
+#endif
 out vec4 fragColor;
+
+// A Poisson disc: taps spread evenly without the grid pattern that shows as bands.
+const vec2 kDisc[8] = vec2[8](vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457),
+                              vec2(-0.203, 0.621), vec2(0.962, -0.195), vec2(0.473, -0.480),
+                              vec2(0.519, 0.767), vec2(0.185, -0.893));
+
+bool InShadowMap(vec3 p) {
+    return uUseShadow > 0.5 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0;
+}
+
+#ifdef BOARD
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+
+// The board's shadow widens with the caster's height above it: the taps first find how far
+// above the board the casters nearby are, then filter over a disc that grows with it.
 float ShadowFactor() {
     vec3 p = vShadow.xyz / vShadow.w;
-    if (uUseShadow < 0.5 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    return texture(uShadowMap, p);
+    if (!InShadowMap(p)) return 1.0;
+    float searchUv = 0.5 * uShadowUvPerUnit;
+    float found = 0.0, casterDepth = 0.0;
+    for (int i = 0; i < 8; ++i) {
+        float d = texture(uShadowDepth, p.xy + kDisc[i] * searchUv).r;
+        if (d < p.z - 0.004 / uShadowRange) { found += 1.0; casterDepth += d; }
+    }
+    if (found == 0.0) return 1.0;
+    float height = (p.z - casterDepth / found) * uShadowRange;
+    float radiusUv = max(height * uPenumbraPerUnit + 0.05, 0.03) * uShadowUvPerUnit;
+    float a = Hash(gl_FragCoord.xy) * 6.2831853;
+    mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));
+    float lit = 0.0;
+    for (int i = 0; i < 8; ++i) lit += texture(uShadowMap, vec3(p.xy + turn * kDisc[i] * radiusUv, p.z));
+    // A high caster's shadow is fainter as well as wider.
+    return mix(1.0, lit / 8.0, 1.0 / (1.0 + height * 0.35));
 }
+#else
+// Four hardware-filtered taps a texel apart: soft edges without acne or stair steps.
+float ShadowFactor() {
+    vec3 p = vShadow.xyz / vShadow.w;
+    if (!InShadowMap(p)) return 1.0;
+    float t = uShadowTexel;
+    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
+                   texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z)));
+}
+#endif
+
 void main() {
 #ifdef PAINT
     // A picture texel's alpha is the paint level at which it is painted. The main texture
@@ -67,7 +120,21 @@ void main() {
 #ifdef DASHED
     if (fract(vRawUv.x * uDashCount) > 0.5) discard;
 #endif
-#ifdef LIT
+#ifdef BOARD
+    // The board is paper lit evenly: its own colour, darkened towards the screen's edges and
+    // where the strips shade it.
+    vec2 centred = gl_FragCoord.xy / uScreenSize - 0.5;
+    float vignette = 1.0 - uVignette * smoothstep(0.2, 0.75, length(centred * vec2(1.0, 0.8)));
+    float shade = (1.0 - ShadowFactor()) * uShadowStrength;
+    fragColor = vec4(albedo.rgb * vignette * mix(vec3(1.0), uShadowColor, shade), 1.0);
+#elif defined(LIT)
+    // A thin darker line along a strip's long edges (v = 0 and 1) keeps neighbours of close
+    // colours apart; fwidth keeps it about a pixel and a half wide at any zoom.
+    if (uEdgeLine > 0.0) {
+        float edge = min(vRawUv.y, 1.0 - vRawUv.y);
+        float w = max(fwidth(vRawUv.y), 1e-4);
+        albedo.rgb *= 1.0 - uEdgeLine * (1.0 - smoothstep(w * 0.8, w * 2.0, edge));
+    }
     vec3 n = normalize(vNormal);
     // Surfaces are drawn from both sides; light the side that faces the camera.
     if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
@@ -115,6 +182,12 @@ uniform float uTextMode;
 out vec4 fragColor;
 void main() {
     vec4 t = texture(uTex, vUv);
+    if (uTextMode > 1.5) {
+        // A particle: a round, soft-edged dot.
+        float r = length(vUv * 2.0 - 1.0);
+        fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.45, 1.0, r)));
+        return;
+    }
     fragColor = uTextMode > 0.5 ? vec4(vColor.rgb, vColor.a * t.r) : t * vColor;
 }
 )";

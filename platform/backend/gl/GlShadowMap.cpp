@@ -38,6 +38,7 @@ bool GlShadowMap::Create(int size) {
 void GlShadowMap::Aim(const Vector3& lightDirection, const Bounds& area) {
     const Vector3 dir = math::Normalized(lightDirection);
     const float radius = std::max(glm::length(area.extents), 0.01f);
+    radius_ = radius;
     const Vector3 up = std::abs(dir.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
     const Vector3 eye = area.center - dir * (radius * 2.0f);
     const Matrix4x4 view = glm::lookAt(eye, area.center, up);

@@ -32,6 +32,10 @@ public:
     /// World to shadow-map texture space (x, y in [0, 1], z the depth to compare).
     Matrix4x4 textureMatrix() const;
     GLuint texture() const { return depth_; }
+    /// World units between the nearest and the farthest depth of the map.
+    float depthRange() const { return 3.0f * radius_; }
+    /// Texture units per world unit across the map.
+    float uvPerUnit() const { return 0.5f / radius_; }
     int size() const { return size_; }
 
 private:
@@ -40,6 +44,7 @@ private:
     /// Texels that may hold something other than the far depth (all of a new texture).
     PixelRect written_;
     Matrix4x4 viewProj_{1.0f};
+    float radius_ = 1.0f;
 };
 
 }  // namespace spool

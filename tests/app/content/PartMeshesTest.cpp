@@ -101,25 +101,43 @@ TEST(PartMeshesTest, TheTowerFrameStandsOnTheBoardRoundAnOpeningTheStripsPassThr
 namespace spool {
 namespace {
 
-TEST(PartMeshesTest, TheSpoolIsADiscFacingTheCameraWithSpokesThatShowItTurning) {
+TEST(PartMeshesTest, TheSpoolIsATapeRollFacingTheCameraWithAMarkThatShowsItTurning) {
     auto mesh = PartMeshes::MakeSpoolDisc();
     ASSERT_EQ(mesh->subMeshCount(), 2);
     EXPECT_NEAR(mesh->bounds.min().x, -1, 1e-5f);
     EXPECT_NEAR(mesh->bounds.max().y, 1, 1e-5f);
     EXPECT_NEAR(mesh->bounds.min().z, -0.2f, 1e-6f);
     EXPECT_NEAR(mesh->bounds.max().z, 0.2f, 1e-6f);
-    // The coloured face lies towards the camera; hub, spokes, rim and back take the other slot.
-    for (int index : mesh->subMeshes[0]) EXPECT_NEAR(mesh->vertices[index].z, -0.2f, 1e-6f);
-    int spokeTriangles = 0;  // triangles of the other slot on the face, away from the hub
+    // The tape's colour covers the face beyond the hub and the side; nothing of it lies on the
+    // back or inside the hub.
+    for (int index : mesh->subMeshes[0]) {
+        const Vector3 v = mesh->vertices[index];
+        const float radius = glm::length(Vector2(v.x, v.y));
+        EXPECT_TRUE(std::abs(v.z + 0.2f) < 1e-6f || std::abs(radius - 1) < 1e-5f) << index;
+        EXPECT_GE(radius, PartMeshes::kSpoolHub - 1e-5f) << index;
+    }
+    int markTriangles = 0;  // triangles of the other slot on the face, beyond the hub
     const auto& other = mesh->subMeshes[1];
     for (size_t i = 0; i < other.size(); i += 3) {
         const Vector3 a = mesh->vertices[other[i]], b = mesh->vertices[other[i + 1]], c = mesh->vertices[other[i + 2]];
         const Vector3 centre = (a + b + c) / 3.0f;
-        spokeTriangles += std::abs(a.z + 0.2f) < 1e-6f && std::abs(b.z + 0.2f) < 1e-6f &&
-                          std::abs(c.z + 0.2f) < 1e-6f && glm::length(Vector2(centre.x, centre.y)) > 0.4f;
+        markTriangles += std::abs(a.z + 0.2f) < 1e-6f && std::abs(b.z + 0.2f) < 1e-6f &&
+                         std::abs(c.z + 0.2f) < 1e-6f && glm::length(Vector2(centre.x, centre.y)) > 0.4f;
     }
-    EXPECT_EQ(spokeTriangles, 2 * PartMeshes::kSpoolWedges / PartMeshes::kSpoolSpokeEvery);
+    EXPECT_GT(markTriangles, 0);
     // Every triangle is wound the way its normals point, so none is culled from the front.
+    auto recomputed = *mesh;
+    recomputed.RecalculateNormals();
+    for (size_t v = 0; v < mesh->normals.size(); ++v)
+        EXPECT_GT(glm::dot(recomputed.normals[v], mesh->normals[v]), 0.95f) << v;
+}
+
+TEST(PartMeshesTest, TheFlangeIsADiscBehindTheTapeWithItsEdgeFacingOutwards) {
+    auto mesh = PartMeshes::MakeSpoolFlange();
+    ASSERT_EQ(mesh->subMeshCount(), 2);
+    EXPECT_NEAR(mesh->bounds.max().x, 1, 1e-5f);
+    EXPECT_NEAR(mesh->bounds.min().z, 0, 1e-6f);
+    EXPECT_GT(mesh->bounds.max().z, 0);
     auto recomputed = *mesh;
     recomputed.RecalculateNormals();
     for (size_t v = 0; v < mesh->normals.size(); ++v)
