@@ -198,13 +198,19 @@ TEST(Durability, StoreKilledAtRandomMomentsAlwaysReopensWithEveryAcknowledgedWri
         const std::string problem = harness.RunTrial();
         ASSERT_EQ(problem, "") << "trial " << trial;
     }
-    // The store itself never found anything to move aside.
+    // The store itself never found anything to move aside but, now and then, the empty file a
+    // writer killed before its first commit leaves (an empty save is kept aside like any damaged
+    // one): nothing that held a write.
     std::string error;
     auto store = SqliteKeyValueStore::TryOpen(folder / "save.db", error);
     ASSERT_NE(store, nullptr) << error;
     EXPECT_EQ(store->All().size(), size_t{kKeys});
     EXPECT_TRUE(Log::Captured().empty());
-    for (const std::string& name : folder.Names()) EXPECT_EQ(name.find("corrupt"), std::string::npos) << name;
+    for (const std::string& name : folder.Names()) {
+        if (name.find("corrupt") != std::string::npos) {
+            EXPECT_EQ(std::filesystem::file_size(folder / name), 0u) << name << " held data";
+        }
+    }
 }
 
 TEST(Durability, HarnessCatchesAWriterThatAcknowledgesBeforeWriting) {
