@@ -1,7 +1,7 @@
 // The shipped game scene: content loads in order, the first level is built and slides in, and
 // every hinge of it ends in view at its framed position on phone, tablet and desktop shapes.
-// The level templates are small fixtures with the shipped names (hinge colliders spread over
-// the board), so the scene, its template lists, picture and curves are tested on their own.
+// The first level templates are small fixtures with the shipped names (hinge colliders spread
+// over the board), so the scene, its template lists, picture and curves are tested on their own.
 #include <filesystem>
 
 #include "FlowTestScene.h"
@@ -41,17 +41,18 @@ void RegisterPaletteMaterials() {
             material->name = LineColorName(static_cast<LineColor>(i)) + side;
             AssetLibrary::Global().Add(material);
         }
-    // The boards, the picture's sheet and the spool's parts.
-    for (const char* name : {"BoardRegular", "BoardChallenge", "PictureSheet", "SpoolFlange", "SpoolHub", "SpoolCore"}) {
+    // The boards, the picture's sheet, the spool's parts, the crease marks and the curve towers.
+    for (const char* name : {"BoardRegular", "BoardChallenge", "PictureSheet", "SpoolFlange", "SpoolHub", "SpoolCore",
+                             "FoldMark", "Tower"}) {
         auto material = std::make_shared<Material>("Lit");
         material->name = name;
         AssetLibrary::Global().Add(material);
     }
 }
 
-/// Empty meshes under the part mesh names the scene's own pieces use (the app generates them).
+/// Empty meshes under the mesh names the scene and the shipped templates use (the app generates them).
 void RegisterPartMeshNames() {
-    std::vector<std::string> names = {"SpoolDisc", "SpoolFlange", "BoardQuad"};
+    std::vector<std::string> names = {"SpoolDisc", "SpoolFlange", "BoardQuad", "FoldMark", "TowerFrame"};
     for (int length = 1; length <= 12; ++length) names.push_back("Part" + std::to_string(length));
     for (const std::string& name : names) {
         auto mesh = std::make_shared<Mesh>();
@@ -96,6 +97,8 @@ protected:
         if (std::string e = GameContent::LoadCurves(content); !e.empty()) return e;
         if (std::string e = GameContent::LoadPictureAssets(content); !e.empty()) return e;
         if (std::string e = PrefabLibrary::LoadAll(content / "pictures"); !e.empty()) return e;
+        // The shipped templates fill the lists; the fixtures then replace the first of them.
+        if (std::string e = PrefabLibrary::LoadAll(content / "levels"); !e.empty()) return e;
         if (std::string e = PrefabLibrary::LoadAll(FixtureLevels()); !e.empty()) return e;
         return GameContent::LoadTemplateLists(content);
     }

@@ -107,7 +107,7 @@ TEST(LevelSourceTest, EveryShippedSourceWritesBackByteForByte) {
     const auto files = LevelSources::List(levels);
     ASSERT_GE(files.size(), 5u);
     EXPECT_EQ(files.front().filename(), "Level01.json") << "levels first, then challenges";
-    EXPECT_EQ(files.back().filename(), "Challenge02.json");
+    EXPECT_EQ(files.back().filename(), "Challenge08.json");
     for (const fs::path& file : files) {
         std::string error;
         auto level = LevelSources::Read(file, error);
