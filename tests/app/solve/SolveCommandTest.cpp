@@ -1,4 +1,5 @@
 // `spool solve` over the shipped levels and over fixtures that cannot be won in time.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -153,7 +154,23 @@ TEST_P(ShippedLevel, IsWonWithinItsLimitInAsFewMovesAsAutoplayTakes) {
     EXPECT_EQ(AutoplayTaps(*pick), fewest) << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Solve, ShippedLevel, ::testing::ValuesIn(ShippedLevelNames()),
+/// The levels cross-checked with autoplay: all of them, or under the sanitizers one of each
+/// kind (the tutorial, folds on both sides, a turned crease and a tower, two inner levels, three
+/// strips stacked, a challenge with room to spare and one whose limit is its fewest moves).
+std::vector<std::string> CheckedLevelNames() {
+#ifdef SPOOL_SOLVE_SAMPLE
+    const std::vector<std::string> sample = {"Level01", "Level02", "Level03", "Level12",
+                                             "Level19", "Challenge01", "Challenge06"};
+    std::vector<std::string> names;
+    for (const std::string& name : ShippedLevelNames())
+        if (std::find(sample.begin(), sample.end(), name) != sample.end()) names.push_back(name);
+    return names;
+#else
+    return ShippedLevelNames();
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Solve, ShippedLevel, ::testing::ValuesIn(CheckedLevelNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 /// A copy of the shipped content with the fixture templates listed after the shipped ones.
