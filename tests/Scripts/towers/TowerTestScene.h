@@ -147,7 +147,9 @@ public:
         std::string out;
         for (const PartConfig& config : tower->configs) {
             const GameObject* o = config.curve->gameObject();
-            out += (out.empty() ? "" : " ") + NameOfCurve(o) + (o->activeSelf() ? "+" : "-");
+            if (!out.empty()) out += ' ';
+            out += NameOfCurve(o);
+            out += o->activeSelf() ? '+' : '-';
         }
         return out;
     }
@@ -159,7 +161,9 @@ public:
             bool active = false;
             for (const DeformerElement& e : s.deformable->deformerElements)
                 if (e.component.get() == config.curve.get()) active = e.active;
-            out += (out.empty() ? "" : " ") + NameOfCurve(config.curve->gameObject()) + (active ? "+" : "-");
+            if (!out.empty()) out += ' ';
+            out += NameOfCurve(config.curve->gameObject());
+            out += active ? '+' : '-';
         }
         return out;
     }

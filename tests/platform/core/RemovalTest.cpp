@@ -59,7 +59,11 @@ TEST_F(CoreTest, ARefToAReusedSlotStaysEmpty) {
     Ref<GameObject> old = go;
     DestroyImmediate(go);
     // New objects may reuse the slot; the old generation must not see them.
-    for (int i = 0; i < 8; ++i) GameObject::Create("Y" + std::to_string(i));
+    for (int i = 0; i < 8; ++i) {
+        std::string name = "Y";
+        name += std::to_string(i);  // built in two steps: GCC 12 misreads "Y" + a temporary
+        GameObject::Create(name);
+    }
     EXPECT_FALSE(old);
     EXPECT_EQ(old.get(), nullptr);
 }
