@@ -142,8 +142,9 @@ void ColliderTable::MarkMeeting(const Bounds& b) const {
     const float *hx = extents_[0].data(), *hy = extents_[1].data(), *hz = extents_[2].data();
     // The same sums and comparisons as physics::BoundsOverlap, without branches.
     for (std::size_t j = 0; j < n; ++j)
-        marks[j] = (std::fabs(bx - cx[j]) <= ex + hx[j]) & (std::fabs(by - cy[j]) <= ey + hy[j]) &
-                   (std::fabs(bz - cz[j]) <= ez + hz[j]);
+        marks[j] = static_cast<unsigned char>(int(std::fabs(bx - cx[j]) <= ex + hx[j]) &
+                                              int(std::fabs(by - cy[j]) <= ey + hy[j]) &
+                                              int(std::fabs(bz - cz[j]) <= ez + hz[j]));
 }
 
 void ColliderTable::MarkSpansMeeting(std::size_t i, std::vector<unsigned char>& marks) const {
