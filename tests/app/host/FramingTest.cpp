@@ -45,7 +45,8 @@ PixelBox ScreenBoxOf(GameObject& root, const Camera& camera) {
         if (!renderer || !renderer->enabled() || !filter || !filter->sharedMesh()) return;
         const Bounds b = renderer->bounds();
         for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+            const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                               (corner & 4) ? 1.0f : -1.0f);
             box.Add(camera.WorldToScreenPoint(b.center + b.extents * sign));
         }
     });
@@ -113,10 +114,11 @@ TEST_P(Framing, TheShippedLevelsKeepTheReelAndHudBandsClearAndTheBusiestFillsAPo
         }
         EXPECT_FALSE(strips.Overlaps(spool)) << label;
         // The busiest level fills a portrait phone: 70 % of its width or 55 % of its height.
-        if (phonePortrait && level == kBusiestLevel)
+        if (phonePortrait && level == kBusiestLevel) {
             EXPECT_TRUE(strips.width() >= 0.70f * w || strips.height() >= 0.55f * h)
                 << label << ": " << strips.width() / w << " of the width, " << strips.height() / h
                 << " of the height";
+        }
     }
 }
 
