@@ -65,8 +65,10 @@ std::shared_ptr<Texture> BoardPaper::MakeTexture(std::uint32_t seed) {
             const float u = float(x) / kTextureSize, v = float(y) / kTextureSize;
             // Soft clouds of denser pulp, long fibres (noise stretched along one direction,
             // turned a little by another noise) and a fine grain.
-            const float clouds = TilingNoise(u, v, 4, 4, seed) * 0.6f + TilingNoise(u, v, 9, 9, seed + 1) * 0.4f;
-            const float fibres = Fibre(TilingNoise(u, v, 48, 6, seed + 2)) + Fibre(TilingNoise(u, v, 6, 48, seed + 3));
+            const float clouds =
+                TilingNoise(u, v, 4, 4, seed) * 0.6f + TilingNoise(u, v, 9, 9, seed + 1) * 0.4f;
+            const float fibres =
+                Fibre(TilingNoise(u, v, 48, 6, seed + 2)) + Fibre(TilingNoise(u, v, 6, 48, seed + 3));
             const float grain = Lattice(x, y, kTextureSize, kTextureSize, seed + 4);
             const float shade = 1.0f - 0.05f * clouds - 0.012f * fibres - 0.03f * (grain - 0.5f);
             const auto level = std::uint8_t(std::clamp(shade, 0.0f, 1.0f) * 255.0f + 0.5f);

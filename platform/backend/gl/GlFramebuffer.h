@@ -24,6 +24,8 @@ public:
     /// Lets the driver drop the multisampled contents, which the next frame clears where it draws.
     void DiscardMultisampled() const;
     /// Binds the resolve buffer for drawing (what goes on top of the resolved frame).
+    /// The single-sample framebuffer the frame is resolved into.
+    GLuint resolvedFramebuffer() const { return resolveFbo_; }
     void BindResolvedForDrawing() const;
     /// Binds the resolve buffer for reading (ReadPixels or a blit to the window).
     void BindResolvedForReading() const;

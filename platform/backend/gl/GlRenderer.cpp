@@ -19,6 +19,11 @@ bool IsBackdrop(const Material& m) {
     return m.shader == "Board";
 }
 
+/// The board only receives shadows: it lies under every caster.
+bool CastsShadow(const MeshDraw& draw) {
+    return draw.castShadows && !draw.material->isTransparent() && !IsBackdrop(*draw.material);
+}
+
 float FloatOr(const Material& m, const char* property, float fallback) {
     return m.HasFloat(property) ? m.GetFloat(property) : fallback;
 }
@@ -157,18 +162,21 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     bool anyCaster = false, first = true;
     for (const MeshDraw& draw : frame.meshes) {
         // The board lies under everything; framing the light on it would spread the map thin.
+        // A caster's shadow on the board (z = 0) must lie in the map as well as the caster.
         if (IsBackdrop(*draw.material)) continue;
-        const Bounds b = WorldBounds(draw);
+        Bounds b = WorldBounds(draw);
+        const Vector3 light = math::Normalized(frame.light.direction);
+        if (CastsShadow(draw) && light.z > 0.05f) b.Encapsulate(b.center + light * (std::max(0.0f, -b.min().z) / light.z));
         if (first)
             area = b, first = false;
         else
             area.Encapsulate(b);
-        anyCaster = anyCaster || (draw.castShadows && !draw.material->isTransparent());
+        anyCaster = anyCaster || CastsShadow(draw);
     }
     if (!anyCaster) return;
     ShadowContents contents{frame.light.direction, area.center, area.extents, {}};
     for (const MeshDraw& draw : frame.meshes) {
-        if (!draw.castShadows || draw.material->isTransparent()) continue;
+        if (!CastsShadow(draw)) continue;
         const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
         contents.casters.push_back({gpu.revision, draw.subMesh, draw.localToWorld});
     }
@@ -188,12 +196,13 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
         return;
     }
     shadowMapDrawnLastFrame_ = true;
+    ++shadowGeneration_;
     shadowContents_ = std::move(contents);
     shadowMapValid_ = true;
     shadowMap_->Aim(frame.light.direction, area);
     std::vector<Bounds> casterBoxes;
     for (const MeshDraw& draw : frame.meshes)
-        if (draw.castShadows && !draw.material->isTransparent()) casterBoxes.push_back(WorldBounds(draw));
+        if (CastsShadow(draw)) casterBoxes.push_back(WorldBounds(draw));
     shadowMap_->Begin(shadowMap_->TexelsOf(casterBoxes));
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -203,7 +212,7 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     depth_.Use();
     depth_.Set("uViewProj", shadowMap_->lightViewProj());
     for (const MeshDraw& draw : frame.meshes) {
-        if (!draw.castShadows || draw.material->isTransparent()) continue;
+        if (!CastsShadow(draw)) continue;
         const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
         if (draw.subMesh >= int(gpu.indexCount.size()) || gpu.indexCount[draw.subMesh] == 0) continue;
         depth_.Set("uModel", draw.localToWorld);
@@ -255,7 +264,8 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
 void GlRenderer::SetShadowUniforms(GlProgram& program, const RenderFrame& frame, const MeshDraw& draw) {
     const Material& material = *draw.material;
     program.Set("uShadowStrength", frame.light.shadowStrength);
-    program.Set("uUseShadow", shadowsDrawn_ && draw.receiveShadows ? 1.0f : 0.0f);
+    const bool shadowed = shadowsDrawn_ && draw.receiveShadows && (boardShadows_ || !IsBackdrop(material));
+    program.Set("uUseShadow", shadowed ? 1.0f : 0.0f);
     program.Set("uShadowMatrix", shadowMap_->textureMatrix());
     program.Set("uShadowTexel", 1.0f / float(std::max(shadowMap_->size(), 1)));
     program.SetInt("uShadowMap", kShadowUnit);
@@ -270,9 +280,16 @@ void GlRenderer::SetShadowUniforms(GlProgram& program, const RenderFrame& frame,
                                         FloatOr(material, "_ShadowB", 0.45f)));
 }
 
-void GlRenderer::DrawBackdrop(const RenderFrame& frame) {
-    // The board goes down first without depth: whatever is drawn after it lies on top.
-    glDisable(GL_DEPTH_TEST);
+void GlRenderer::DrawBackdrop(const RenderFrame& frame, bool withShadows, bool behindDrawn) {
+    // The board never hides anything: drawn first without depth, or after the opaque meshes
+    // at the far plane.
+    boardShadows_ = withShadows;
+    if (behindDrawn) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
@@ -287,6 +304,69 @@ void GlRenderer::DrawBackdrop(const RenderFrame& frame) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    boardShadows_ = true;
+}
+
+std::vector<PixelRect> GlRenderer::ShadowReach(const RenderFrame& frame) const {
+    if (!shadowsDrawn_) return {};
+    // A shadow falls from a caster along the light onto the board (z = 0) and spreads by its
+    // penumbra; the caster's box, its footprint on the board and a margin hold all of it.
+    const Vector3 light = math::Normalized(frame.light.direction);
+    constexpr float kPenumbraMargin = 0.6f;
+    std::vector<PixelRect> rects;
+    for (const MeshDraw& draw : frame.meshes) {
+        if (!CastsShadow(draw)) continue;
+        const Bounds box = WorldBounds(draw);
+        const Vector3 size = box.extents * 2.0f + Vector3(2 * kPenumbraMargin);
+        Bounds reach(box.center, size);
+        if (light.z > 0.05f) reach.Encapsulate(Bounds(box.center + light * (std::max(0.0f, -box.min().z) / light.z), size));
+        ScreenArea area(viewProj_, width_, height_);
+        area.Add(reach);
+        if (const PixelRect pixels = area.Pixels(); !pixels.empty()) rects.push_back(pixels);
+    }
+    return MergeOverlapping(std::move(rects));
+}
+
+void GlRenderer::ShadeBoardIn(const RenderFrame& frame, const std::vector<PixelRect>& rects) {
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& rect : rects) {
+        glScissor(rect.x, rect.y, rect.width, rect.height);
+        DrawBackdrop(frame, true);
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
+    const MeshDraw* board = nullptr;
+    for (const MeshDraw& draw : frame.meshes)
+        if (IsBackdrop(*draw.material)) board = &draw;
+    if (!board) return;
+    const Material& material = *board->material;
+    const BoardCacheKey key{viewProj_, &material, material.color.ToVector(),
+                            material.mainTexture ? material.mainTexture->version : 0, width_, height_};
+    const std::uint64_t generation = shadowsDrawn_ ? shadowGeneration_ : 0;
+    if (boardCache_.Bind(key)) {
+        // The view holds still: shade again only where the old or the new shadows lie.
+        if (boardCache_.shadowGeneration != generation) {
+            std::vector<PixelRect> reach = ShadowReach(frame);
+            std::vector<PixelRect> both = reach;
+            both.insert(both.end(), boardCache_.shadedReach.begin(), boardCache_.shadedReach.end());
+            ShadeBoardIn(frame, MergeOverlapping(std::move(both)));
+            boardCache_.shadedReach = std::move(reach);
+            boardCache_.shadowGeneration = generation;
+        }
+    } else if (boardCache_.BeginRedraw(key)) {
+        DrawBackdrop(frame, false);
+        boardCache_.shadedReach = ShadowReach(frame);
+        ShadeBoardIn(frame, boardCache_.shadedReach);
+        boardCache_.shadowGeneration = generation;
+    } else {
+        framebuffer_->BindResolvedForDrawing();
+        DrawBackdrop(frame, true);
+        return;
+    }
+    boardCache_.CopyTo(framebuffer_->resolvedFramebuffer());
+    framebuffer_->BindResolvedForDrawing();
 }
 
 void GlRenderer::SetCulling(int winding, const Matrix4x4& localToWorld) {
@@ -476,12 +556,19 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
         hull = Hull(hull, area);
     }
     glScissor(hull.x, hull.y, hull.width, hull.height);
-    DrawBackdrop(frame);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     DrawMeshes(frame, false);
+    // Inside the areas the board goes in after the opaque meshes, depth-tested at the far
+    // plane, so only its uncovered pixels are shaded; area by area, as their hull can hold
+    // much more than the areas.
+    for (const PixelRect& area : areas) {
+        glScissor(area.x, area.y, area.width, area.height);
+        DrawBackdrop(frame, true, true);
+    }
+    glScissor(hull.x, hull.y, hull.width, hull.height);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -507,7 +594,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
         // Outside the world's areas the board is drawn once per pixel, not per sample.
         framebuffer_->BindResolvedForDrawing();
         glClear(GL_COLOR_BUFFER_BIT);
-        DrawBackdrop(frame);
+        DrawBoardOutsideAreas(frame);
     }
     if (!areas.empty()) DrawWorld(frame, areas);
     framebuffer_->BindResolvedForDrawing();

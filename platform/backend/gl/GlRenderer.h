@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/backend/gl/FontAtlas.h"
+#include "platform/backend/gl/GlBoardCache.h"
 #include "platform/backend/gl/GlFramebuffer.h"
 #include "platform/backend/gl/GlImmediate.h"
 #include "platform/backend/gl/GlMeshCache.h"
@@ -82,7 +83,15 @@ private:
     GlProgram& ProgramFor(const Material& material, bool textured);
     /// Mode 0: texture × colour; 1: glyph coverage in red; 2: a round particle.
     void SetImmediateTexture(GLuint texture, int mode);
-    void DrawBackdrop(const RenderFrame& frame);
+    /// Draws the board (every "Board" draw) into the bound framebuffer, with or without shadows;
+    /// `behindDrawn` depth-tests it so that it fills only what the drawn meshes left uncovered.
+    void DrawBackdrop(const RenderFrame& frame, bool withShadows, bool behindDrawn = false);
+    /// The board outside the world's areas: the cached paper, then shadows where they can fall.
+    void DrawBoardOutsideAreas(const RenderFrame& frame);
+    /// The pixels on which the shadow casters' shadows can fall on the board.
+    std::vector<PixelRect> ShadowReach(const RenderFrame& frame) const;
+    /// Draws the board with its shadows within `rects` of the bound framebuffer.
+    void ShadeBoardIn(const RenderFrame& frame, const std::vector<PixelRect>& rects);
     void SetShadowUniforms(GlProgram& program, const RenderFrame& frame, const MeshDraw& draw);
 
     GlRendererOptions options_;
@@ -94,6 +103,10 @@ private:
     GlProgram lit_, litTextured_, unlit_, unlitTextured_, paint_, dashed_, board_, depth_, immediateProgram_;
     /// Reads the shadow map's raw depths (the board measures how high its casters are).
     GLuint rawDepthSampler_ = 0;
+    GlBoardCache boardCache_;
+    bool boardShadows_ = true;
+    /// Counts the drawings of the shadow map (the board's shadows change with it).
+    std::uint64_t shadowGeneration_ = 0;
     /// A face of the overlay's texts and its atlas texture.
     struct OverlayFont {
         FontAtlas atlas;

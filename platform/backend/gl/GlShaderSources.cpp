@@ -24,6 +24,11 @@ void main() {
     vUv = aUv * uTexST.xy + uTexST.zw;
     vShadow = uShadowMatrix * world;
     gl_Position = uViewProj * world;
+#ifdef BOARD
+    // The board lies behind everything: just short of the far plane, so that it is shaded
+    // only where nothing else was drawn.
+    gl_Position.z = gl_Position.w * 0.99999;
+#endif
 }
 )";
 

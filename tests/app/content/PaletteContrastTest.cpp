@@ -15,7 +15,9 @@ struct Rgb {
 };
 
 Rgb Parse(const std::string& hex) {
-    const auto channel = [&](int at) { return float(std::stoi(hex.substr(std::size_t(at), 2), nullptr, 16)) / 255; };
+    const auto channel = [&](int at) {
+        return float(std::stoi(hex.substr(std::size_t(at), 2), nullptr, 16)) / 255;
+    };
     return {channel(1), channel(3), channel(5)};
 }
 
@@ -57,8 +59,10 @@ struct ShippedPalette : ::testing::Test {
     void SetUp() override {
         std::ifstream in(std::string(SPOOL_SOURCE_DIR) + "/content/palette/palette.json");
         const nlohmann::json json = nlohmann::json::parse(in);
-        boards = {{"regular", Parse(json["boards"]["regular"])}, {"challenge", Parse(json["boards"]["challenge"])}};
-        for (const auto& c : json["colors"]) entries.push_back({c["name"], Parse(c["face"]), Parse(c["back"])});
+        boards = {{"regular", Parse(json["boards"]["regular"])},
+                  {"challenge", Parse(json["boards"]["challenge"])}};
+        for (const auto& c : json["colors"])
+            entries.push_back({c["name"], Parse(c["face"]), Parse(c["back"])});
         ASSERT_EQ(entries.size(), 22u);
     }
     std::vector<std::pair<std::string, Rgb>> boards;

@@ -45,7 +45,8 @@ PixelBox ScreenBoxOf(GameObject& root, const Camera& camera) {
         if (!renderer || !renderer->enabled() || !filter || !filter->sharedMesh()) return;
         const Bounds b = renderer->bounds();
         for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
+            const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                               (corner & 4) ? 1.0f : -1.0f);
             box.Add(camera.WorldToScreenPoint(b.center + b.extents * sign));
         }
     });

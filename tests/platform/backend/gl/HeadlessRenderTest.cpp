@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <tuple>
 
 #include "FixtureMeshes.h"
 #include "platform/backend/gl/GlRenderer.h"
@@ -426,4 +427,54 @@ TEST(HeadlessFallbackTest, WithoutTheGpuTheNullPathRunsFramesAndCaptureFailsClea
     std::string error;
     EXPECT_FALSE(system.CaptureFrame("/tmp/shot.png", error));
     EXPECT_NE(error.find("/tmp/shot.png"), std::string::npos);
+}
+
+namespace {
+
+float Brightness(const Rgba& c) {
+    return (c.r + c.g + c.b) / 3.0f;
+}
+
+/// The steepest change of brightness between samples a tenth of a unit apart: a sharp shadow
+/// edge changes fast, a soft one slowly.
+float SteepestStep(const std::vector<float>& row) {
+    float steepest = 0;
+    for (std::size_t i = 5; i < row.size(); ++i) steepest = std::max(steepest, std::abs(row[i] - row[i - 5]));
+    return steepest;
+}
+
+}  // namespace
+
+TEST_F(HeadlessRenderTest, TheBoardLiesUnderEverythingAndItsShadowsWidenWithTheCastersHeight) {
+    view = RenderView::LookingAt({0, 0, -14}, {0, 0, 1}, 40);
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetRotation(math::LookRotation({1.0f, 0.0f, 1.0f}));
+    sun->shadowStrength = 1.0f;
+    auto paper = std::make_shared<Material>("Board", Color(0.9f, 0.85f, 0.75f));
+    Object("Board", QuadMesh(30, 30), paper, {0, 0, 0})->receiveShadows = true;
+    // Behind the board's plane, as a strip in flight may be: still drawn.
+    Object("Behind", QuadMesh(1, 1), std::make_shared<Material>("Unlit", Color(0, 0, 1)), {0, 2.5f, 1.5f});
+    auto card = std::make_shared<Material>("Lit", Color(0.2f, 0.6f, 0.2f));
+    // Closed boxes, as strips are: a one-sided card may face away from the light's view.
+    for (auto [name, x, height] : {std::tuple{"Low", -4.0f, 0.3f}, std::tuple{"High", 0.0f, 2.5f}}) {
+        MeshRenderer* box = Object(name, CubeMesh(), card, {x, 0, -height});
+        box->transform()->SetLocalScale({1, 2, 0.1f});
+    }
+    Render();
+
+    ExpectNear(At({0, 2.5f, 1.5f}), {0, 0, 255}, 8, "a mesh behind the board's plane shows");
+    ExpectNear(At({-4, 4, 0}), {230, 217, 191}, 10, "the board away from every shadow keeps its colour");
+    // Light travelling along +x: each shadow lies beside its caster, offset by the height.
+    const float free = Brightness(At({-4, 4, 0}));
+    EXPECT_LT(Brightness(At({-3.4f, 0, 0})), free - 30) << "the low card's shadow";
+    const auto scan = [&](float from, float to) {
+        std::vector<float> row;
+        for (float x = from; x <= to; x += 0.02f) row.push_back(Brightness(At({x, 0, 0})));
+        return row;
+    };
+    // Across the far edge of each shadow, where nothing in front hides it: the high card's
+    // shadow is fainter and its edge softer.
+    const std::vector<float> low = scan(-3.6f, -2.6f), high = scan(1.5f, 4.5f);
+    EXPECT_LT(*std::min_element(low.begin(), low.end()), *std::min_element(high.begin(), high.end()) - 10);
+    EXPECT_GT(SteepestStep(low), 2 * SteepestStep(high)) << SteepestStep(low) << " " << SteepestStep(high);
 }

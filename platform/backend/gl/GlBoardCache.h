@@ -1,0 +1,58 @@
+#pragma once
+// The board as last drawn without shadows, kept while the view does not change.
+#include <cstdint>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/backend/gl/PixelRect.h"
+#include "platform/math/Geometry.h"
+
+namespace spool {
+
+/// What the cached board image depends on.
+struct BoardCacheKey {
+    Matrix4x4 viewProj{0.0f};
+    const void* material = nullptr;
+    Vector4 color{0};
+    std::uint64_t textureVersion = 0;
+    int width = 0, height = 0;
+    /// Views closer than a hundredth of a pixel count as the same: a camera easing towards its
+    /// target creeps by such amounts for many frames after it looks still.
+    bool operator==(const BoardCacheKey& other) const;
+};
+
+/// A single-sample colour image of the screen's size holding the board: paper, vignette and
+/// the strips' shadows. The board fills the screen, so shading it every frame would cost every
+/// pixel; while the camera holds still one copy of this image replaces that, and when only the
+/// shadows move, just the pixels they can reach are shaded again.
+class GlBoardCache {
+public:
+    GlBoardCache() = default;
+    ~GlBoardCache();
+    GlBoardCache(const GlBoardCache&) = delete;
+    GlBoardCache& operator=(const GlBoardCache&) = delete;
+
+    /// Whether the image holds the board for `key`.
+    bool Holds(const BoardCacheKey& key) const { return valid_ && key == key_; }
+    /// Binds the image for drawing when it holds the board for `key`.
+    bool Bind(const BoardCacheKey& key) const;
+    /// The shadows' reach when the image was last shaded, and the shadow map drawn then.
+    std::vector<PixelRect> shadedReach;
+    std::uint64_t shadowGeneration = 0;
+    /// Makes the image `key.width` × `key.height`, binds it for drawing and records `key`;
+    /// false when the framebuffer cannot be made.
+    bool BeginRedraw(const BoardCacheKey& key);
+    /// Copies the image into the framebuffer `target` (bound for drawing afterwards).
+    void CopyTo(GLuint target) const;
+    /// Forgets the image (the next frame redraws it).
+    void Invalidate() { valid_ = false; }
+
+private:
+    GLuint fbo_ = 0, color_ = 0;
+    int width_ = 0, height_ = 0;
+    bool valid_ = false;
+    BoardCacheKey key_;
+};
+
+}  // namespace spool
