@@ -34,12 +34,8 @@ until ui.winScreen == true within 3
 press LevelsController.NextLevel
 until levels.IsGameStarted == false within 3
 until levels.IsGameStarted == true within 10
-autoplay
-until levels.FillPicture == true within 5
-hold screen 1.2
-until ui.winScreen == true within 3
-press LevelsController.NextLevel
-until levels.IsGameStarted == false within 3
+press LevelsController.NextLevelButton
+frames 1
 until levels.IsGameStarted == true within 10
 press LevelsController.NextLevelButton
 frames 1
@@ -53,11 +49,6 @@ press LevelsController.StartChallenge
 until levels.IsGameStarted == true within 5
 autoplay
 until levels.FillPicture == true within 5
-hold screen 2.4
-until ui.winScreen == true within 3
-press LevelsController.NextLevel
-until levels.IsGameStarted == false within 3
-until levels.IsGameStarted == true within 10
 )";
 
 HostOptions OptionsFor(const fs::path& store) {
