@@ -312,7 +312,8 @@ std::vector<PixelRect> GlRenderer::ShadowReach(const RenderFrame& frame) const {
     // A shadow falls from a caster along the light onto the board (z = 0) and spreads by its
     // penumbra; the caster's box, its footprint on the board and a margin hold all of it.
     const Vector3 light = math::Normalized(frame.light.direction);
-    constexpr float kPenumbraMargin = 0.6f;
+    // The margin also covers a frame of motion: the depth map may trail its casters by one.
+    constexpr float kPenumbraMargin = 1.5f;
     std::vector<PixelRect> rects;
     for (const MeshDraw& draw : frame.meshes) {
         if (!CastsShadow(draw)) continue;
