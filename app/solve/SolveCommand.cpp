@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,15 +16,17 @@ namespace spool {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: spool solve [--content DIR] [--moves] [LEVEL...]\n"
+    "usage: spool solve [--content DIR] [--moves] [--slack N] [LEVEL...]\n"
     "  Plays every shipped level template (or the LEVELs named) headless from a fresh store and\n"
     "  prints the fewest moves that win it; for challenges the moves limit beside it.\n"
     "  --content DIR  the content folder to play (default: the shipped one)\n"
-    "  --moves        also print one shortest win per level, as the hinges tapped per inner level\n";
+    "  --moves        also print one shortest win per level, as the hinges tapped per inner level\n"
+    "  --slack N      also fail a challenge whose limit lies more than N moves above its fewest\n";
 
 struct SolveArgs {
     HostOptions host;
     bool printMoves = false;
+    int slack = -1;
     std::vector<std::string> levels;
 };
 
@@ -36,6 +39,13 @@ std::string ParseArgs(int argc, char** argv, SolveArgs& args) {
             args.host.contentDir = argv[++i];
         } else if (a == "--moves") {
             args.printMoves = true;
+        } else if (a == "--slack") {
+            char* end = nullptr;
+            const long n = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+            if (i + 1 >= argc || end == argv[i + 1] || *end || n < 0 || n > 1000)
+                return "--slack needs a whole number of moves from 0 to 1000";
+            args.slack = static_cast<int>(n);
+            ++i;
         } else if (a.size() > 1 && a[0] == '-') {
             return "unknown option '" + a + "'";
         } else {
@@ -94,7 +104,7 @@ int SolveCommand(int argc, char** argv) {
     }
     if (args.levels.empty()) picks = catalogue.levels;
 
-    SolveTable table;
+    SolveTable table(args.slack);
     std::string moves;
     long long frames = 0;
     int games = 0, states = 0;

@@ -24,7 +24,7 @@ std::string SolveTable::Split(const std::vector<int>& values) {
     return text + ")";
 }
 
-std::string SolveTable::Problem(const LevelPick& pick, const LevelSolution& solution) {
+std::string SolveTable::Problem(const LevelPick& pick, const LevelSolution& solution, int slack) {
     if (solution.unwinnable) return pick.name + " cannot be won: " + solution.error;
     if (!solution.error.empty()) return pick.name + " could not be searched: " + solution.error;
     if (!pick.challenge) return "";
@@ -33,16 +33,21 @@ std::string SolveTable::Problem(const LevelPick& pick, const LevelSolution& solu
         if (limits[i] < solution.fewest[i])
             return pick.name + ": the moves limit " + std::to_string(limits[i]) + " of inner level " +
                    std::to_string(i + 1) + " is below its fewest moves " + std::to_string(solution.fewest[i]);
+    for (size_t i = 0; slack >= 0 && i < solution.fewest.size() && i < limits.size(); ++i)
+        if (limits[i] > solution.fewest[i] + slack)
+            return pick.name + ": the moves limit " + std::to_string(limits[i]) + " of inner level " +
+                   std::to_string(i + 1) + " lies more than " + std::to_string(slack) + " above its fewest moves " +
+                   std::to_string(solution.fewest[i]);
     return "";
 }
 
 std::string SolveTable::Add(const LevelPick& pick, const LevelSolution& solution) {
     const LevelFacts& facts = solution.facts;
-    const std::string problem = Problem(pick, solution);
+    const std::string problem = Problem(pick, solution, slack_);
     std::string verdict = "ok";
     if (solution.unwinnable) verdict = "CANNOT BE WON";
     else if (!solution.error.empty()) verdict = "NOT SEARCHED";
-    else if (!problem.empty()) verdict = "LIMIT TOO LOW";
+    else if (!problem.empty()) verdict = problem.find(" above ") != std::string::npos ? "LIMIT TOO LOOSE" : "LIMIT TOO LOW";
     rows_.push_back({pick.name, std::to_string(facts.innerLevels), std::to_string(facts.strips),
                      std::to_string(facts.hinges), std::to_string(facts.towers),
                      solution.fewest.empty() ? "-" : Split(solution.fewest),

@@ -231,6 +231,7 @@ TEST(SolveCommand, BadArgumentsAreRefusedWithExitTwo) {
         {{"NoSuchLevel"}, "no level template is named 'NoSuchLevel' (the game lists: "},
         {{"--fast"}, "unknown option '--fast'"},
         {{"--content"}, "--content needs a folder"},
+        {{"--slack", "x"}, "--slack needs a whole number of moves from 0 to 1000"},
     };
     for (const Case& c : cases) {
         const SolveRun run = RunSolve(c.args);
@@ -251,10 +252,12 @@ TEST(SolveTable, ALimitIsCheckedInEachInnerLevel) {
     struct Case {
         std::vector<int> fewest, limits;
         std::string problem;
+        std::string looseBy3 = "";  // the problem with a slack of three, when the limit is fine otherwise
     };
     const Case cases[] = {
         {{3}, {3}, ""},
         {{3}, {6}, ""},
+        {{3}, {7}, "", "C: the moves limit 7 of inner level 1 lies more than 3 above its fewest moves 3"},
         {{2, 5}, {3, 4}, "C: the moves limit 4 of inner level 2 is below its fewest moves 5"},
         {{4, 1}, {3, 9}, "C: the moves limit 3 of inner level 1 is below its fewest moves 4"},
     };
@@ -263,6 +266,11 @@ TEST(SolveTable, ALimitIsCheckedInEachInnerLevel) {
         solution.fewest = c.fewest;
         solution.facts.moveLimits = c.limits;
         EXPECT_EQ(SolveTable::Problem({"C", true, 0, 5}, solution), c.problem);
+        // Without a slack any limit above the fewest is fine; with one, a loose limit is not.
+        EXPECT_EQ(SolveTable::Problem({"C", true, 0, 5}, solution, 3).empty(), c.problem.empty() && c.looseBy3.empty());
+        if (!c.looseBy3.empty()) {
+            EXPECT_EQ(SolveTable::Problem({"C", true, 0, 5}, solution, 3), c.looseBy3);
+        }
         // A regular level has no limit to keep.
         EXPECT_EQ(SolveTable::Problem({"L", false, 0, 5}, solution), "");
     }
