@@ -1,6 +1,5 @@
 #include "app/edit/EditorSession.h"
 
-#include <fstream>
 
 #include "Scripts/LevelCreator.h"
 #include "app/content/LevelAssembler.h"
@@ -17,29 +16,6 @@
 
 namespace spool {
 
-namespace {
-
-/// Writes `text` beside `file` and then puts it in `file`'s place.
-std::string ReplaceFile(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return file.string() + ": cannot write the file";
-        out << text;
-        out.flush();
-        if (!out) return file.string() + ": writing failed (disk full?)";
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        return file.string() + ": cannot replace the file";
-    }
-    return {};
-}
-
-}  // namespace
 
 std::string EditorSession::SaveTo(const std::filesystem::path& file) {
     LevelCreator* creator = FindObjectOfType<LevelCreator>();
@@ -59,7 +35,7 @@ std::string EditorSession::SaveTo(const std::filesystem::path& file) {
     if (!built) return error;
     SaveResult prefab = SceneWriter::WritePrefab(*built);
     if (!prefab.ok()) return file.string() + ": " + prefab.error;
-    if (std::string e = ReplaceFile(file, text); !e.empty()) return e;
+    if (std::string e = SceneWriter::WriteTextFile(text, file); !e.empty()) return e;
     std::filesystem::path prefabFile = file;
     prefabFile.replace_extension(".prefab.json");
     return SceneWriter::WriteFile(prefab.json, prefabFile);

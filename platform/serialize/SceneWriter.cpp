@@ -23,12 +23,16 @@ SaveResult SceneWriter::WritePrefab(const GameObject& root) {
 }
 
 std::string SceneWriter::WriteFile(const Json& json, const std::filesystem::path& file) {
+    return WriteTextFile(json.dump(2) + "\n", file);
+}
+
+std::string SceneWriter::WriteTextFile(const std::string& text, const std::filesystem::path& file) {
     std::filesystem::path temporary = file;
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         if (!out) return file.string() + ": cannot write the file";
-        out << json.dump(2) << '\n';
+        out << text;
         out.flush();
         if (!out) return file.string() + ": writing failed (disk full?)";
     }

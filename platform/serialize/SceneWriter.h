@@ -27,6 +27,9 @@ public:
     /// Writes JSON text (two-space indent) to `file` through a temporary file, so an existing
     /// file is never left half-written; returns an error text, empty when written.
     static std::string WriteFile(const Json& json, const std::filesystem::path& file);
+    /// Writes `text` whole beside `file` and then puts it in `file`'s place, so a failed write
+    /// leaves the old file as it was; returns an error naming the file, or "".
+    static std::string WriteTextFile(const std::string& text, const std::filesystem::path& file);
 };
 
 }  // namespace spool
