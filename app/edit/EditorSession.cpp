@@ -1,6 +1,5 @@
 #include "app/edit/EditorSession.h"
 
-
 #include "Scripts/LevelCreator.h"
 #include "app/content/LevelAssembler.h"
 #include "app/content/LevelSource.h"
