@@ -15,13 +15,13 @@
 #endif
 
 #include "mesh-deformation/FastTrig.h"
+#include "mesh-deformation/VectorKernels.h"
+#include "mesh-deformation/VectorLanes.h"
 
-// GCC and clang make an AVX2 copy of these loops and pick one at load time; elsewhere (ARM,
-// WebAssembly) the loops are vectorised for the target the build names.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SPOOL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define SPOOL_VECTOR_CLONES
+// The vector kernels run where the target has vector registers; elsewhere (a WebAssembly
+// build without SIMD) their lanes would be scalar code, no faster than the loops.
+#if defined(__SSE2__) || defined(__ARM_NEON) || defined(__wasm_simd128__)
+#define SPOOL_VECTOR_KERNELS 1
 #endif
 
 // Unpacks a KernelSpan into the restrict-qualified parameters of a loop: the compiler only
@@ -174,6 +174,14 @@ template <bool Clamped, bool ThroughBack = false>
     }
 }
 
+using kernels::KernelPath;
+
+std::atomic<KernelPath> chosenPath{KernelPath::HandWritten};
+
+bool PathAllows(KernelPath path) {
+    return chosenPath.load(std::memory_order_relaxed) <= path;
+}
+
 #if defined(SPOOL_AVX2_PATHS)
 // Hand-written paths, only run where the processor has AVX2 and FMA.
 //
@@ -197,11 +205,14 @@ SPOOL_AVX2_INLINE __m256 Lookup32(const __m256* table, __m256i index, __m256 bit
     return _mm256_blendv_ps(low, high, bit4);
 }
 
-std::atomic<bool> handWrittenPaths{true};
-
-bool HasAvx2AndFma() {
+bool ProcessorHasAvx2AndFma() {
     static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has && handWrittenPaths.load(std::memory_order_relaxed);
+    return has;
+}
+
+// Whether the hand-written paths run now.
+bool HasAvx2AndFma() {
+    return ProcessorHasAvx2AndFma() && PathAllows(KernelPath::HandWritten);
 }
 
 // Eight points of a span at a time. The last few points of a span go through a lane mask
@@ -695,9 +706,40 @@ void CurveDisplaceKernel::FoldBack(const Matrix4x4& into, const Matrix4x4& back)
 
 namespace kernels {
 
-void SetHandWrittenPaths([[maybe_unused]] bool enabled) {
+std::vector<KernelPath> AvailablePaths() {
+    std::vector<KernelPath> paths;
 #if defined(SPOOL_AVX2_PATHS)
-    handWrittenPaths.store(enabled, std::memory_order_relaxed);
+    if (ProcessorHasAvx2AndFma()) paths.push_back(KernelPath::HandWritten);
+#endif
+#if defined(SPOOL_VECTOR_KERNELS)
+    paths.push_back(KernelPath::Vector);
+#endif
+    paths.push_back(KernelPath::Loops);
+    return paths;
+}
+
+const char* NameOf(KernelPath path) {
+    switch (path) {
+        case KernelPath::HandWritten:
+            return "hand-written";
+        case KernelPath::Vector:
+            return "vector";
+        case KernelPath::Loops:
+            break;
+    }
+    return "loops";
+}
+
+void UsePath(KernelPath path) {
+    chosenPath.store(path, std::memory_order_relaxed);
+}
+
+// Whether the vector kernels run now.
+static bool VectorKernelsRun() {
+#if defined(SPOOL_VECTOR_KERNELS)
+    return PathAllows(KernelPath::Vector);
+#else
+    return false;
 #endif
 }
 
@@ -722,6 +764,10 @@ void RunBend(const BendKernel& kernel, const KernelSpan& span) {
         return;
     }
 #endif
+    if (kernel.limited && kernel.angles != AngleRange::Any && VectorKernelsRun()) {
+        vector::RunLimitedBend(kernel, span);
+        return;
+    }
     RunBendAnyProcessor(kernel, span);
 }
 
@@ -760,6 +806,10 @@ void RunTwist(const TwistKernel& kernel, const KernelSpan& span) {
         return;
     }
 #endif
+    if (kernel.limited && kernel.angles != AngleRange::Any && VectorKernelsRun()) {
+        vector::RunLimitedTwist(kernel, span);
+        return;
+    }
     RunTwistAnyProcessor(kernel, span);
 }
 
@@ -786,15 +836,26 @@ void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span)
         return;
     }
 #endif
+    if (kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp && VectorKernelsRun()) {
+        vector::RunClampedCurveDisplace(kernel, span);
+        return;
+    }
     RunCurveDisplaceAnyProcessor(kernel, span);
 }
 
-SPOOL_VECTOR_CLONES void RunTransform(const Affine3& transform, const KernelSpan& span) {
+static SPOOL_VECTOR_CLONES void TransformAnyProcessor(const Affine3& transform, const KernelSpan& span) {
     TransformLoop(transform, SPOOL_SPAN_ARGS(span));
 }
 
-SPOOL_VECTOR_CLONES void RunBounds(const float* x, const float* y, const float* z, int begin, int end,
-                                   Vector3& lo, Vector3& hi) {
+void RunTransform(const Affine3& transform, const KernelSpan& span) {
+    if (VectorKernelsRun())
+        vector::RunTransform(transform, span);
+    else
+        TransformAnyProcessor(transform, span);
+}
+
+static SPOOL_VECTOR_CLONES void BoundsAnyProcessor(const float* x, const float* y, const float* z, int begin,
+                                                   int end, Vector3& lo, Vector3& hi) {
     // Eight independent lanes per axis so the minimum and maximum vectorise without reordering
     // any float operation.
     constexpr int kLanes = 8;
@@ -830,6 +891,13 @@ SPOOL_VECTOR_CLONES void RunBounds(const float* x, const float* y, const float* 
         lo = glm::min(lo, Vector3(lx[k], ly[k], lz[k]));
         hi = glm::max(hi, Vector3(hx[k], hy[k], hz[k]));
     }
+}
+
+void RunBounds(const float* x, const float* y, const float* z, int begin, int end, Vector3& lo, Vector3& hi) {
+    if (VectorKernelsRun())
+        vector::RunBounds(x, y, z, begin, end, lo, hi);
+    else
+        BoundsAnyProcessor(x, y, z, begin, end, lo, hi);
 }
 
 SPOOL_VECTOR_CLONES void RunInterleave(const float* x, const float* y, const float* z, Vector3* out,

@@ -4,6 +4,8 @@
 // own axis frame with one fused matrix, and leaves the result in that frame; the next kernel's
 // matrix carries it on. Every loop vectorises; on x86-64 each is built twice, for AVX2 + FMA
 // and for the baseline, and the program picks the one the processor supports.
+#include <vector>
+
 #include "mesh-deformation/Affine3.h"
 #include "mesh-deformation/DeformStep.h"
 #include "mesh-deformation/FastTrig.h"
@@ -78,9 +80,21 @@ struct CurveDisplaceKernel {
 
 namespace kernels {
 
-/// Whether the hand-written AVX2 paths run where the processor has them (the default). Switched
-/// off, every kernel takes its portable loop, which is how tests check those on any processor.
-void SetHandWrittenPaths(bool enabled);
+/// The ways the kernels can run, fastest first. A kernel without code of a path's own takes the
+/// next path down, down to its plain loop.
+enum class KernelPath {
+    HandWritten,  ///< the AVX2 + FMA intrinsics, on x86-64 processors that have them
+    Vector,       ///< the kernels over VectorLanes: SSE2 or AVX2, NEON, wasm SIMD128
+    Loops,        ///< plain loops, as far as the compiler vectorises them by itself
+};
+
+/// The paths this build can run on this processor, fastest first; Loops is always among them.
+std::vector<KernelPath> AvailablePaths();
+/// "hand-written", "vector" or "loops".
+const char* NameOf(KernelPath path);
+/// Makes every kernel take `path` (the fastest available one by default), which is how tests and
+/// benchmarks run each path on the same points; an unavailable path runs the next one down.
+void UsePath(KernelPath path);
 
 void RunBend(const BendKernel& kernel, const KernelSpan& span);
 void RunTwist(const TwistKernel& kernel, const KernelSpan& span);

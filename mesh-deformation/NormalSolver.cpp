@@ -4,15 +4,8 @@
 #include <cmath>
 
 #include "mesh-deformation/DeformKernels.h"
+#include "mesh-deformation/VectorLanes.h"
 #include "platform/render/Mesh.h"
-
-// GCC and clang make an AVX2 copy of these loops and pick one at load time; elsewhere (ARM,
-// WebAssembly) the loops are vectorised for the target the build names.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define SPOOL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
-#else
-#define SPOOL_VECTOR_CLONES
-#endif
 
 namespace spool {
 namespace {

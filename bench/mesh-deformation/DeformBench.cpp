@@ -1,19 +1,21 @@
 // Deformation speed: the plain reference, the production path and a plain copy of the same
 // vertex arrays (the memory floor), on single parts of 130–4,004 vertices and on a 40-part
-// scene of ~16k vertices where every part carries a bend, a twist and a curve displacement.
-// Compare figures within one run: the ratios are what the benchmark is for.
+// scene of ~16k vertices where every part carries a bend, a twist and a curve displacement
+// (StripScene.h). Compare figures within one run: the ratios are what the benchmark is for.
 //
-// In the scene the peel curve sits before the parts, so every point is past the curve's end
-// (a strip at rest); the MidPeel scenes move it onto the first units of every part, where the
-// curve lookup runs, as in the frames of a peel-off.
+// The kernel benchmarks (BendKernel, UpdateStage, the SceneUpdateAll family) take a kernel path
+// as their last argument, labelled by name: 0 hand-written (AVX2), 1 vector (VectorLanes, what
+// ARM and the browser run), 2 plain loops; so one run compares the paths on the same points.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "bench/mesh-deformation/StripScene.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "mesh-deformation/CurveDisplaceDeformer.h"
 #include "mesh-deformation/Deformable.h"
@@ -29,59 +31,31 @@
 namespace spool {
 namespace {
 
-// A flat strip along +x, two vertices across, `segmentsPerUnit` quads per unit of length.
-std::shared_ptr<Mesh> MakeStrip(int length, int segmentsPerUnit) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "Part";
-    mesh->name += std::to_string(length);
-    const int segments = length * segmentsPerUnit;
-    std::vector<int> triangles;
-    for (int i = 0; i <= segments; ++i) {
-        const float x = static_cast<float>(length) * static_cast<float>(i) / static_cast<float>(segments);
-        mesh->vertices.push_back({x, -0.5f, 0.0f});
-        mesh->vertices.push_back({x, 0.5f, 0.0f});
-        if (i == segments) continue;
-        const int v = 2 * i;
-        triangles.insert(triangles.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
+using bench::kPeelAtRest;
+using bench::kPeelMidway;
+using bench::MakeStrip;
+using bench::StripSteps;
+
+// Selects the kernel path a benchmark's argument names for its lifetime; a path this processor
+// lacks skips the benchmark with a message.
+class PathChoice {
+public:
+    PathChoice(benchmark::State& state, int argument) {
+        const auto path = static_cast<kernels::KernelPath>(state.range(argument));
+        const auto paths = kernels::AvailablePaths();
+        if (std::find(paths.begin(), paths.end(), path) == paths.end()) {
+            state.SkipWithError("this kernel path is not available on this processor");
+            return;
+        }
+        kernels::UsePath(path);
+        state.SetLabel(kernels::NameOf(path));
     }
-    mesh->SetTriangles(std::move(triangles));
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    return mesh;
-}
+    ~PathChoice() { kernels::UsePath(kernels::AvailablePaths().front()); }
+    PathChoice(const PathChoice&) = delete;
+    PathChoice& operator=(const PathChoice&) = delete;
+};
 
-// Where the peel curve's frame starts along the strips: at rest, before every part; mid-peel,
-// over the first units of each.
-constexpr float kPeelAtRest = -4.0f;
-constexpr float kPeelMidway = -1.0f;
-
-// A fold near the middle of the part, a twist over its second half and a peel-off lift, in
-// frames placed as a strip's hinges, reel twist and peel curve are.
-std::vector<DeformStep> StripSteps(float length, float peelAt) {
-    DeformStep bend;
-    bend.kind = DeformKind::Bend;
-    bend.bend = {170, 1, BoundsMode::Limited, 0.1257f, 0};
-    const Matrix4x4 bendFrame = math::TRS({length / 2, 0, -0.025f}, math::Euler(270, 0, 0), Vector3(1));
-    bend.axisToMesh = bendFrame * math::TRS({}, math::Euler(0, 180, 90), Vector3(1));
-    bend.meshToAxis = glm::inverse(bend.axisToMesh);
-
-    DeformStep twist;
-    twist.kind = DeformKind::Twist;
-    twist.twist = {0, 90, 0, 0.6f, BoundsMode::Limited, true, length, length / 2};
-    twist.axisToMesh = math::TRS({0, 0, -0.5f}, math::Euler(0, 90, 0), Vector3(1));
-    twist.meshToAxis = glm::inverse(twist.axisToMesh);
-
-    DeformStep curve;
-    curve.kind = DeformKind::CurveDisplace;
-    curve.curve.hasSamples = true;
-    for (int k = 0; k < 32; ++k) {
-        const float t = std::min(1.0f, k / 32.0f / 0.9f);
-        curve.curve.samples[k] = 1.2f * (1 - t * t * (3 - 2 * t));
-    }
-    curve.axisToMesh = math::TRS({peelAt, 0, 0}, math::Euler(0, 90, 270), {1, 1, 3});
-    curve.meshToAxis = glm::inverse(curve.axisToMesh);
-    return {bend, twist, curve};
-}
+constexpr int kPathCount = 3;
 
 struct Part {
     std::shared_ptr<Mesh> source;
@@ -95,7 +69,8 @@ Part MakePart(int length, int segmentsPerUnit, float peelAt = kPeelAtRest) {
 // The scene: lengths 2–8, 16–64 segments per unit.
 std::vector<Part> MakeScene(float peelAt = kPeelAtRest) {
     std::vector<Part> parts;
-    for (int i = 0; i < 40; ++i) parts.push_back(MakePart(2 + i % 7, 16 + 8 * ((i * 3) % 7), peelAt));
+    for (int i = 0; i < 40; ++i)
+        parts.push_back(MakePart(bench::SceneLength(i), bench::SceneSegmentsPerUnit(i), peelAt));
     return parts;
 }
 
@@ -178,6 +153,7 @@ BENCHMARK(BM_PartCopy)->Apply(PartArguments);
 
 // The bend kernel alone over one array: the inner loop's throughput.
 void BM_BendKernel(benchmark::State& state) {
+    const PathChoice path(state, 0);
     const Part part = MakePart(8, 250);
     VertexStreams source, out;
     source.Load(part.source->vertices);
@@ -190,7 +166,7 @@ void BM_BendKernel(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * source.count());
 }
-BENCHMARK(BM_BendKernel);
+BENCHMARK(BM_BendKernel)->ArgName("path")->DenseRange(0, kPathCount - 1);
 
 void BM_BendNaive(benchmark::State& state) {
     const Part part = MakePart(8, 250);
@@ -234,58 +210,9 @@ void BM_SceneCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneCopy)->Unit(benchmark::kMicrosecond);
 
-// The whole scene through the components: deformables on objects, deformers with transforms,
-// DeformableSystem::UpdateAll as the frame loop calls it.
-class BenchTarget : public Component, public DeformTarget {
-public:
-    std::shared_ptr<Mesh> mesh;
-    std::shared_ptr<Mesh> shownMesh() const override { return mesh; }
-    void ShowMesh(std::shared_ptr<Mesh> m) override { mesh = std::move(m); }
-    bool isVisible() const override { return true; }
-    Component* renderer() override { return this; }
-};
-
-struct ComponentScene {
-    Runtime runtime;
-    int vertices = 0;
-    TwistDeformer* twist = nullptr;  // shared by every part
-    int frame = 0;
-    /// A twist shared by every part changes, as in a frame where everything moves: every part
-    /// updates (an unchanged part would be skipped).
-    void ChangeEverything() { twist->factor = ++frame % 2 ? 0.6f : 0.61f; }
-    explicit ComponentScene(int partCount = 40, float peelAt = kPeelAtRest) {
-        GameObject* strip = GameObject::Create("Line");
-        twist = GameObject::Create("Twist")->AddComponent<TwistDeformer>();
-        twist->endAngle = 90;
-        twist->factor = 0.6f;
-        twist->transform()->SetRotation(math::Euler(0, 90, 0));
-        auto* peel =
-            GameObject::Create("PeelCurve", strip->transform())->AddComponent<CurveDisplaceDeformer>();
-        peel->curve = AnimationCurve::EaseInOut(0, 1.2f, 0.9f, 0);
-        peel->transform()->SetLocalPosition({peelAt, 0, 0});
-        peel->transform()->SetLocalEulerAngles({0, 90, 270});
-        peel->transform()->SetLocalScale({1, 1, 3});
-        for (int i = 0; i < partCount; ++i) {
-            const int length = 2 + i % 7;
-            GameObject* go = GameObject::Create("Part", strip->transform());
-            go->transform()->SetLocalPosition({0, 1.5f * i, 0});
-            go->AddComponent<BenchTarget>()->mesh = MakeStrip(length, 16 + 8 * ((i * 3) % 7));
-            auto* part = go->AddComponent<Deformable>();
-            auto* bend = GameObject::Create("Bend", go->transform())->AddComponent<BendDeformer>();
-            bend->transform()->SetLocalPosition({length / 2.0f, 0, -0.025f});
-            bend->transform()->SetLocalEulerAngles({270, 0, 0});
-            bend->angle = 170;
-            bend->SetTop(0.1257f);
-            part->AddDeformer(bend, true);
-            part->AddDeformer(twist, true);
-            part->AddDeformer(peel, true);
-            vertices += part->GetOriginalMesh()->vertexCount();
-        }
-    }
-};
-
 void BM_SceneUpdateAll(benchmark::State& state) {
-    ComponentScene scene;
+    const PathChoice path(state, 0);
+    bench::StripScene scene;
     for (auto _ : state) {
         scene.ChangeEverything();
         DeformableSystem::UpdateAll();
@@ -293,23 +220,28 @@ void BM_SceneUpdateAll(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * scene.vertices);
     state.counters["vertices"] = scene.vertices;
 }
-BENCHMARK(BM_SceneUpdateAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneUpdateAll)->ArgName("path")->DenseRange(0, kPathCount - 1)->Unit(benchmark::kMicrosecond);
 
 // The same scene with nothing changing: every part finds its deformers as they were and is
 // skipped. Compare with BM_SceneUpdateAll from the same run. Scenes of 40, 160 and 640 parts
 // show what a frame at rest costs per part that exists.
 void BM_SceneUpdateAllAtRest(benchmark::State& state) {
-    ComponentScene scene(static_cast<int>(state.range(0)));
+    bench::StripScene scene(static_cast<int>(state.range(0)));
     DeformableSystem::UpdateAll();
     for (auto _ : state) DeformableSystem::UpdateAll();
     state.counters["vertices"] = scene.vertices;
 }
-BENCHMARK(BM_SceneUpdateAllAtRest)->ArgName("parts")->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneUpdateAllAtRest)
+    ->ArgName("parts")
+    ->Arg(40)
+    ->Arg(160)
+    ->Arg(640)
+    ->Unit(benchmark::kMicrosecond);
 
 // One fold in a scene of 40, 160 or 640 parts: one part's bend changes every frame and only
 // that part is deformed again.
 void BM_SceneOneFold(benchmark::State& state) {
-    ComponentScene scene(static_cast<int>(state.range(0)));
+    bench::StripScene scene(static_cast<int>(state.range(0)));
     DeformableSystem::UpdateAll();
     BendDeformer* bend = FindObjectOfType<BendDeformer>();
     int frame = 0;
@@ -322,18 +254,22 @@ void BM_SceneOneFold(benchmark::State& state) {
 BENCHMARK(BM_SceneOneFold)->ArgName("parts")->Arg(40)->Arg(160)->Arg(640)->Unit(benchmark::kMicrosecond);
 
 void BM_SceneMidPeelUpdateAll(benchmark::State& state) {
-    ComponentScene scene(40, kPeelMidway);
+    const PathChoice path(state, 0);
+    bench::StripScene scene(40, kPeelMidway);
     for (auto _ : state) {
         scene.ChangeEverything();
         DeformableSystem::UpdateAll();
     }
     state.SetItemsProcessed(state.iterations() * scene.vertices);
 }
-BENCHMARK(BM_SceneMidPeelUpdateAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SceneMidPeelUpdateAll)
+    ->ArgName("path")
+    ->DenseRange(0, kPathCount - 1)
+    ->Unit(benchmark::kMicrosecond);
 
 // The same after 3 ms of idling, as between frames: caches and predictors have gone cold.
 void BM_SceneUpdateAllAfterIdle(benchmark::State& state) {
-    ComponentScene scene;
+    bench::StripScene scene;
     for (auto _ : state) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
         scene.ChangeEverything();
@@ -349,7 +285,7 @@ BENCHMARK(BM_SceneUpdateAllAfterIdle)->UseManualTime()->Unit(benchmark::kMicrose
 // Worker threads: scenes of 40 and 400 parts (~16k and ~164k vertices) with 0–7 workers that
 // sleep between frames, as they do in the game.
 void BM_SceneWorkers(benchmark::State& state) {
-    ComponentScene scene(static_cast<int>(state.range(0)));
+    bench::StripScene scene(static_cast<int>(state.range(0)));
     const int threshold = DeformableSystem::parallelVertexThreshold;
     DeformableSystem::parallelVertexThreshold = 0;
     DeformableSystem::SetWorkerCount(static_cast<int>(state.range(1)));
@@ -372,8 +308,10 @@ BENCHMARK(BM_SceneWorkers)
     ->UseManualTime();
 
 // One 1,026-vertex part, stage by stage: 0 bend, 1 twist, 2 curve displacement, 3 the way back
-// to mesh space, 4 interleaving positions, 5 bounds, 6 normals, 7 compiling the chain.
+// to mesh space, 4 interleaving positions, 5 bounds, 6 normals, 7 compiling the chain; on each
+// kernel path.
 void BM_UpdateStage(benchmark::State& state) {
+    const PathChoice path(state, 1);
     const Part part = MakePart(8, 64);
     VertexStreams source, a, b;
     source.Load(part.source->vertices);
@@ -423,7 +361,9 @@ void BM_UpdateStage(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_UpdateStage)->DenseRange(0, 7);
+BENCHMARK(BM_UpdateStage)
+    ->ArgNames({"stage", "path"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), benchmark::CreateDenseRange(0, kPathCount - 1, 1)});
 
 }  // namespace
 }  // namespace spool

@@ -33,15 +33,16 @@ inline std::shared_ptr<Mesh> MakeRibbon(float length, int segments) {
     return mesh;
 }
 
-/// Runs `check` with the hand-written vector paths, then again with the portable loops only.
+/// Runs `check` on every kernel path this build and processor have, fastest first.
 template <class Check>
 void OnEveryPath(const Check& check) {
-    for (bool handWritten : {true, false}) {
-        SCOPED_TRACE(handWritten ? "hand-written paths" : "portable loops");
-        kernels::SetHandWrittenPaths(handWritten);
+    const std::vector<kernels::KernelPath> paths = kernels::AvailablePaths();
+    for (kernels::KernelPath path : paths) {
+        SCOPED_TRACE(kernels::NameOf(path));
+        kernels::UsePath(path);
         check();
     }
-    kernels::SetHandWrittenPaths(true);
+    kernels::UsePath(paths.front());
 }
 
 /// Runs a chain over positions and returns the result in mesh space.

@@ -1,0 +1,329 @@
+#include "mesh-deformation/VectorKernels.h"
+
+#include "mesh-deformation/FastTrig.h"
+#include "mesh-deformation/VectorLanes.h"
+
+// The lanes are passed between inlined functions only (see VectorLanes.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace spool::kernels::vector {
+namespace {
+
+using lanes::Float;
+using lanes::kWidth;
+using lanes::Splat;
+
+// Eight points of a span at a time. The last few points of a span are padded with copies of a
+// real one instead of going through a scalar loop, so they take exactly the arithmetic of the
+// rest: a point's result never depends on where in the span it sits.
+struct FullLanes {
+    SPOOL_LANES_INLINE Float Load(const float* p) const { return lanes::Load(p); }
+    SPOOL_LANES_INLINE void Store(float* p, Float v) const { lanes::Store(p, v); }
+};
+
+class TailLanes {
+public:
+    /// The first `count` (1 … kWidth − 1) lanes.
+    SPOOL_LANES_INLINE explicit TailLanes(int count) : count_(count) {}
+    SPOOL_LANES_INLINE Float Load(const float* p) const { return lanes::LoadFirst(p, count_); }
+    SPOOL_LANES_INLINE void Store(float* p, Float v) const { lanes::StoreFirst(p, v, count_); }
+
+private:
+    int count_;
+};
+
+// Runs `eight` over a span, eight points at a time and then the tail.
+template <class Eight>
+SPOOL_LANES_INLINE void ForEachEight(const KernelSpan& span, const Eight& eight) {
+    const KernelSpan local = span;  // a copy no store through the arrays can change
+    int i = local.begin;
+    for (; i + kWidth <= local.end; i += kWidth) eight(FullLanes(), local, i);
+    if (i < local.end) eight(TailLanes(local.end - i), local, i);
+}
+
+struct Rows {
+    Float m[12];
+    SPOOL_LANES_INLINE explicit Rows(const Affine3& t) {
+        for (int e = 0; e < 12; ++e) m[e] = Splat(t.m[e]);
+    }
+    /// Row `r` of the transform applied to eight points.
+    SPOOL_LANES_INLINE Float Carry(int r, Float x, Float y, Float z) const {
+        const Float* row = m + 4 * r;
+        return row[0] * x + (row[1] * y + (row[2] * z + row[3]));
+    }
+};
+
+// v clamped to [lo, hi] with lo ≤ hi; a NaN stays NaN.
+SPOOL_LANES_INLINE Float Clamp(Float v, Float lo, Float hi) {
+    const Float raised = lanes::Select(lo > v, lo, v);
+    return lanes::Select(hi < raised, hi, raised);
+}
+
+template <int Terms>
+SPOOL_LANES_INLINE Float Horner(const float (&c)[Terms], Float u) {
+    Float r = Splat(c[Terms - 1]);
+    for (int i = Terms - 2; i >= 0; --i) r = r * u + c[i];
+    return r;
+}
+
+template <class Polynomials>
+SPOOL_LANES_INLINE void SinCos(Float x, Float& s, Float& c) {
+    const Float u = x * x;
+    s = (x * u) * Horner(Polynomials::kSin, u) + x;
+    c = u * Horner(Polynomials::kCos, u) + 1.0f;
+}
+
+// How far a limited bend has turned at a (clamped) height: 1 − cos φ, sin φ and cos φ from the
+// half angle, as the portable loop computes them.
+struct BendTurn {
+    Float versine, sinPhi, cosPhi;
+};
+
+template <class Polynomials>
+SPOOL_LANES_INLINE BendTurn BendTurnAt(Float clamped, Float bottom, Float halfRate) {
+    Float sinHalf, cosHalf;
+    SinCos<Polynomials>((clamped - bottom) * halfRate, sinHalf, cosHalf);
+    const Float twiceSin = sinHalf + sinHalf;
+    return {twiceSin * sinHalf, twiceSin * cosHalf, 1.0f - twiceSin * sinHalf};
+}
+
+struct BendConstants {
+    Rows into;
+    Float bottom, top, halfRate, radius;
+    BendTurn beyondTop;  // the whole turn, which everything at or beyond top takes
+};
+
+// A limited bend leaves everything below its bottom where it is and turns everything beyond its
+// top rigidly by the whole angle; only the points of the narrow slab between need their own
+// sine and cosine, so eight points wholly on one side skip the polynomial.
+template <class Polynomials, class Lanes>
+SPOOL_LANES_INLINE void BendEight(const BendConstants& k, const Lanes& lanes, const KernelSpan& span, int i) {
+    const Float x = lanes.Load(span.sx + i), y = lanes.Load(span.sy + i), z = lanes.Load(span.sz + i);
+    const Float ax = k.into.Carry(0, x, y, z), ay = k.into.Carry(1, x, y, z), az = k.into.Carry(2, x, y, z);
+    const lanes::Int below = ay < k.bottom;
+    Float dx = ax, dy = ay;
+    if (!lanes::All(below)) {
+        const Float clamped = Clamp(ay, k.bottom, k.top);
+        const BendTurn turn =
+            lanes::All(ay >= k.top) ? k.beyondTop : BendTurnAt<Polynomials>(clamped, k.bottom, k.halfRate);
+        const Float beyond = ay - clamped;
+        dx = k.radius * turn.versine + (ax * turn.cosPhi + beyond * turn.sinPhi);
+        const Float bent = ((k.radius - ax) * turn.sinPhi + beyond * turn.cosPhi) + k.bottom;
+        dy = lanes::Select(below, ay, bent);  // below the bend nothing moves, not even by rounding
+    }
+    lanes.Store(span.dx + i, dx);
+    lanes.Store(span.dy + i, dy);
+    lanes.Store(span.dz + i, az);
+}
+
+template <class Polynomials>
+SPOOL_LANES_INLINE void LimitedBend(const BendKernel& kernel, const KernelSpan& span) {
+    const Float bottom = Splat(kernel.bottom), top = Splat(kernel.top), halfRate = Splat(kernel.halfRate);
+    const BendConstants k{Rows(kernel.into),
+                          bottom,
+                          top,
+                          halfRate,
+                          Splat(kernel.radius),
+                          BendTurnAt<Polynomials>(top, bottom, halfRate)};
+    ForEachEight(
+        span, [&](const auto& lanes, const KernelSpan& s, int i) { BendEight<Polynomials>(k, lanes, s, i); });
+}
+
+struct TwistTurn {
+    Float sinPsi, cosPsi;
+};
+
+struct TwistConstants {
+    Rows into;
+    Float start, span, bottom, top, inverseLength, inverseAbsoluteLength;
+};
+
+template <bool Smooth, class Polynomials>
+SPOOL_LANES_INLINE TwistTurn TwistTurnAt(const TwistConstants& k, Float z) {
+    const Float intoBounds = Clamp(z, k.bottom, k.top) - k.bottom;
+    Float t;
+    if constexpr (Smooth) {
+        const Float u = Clamp(intoBounds * k.inverseLength, Splat(0.0f), Splat(1.0f));
+        t = (u * u) * (3.0f - 2.0f * u);
+    } else {
+        t = intoBounds * k.inverseAbsoluteLength;
+    }
+    TwistTurn turn;
+    SinCos<Polynomials>(k.span * t + k.start, turn.sinPsi, turn.cosPsi);
+    return turn;
+}
+
+// A limited twist turns everything below its bottom by the start angle and everything above
+// its top by the end angle; eight points wholly on one side share one sine and cosine.
+template <bool Smooth, class Polynomials, class Lanes>
+SPOOL_LANES_INLINE void TwistEight(const TwistConstants& k, const TwistTurn& atBottom, const TwistTurn& atTop,
+                                   const Lanes& lanes, const KernelSpan& span, int i) {
+    const Float x = lanes.Load(span.sx + i), y = lanes.Load(span.sy + i), z = lanes.Load(span.sz + i);
+    const Float ax = k.into.Carry(0, x, y, z), ay = k.into.Carry(1, x, y, z), az = k.into.Carry(2, x, y, z);
+    TwistTurn turn;
+    if (lanes::All(az <= k.bottom))
+        turn = atBottom;
+    else if (lanes::All(az >= k.top))
+        turn = atTop;
+    else
+        turn = TwistTurnAt<Smooth, Polynomials>(k, az);
+    lanes.Store(span.dx + i, ax * turn.cosPsi + ay * turn.sinPsi);
+    lanes.Store(span.dy + i, ay * turn.cosPsi - ax * turn.sinPsi);
+    lanes.Store(span.dz + i, az);
+}
+
+template <bool Smooth, class Polynomials>
+SPOOL_LANES_INLINE void LimitedTwist(const TwistKernel& kernel, const KernelSpan& span) {
+    const TwistConstants k{Rows(kernel.into),
+                           Splat(kernel.startRadians),
+                           Splat(kernel.spanRadians),
+                           Splat(kernel.bottom),
+                           Splat(kernel.top),
+                           Splat(kernel.inverseLength),
+                           Splat(kernel.inverseAbsoluteLength)};
+    const TwistTurn atBottom = TwistTurnAt<Smooth, Polynomials>(k, k.bottom);
+    const TwistTurn atTop = TwistTurnAt<Smooth, Polynomials>(k, k.top);
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+        TwistEight<Smooth, Polynomials>(k, atBottom, atTop, lanes, s, i);
+    });
+}
+
+struct CurveConstants {
+    Rows into, outward;
+    Float lift[3];
+    Float offset, factor;
+    const float* samples;
+    const float* slopes;
+};
+
+// The table lookup, one lane at a time: 128-bit machines have no 32-entry permute, and only
+// the points inside the curve's span get here.
+SPOOL_LANES_INLINE Float ClampedCurveValue(const CurveConstants& k, Float t) {
+    // Max gives 0 for a NaN t, so a NaN position reads c0 as in the scalar loop.
+    const Float wrapped = lanes::Min(lanes::Max(t, Splat(0.0f)), Splat(1.0f));
+    const Float f = 31.0f * wrapped;
+    const lanes::Int index = lanes::Truncate(f);
+    const Float fraction = f - lanes::ToFloat(index);
+    Float sample, slope;
+    for (int lane = 0; lane < kWidth; ++lane) {
+        sample[lane] = k.samples[index[lane]];
+        slope[lane] = k.slopes[index[lane]];
+    }
+    return slope * fraction + sample;
+}
+
+// Everything before a curve's start or past its end reads one sample, so eight points wholly
+// outside skip the lookup.
+template <bool ThroughBack, class Lanes>
+SPOOL_LANES_INLINE void CurveDisplaceEight(const CurveConstants& k, Float atStart, Float atEnd,
+                                           const Lanes& lanes, const KernelSpan& span, int i) {
+    const Float x = lanes.Load(span.sx + i), y = lanes.Load(span.sy + i), z = lanes.Load(span.sz + i);
+    const Float az = k.into.Carry(2, x, y, z);
+    const Float t = az + k.offset;
+    Float value;
+    if (lanes::All(t >= 1.0f))
+        value = atEnd;
+    else if (lanes::All(t <= 0.0f))
+        value = atStart;
+    else
+        value = ClampedCurveValue(k, t);
+    if constexpr (ThroughBack) {
+        lanes.Store(span.dx + i, k.lift[0] * value + k.outward.Carry(0, x, y, z));
+        lanes.Store(span.dy + i, k.lift[1] * value + k.outward.Carry(1, x, y, z));
+        lanes.Store(span.dz + i, k.lift[2] * value + k.outward.Carry(2, x, y, z));
+    } else {
+        lanes.Store(span.dx + i, k.into.Carry(0, x, y, z));
+        lanes.Store(span.dy + i, k.factor * value + k.into.Carry(1, x, y, z));
+        lanes.Store(span.dz + i, az);
+    }
+}
+
+template <bool ThroughBack>
+SPOOL_LANES_INLINE void ClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
+    const CurveConstants k{Rows(kernel.into),
+                           Rows(kernel.outward),
+                           {Splat(kernel.lift[0]), Splat(kernel.lift[1]), Splat(kernel.lift[2])},
+                           Splat(kernel.offset),
+                           Splat(kernel.factor),
+                           kernel.samples,
+                           kernel.slopes};
+    const Float atStart = ClampedCurveValue(k, Splat(0.0f)), atEnd = ClampedCurveValue(k, Splat(1.0f));
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+        CurveDisplaceEight<ThroughBack>(k, atStart, atEnd, lanes, s, i);
+    });
+}
+
+SPOOL_LANES_INLINE void BoundsOfSpan(const float* x, const float* y, const float* z, int begin, int end,
+                                     Vector3& lo, Vector3& hi) {
+    // Every lane starts at the first point, so a padded tail and the final reduction change
+    // nothing but by taking in real points.
+    Float low[3] = {Splat(x[begin]), Splat(y[begin]), Splat(z[begin])};
+    Float high[3] = {low[0], low[1], low[2]};
+    const float* axes[3] = {x, y, z};
+    auto take = [&](const auto& lanes, int i) {
+        for (int a = 0; a < 3; ++a) {
+            const Float v = lanes.Load(axes[a] + i);
+            low[a] = lanes::Min(v, low[a]);
+            high[a] = lanes::Max(v, high[a]);
+        }
+    };
+    int i = begin;
+    for (; i + kWidth <= end; i += kWidth) take(FullLanes(), i);
+    if (i < end) take(TailLanes(end - i), i);
+    float l[3], h[3];
+    for (int a = 0; a < 3; ++a) {
+        l[a] = low[a][0];
+        h[a] = high[a][0];
+        for (int lane = 1; lane < kWidth; ++lane) {
+            l[a] = low[a][lane] < l[a] ? low[a][lane] : l[a];
+            h[a] = high[a][lane] > h[a] ? high[a][lane] : h[a];
+        }
+    }
+    lo = Vector3(l[0], l[1], l[2]);
+    hi = Vector3(h[0], h[1], h[2]);
+}
+
+}  // namespace
+
+SPOOL_VECTOR_CLONES void RunLimitedBend(const BendKernel& kernel, const KernelSpan& span) {
+    if (kernel.angles == fasttrig::AngleRange::Short)
+        LimitedBend<fasttrig::ShortPolynomials>(kernel, span);
+    else
+        LimitedBend<fasttrig::NearPolynomials>(kernel, span);
+}
+
+SPOOL_VECTOR_CLONES void RunLimitedTwist(const TwistKernel& kernel, const KernelSpan& span) {
+    const bool isShort = kernel.angles == fasttrig::AngleRange::Short;
+    if (kernel.smooth && isShort)
+        LimitedTwist<true, fasttrig::ShortPolynomials>(kernel, span);
+    else if (kernel.smooth)
+        LimitedTwist<true, fasttrig::NearPolynomials>(kernel, span);
+    else if (isShort)
+        LimitedTwist<false, fasttrig::ShortPolynomials>(kernel, span);
+    else
+        LimitedTwist<false, fasttrig::NearPolynomials>(kernel, span);
+}
+
+SPOOL_VECTOR_CLONES void RunClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
+    if (kernel.throughBack)
+        ClampedCurveDisplace<true>(kernel, span);
+    else
+        ClampedCurveDisplace<false>(kernel, span);
+}
+
+SPOOL_VECTOR_CLONES void RunTransform(const Affine3& transform, const KernelSpan& span) {
+    const Rows m(transform);
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+        const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
+        lanes.Store(s.dx + i, m.Carry(0, x, y, z));
+        lanes.Store(s.dy + i, m.Carry(1, x, y, z));
+        lanes.Store(s.dz + i, m.Carry(2, x, y, z));
+    });
+}
+
+SPOOL_VECTOR_CLONES void RunBounds(const float* x, const float* y, const float* z, int begin, int end,
+                                   Vector3& lo, Vector3& hi) {
+    BoundsOfSpan(x, y, z, begin, end, lo, hi);
+}
+
+}  // namespace spool::kernels::vector

@@ -1,0 +1,20 @@
+#pragma once
+// The kernels written once over VectorLanes, for every processor with vector registers: what
+// an ARM phone and the browser's -msimd128 build run, and x86 where the hand-written AVX2 paths
+// are off or missing. Each computes what the portable loop of the same kernel computes, eight
+// points at a time, with the shortcuts of the AVX2 paths.
+#include "mesh-deformation/DeformKernels.h"
+
+namespace spool::kernels::vector {
+
+/// A limited bend whose half angles need no range reduction (angles Short or Near).
+void RunLimitedBend(const BendKernel& kernel, const KernelSpan& span);
+/// A limited twist whose angles need no range reduction (angles Short or Near).
+void RunLimitedTwist(const TwistKernel& kernel, const KernelSpan& span);
+/// A curve displacement clamped at both ends.
+void RunClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span);
+void RunTransform(const Affine3& transform, const KernelSpan& span);
+/// As kernels::RunBounds, NaN points skipped alike; begin < end.
+void RunBounds(const float* x, const float* y, const float* z, int begin, int end, Vector3& lo, Vector3& hi);
+
+}  // namespace spool::kernels::vector

@@ -1,0 +1,98 @@
+#pragma once
+// Eight floats (or 32-bit integers) operated on together, written with the vector extensions
+// GCC and clang share, so the same source becomes SSE2 or AVX2 on x86, NEON on ARM and SIMD128
+// in a WebAssembly build with -msimd128. On a 128-bit machine a value is two registers, which
+// also gives the processor two independent chains to overlap. Comparisons give integer masks
+// (every bit set where true), as the hardware's compares do.
+#include <cstdint>
+#include <cstring>
+
+// Every function here is inlined, so no value ever crosses a call in registers whose use the
+// target decides (what GCC warns about for the baseline x86 copies).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace spool::lanes {
+
+inline constexpr int kWidth = 8;
+
+typedef float Float __attribute__((vector_size(4 * kWidth)));
+typedef std::int32_t Int __attribute__((vector_size(4 * kWidth)));
+
+#define SPOOL_LANES_INLINE [[gnu::always_inline]] inline
+
+// GCC and clang make an AVX2 copy of a kernel marked with this and pick one at load time, so
+// x86 builds still run on any x86-64; elsewhere (ARM, WebAssembly) the code is built for the
+// target the build names.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define SPOOL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define SPOOL_VECTOR_CLONES
+#endif
+
+SPOOL_LANES_INLINE Float Splat(float v) {
+    return Float{} + v;
+}
+
+SPOOL_LANES_INLINE Float Load(const float* p) {
+    Float v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+SPOOL_LANES_INLINE void Store(float* p, Float v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+/// where ? a : b, lane by lane, for a mask from a comparison.
+SPOOL_LANES_INLINE Float Select(Int where, Float a, Float b) {
+    return where ? a : b;
+}
+
+/// v < lo ? v : lo, which skips a NaN v exactly as the scalar comparison does.
+SPOOL_LANES_INLINE Float Min(Float v, Float lo) {
+    return v < lo ? v : lo;
+}
+
+/// v > hi ? v : hi.
+SPOOL_LANES_INLINE Float Max(Float v, Float hi) {
+    return v > hi ? v : hi;
+}
+
+/// Truncation towards zero, as static_cast<int> does for each lane.
+SPOOL_LANES_INLINE Int Truncate(Float v) {
+    return __builtin_convertvector(v, Int);
+}
+
+SPOOL_LANES_INLINE Float ToFloat(Int v) {
+    return __builtin_convertvector(v, Float);
+}
+
+/// Whether every lane of a mask is set.
+SPOOL_LANES_INLINE bool All(Int mask) {
+    std::uint64_t words[kWidth / 2];
+    std::memcpy(words, &mask, sizeof words);
+    std::uint64_t all = ~std::uint64_t{0};
+    for (std::uint64_t w : words) all &= w;
+    return all == ~std::uint64_t{0};
+}
+
+/// The `count` (1 … kWidth − 1) floats from p in the first lanes, the others a copy of p[0]: a
+/// tail computed with real values in every lane, so that no extra lane can turn a test of all
+/// lanes or raise a floating-point surprise.
+SPOOL_LANES_INLINE Float LoadFirst(const float* p, int count) {
+    float buffer[kWidth];
+    for (int k = 0; k < kWidth; ++k) buffer[k] = p[k < count ? k : 0];
+    return Load(buffer);
+}
+
+/// Writes only the first `count` lanes.
+SPOOL_LANES_INLINE void StoreFirst(float* p, Float v, int count) {
+    float buffer[kWidth];
+    Store(buffer, v);
+    for (int k = 0; k < count; ++k) p[k] = buffer[k];
+}
+
+}  // namespace spool::lanes
+
+#pragma GCC diagnostic pop
