@@ -4,9 +4,6 @@
 #include <atomic>
 #include <cmath>
 
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 // GCC and clang both compile the hand-written AVX2 paths (chosen at run time, so the build
 // still runs on any x86-64).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -531,34 +528,36 @@ __attribute__((target("avx2,fma"))) int InterleavePairsAvx2(const float* x, cons
     }
 }
 
-// What the parity interleave does to each point on its way out, four points at a time (SSE)
-// and one at a time (the tail): pass it on, or widen the bounds by it.
+// What the parity interleave does to each point on its way out, four points at a time (where
+// the target has vector registers) and one at a time (the tail): pass it on, or widen the bounds.
+using lanes::Float4;
+
 struct KeepPoint {
-#if defined(__SSE2__)
-    void operator()(__m128&, __m128&, __m128&) {}
+#if defined(SPOOL_VECTOR_KERNELS)
+    void operator()(Float4&, Float4&, Float4&) {}
 #endif
     void operator()(float&, float&, float&) {}
 };
 
-// Bounds in four lanes per axis; `v < l ? v : l` is what _mm_min_ps computes, so a NaN point
-// is skipped exactly as the scalar comparisons skip it.
+// Bounds in four lanes per axis, with the scalar comparisons lane by lane, so a NaN point is
+// skipped exactly as the scalar comparisons skip it.
 class BoundPoint {
 public:
     /// Bounds so far (of at least one point).
     BoundPoint(const float lo[3], const float hi[3]) : lo_{lo[0], lo[1], lo[2]}, hi_{hi[0], hi[1], hi[2]} {
-#if defined(__SSE2__)
+#if defined(SPOOL_VECTOR_KERNELS)
         for (int k = 0; k < 3; ++k) {
-            lo4_[k] = _mm_set1_ps(lo_[k]);
-            hi4_[k] = _mm_set1_ps(hi_[k]);
+            lo4_[k] = Float4{} + lo_[k];
+            hi4_[k] = Float4{} + hi_[k];
         }
 #endif
     }
-#if defined(__SSE2__)
-    void operator()(__m128& x, __m128& y, __m128& z) {
-        const __m128 v[3] = {x, y, z};
+#if defined(SPOOL_VECTOR_KERNELS)
+    void operator()(Float4& x, Float4& y, Float4& z) {
+        const Float4 v[3] = {x, y, z};
         for (int k = 0; k < 3; ++k) {
-            lo4_[k] = _mm_min_ps(v[k], lo4_[k]);
-            hi4_[k] = _mm_max_ps(v[k], hi4_[k]);
+            lo4_[k] = v[k] < lo4_[k] ? v[k] : lo4_[k];
+            hi4_[k] = v[k] > hi4_[k] ? v[k] : hi4_[k];
         }
     }
 #endif
@@ -570,14 +569,11 @@ public:
         }
     }
     void Finish(Vector3& lo, Vector3& hi) {
-#if defined(__SSE2__)
+#if defined(SPOOL_VECTOR_KERNELS)
         for (int k = 0; k < 3; ++k) {
-            alignas(16) float l[4], h[4];
-            _mm_store_ps(l, lo4_[k]);
-            _mm_store_ps(h, hi4_[k]);
             for (int lane = 0; lane < 4; ++lane) {
-                lo_[k] = l[lane] < lo_[k] ? l[lane] : lo_[k];
-                hi_[k] = h[lane] > hi_[k] ? h[lane] : hi_[k];
+                lo_[k] = lo4_[k][lane] < lo_[k] ? lo4_[k][lane] : lo_[k];
+                hi_[k] = hi4_[k][lane] > hi_[k] ? hi4_[k][lane] : hi_[k];
             }
         }
 #endif
@@ -587,8 +583,8 @@ public:
 
 private:
     float lo_[3], hi_[3];
-#if defined(__SSE2__)
-    __m128 lo4_[3], hi4_[3];
+#if defined(SPOOL_VECTOR_KERNELS)
+    Float4 lo4_[3], hi4_[3];
 #endif
 };
 
@@ -601,26 +597,29 @@ template <class Visit>
     float* o = &out[0].x;
     const int evens = (count + 1) / 2, pairs = count / 2;
     int i = firstPair;
-#if defined(__SSE2__)
+#if defined(SPOOL_VECTOR_KERNELS)
     // Four pairs at a time: the six arrays (even x, y, z, odd x, y, z) are a 6×4 block whose
     // transpose is the 24 output floats. The compiler does not find this for a stride of six.
     for (; i + 4 <= pairs; i += 4) {
-        __m128 ex = _mm_loadu_ps(x + i), ey = _mm_loadu_ps(y + i), ez = _mm_loadu_ps(z + i);
-        __m128 ox = _mm_loadu_ps(x + evens + i), oy = _mm_loadu_ps(y + evens + i),
-               oz = _mm_loadu_ps(z + evens + i);
+        Float4 ex = lanes::Load4(x + i), ey = lanes::Load4(y + i), ez = lanes::Load4(z + i);
+        Float4 ox = lanes::Load4(x + evens + i), oy = lanes::Load4(y + evens + i),
+               oz = lanes::Load4(z + evens + i);
         visit(ex, ey, ez);
         visit(ox, oy, oz);
-        _MM_TRANSPOSE4_PS(ex, ey, ez, ox);  // now pair k's (ex, ey, ez, ox) is row k
-        const __m128 low = _mm_unpacklo_ps(oy, oz), high = _mm_unpackhi_ps(oy, oz);
+        // Pairs 0 and 1 of two arrays side by side, then pairs 2 and 3 (e.g. ex0 ey0 ex1 ey1).
+        const Float4 xy01 = __builtin_shufflevector(ex, ey, 0, 4, 1, 5),
+                     xy23 = __builtin_shufflevector(ex, ey, 2, 6, 3, 7);
+        const Float4 zx01 = __builtin_shufflevector(ez, ox, 0, 4, 1, 5),
+                     zx23 = __builtin_shufflevector(ez, ox, 2, 6, 3, 7);
+        const Float4 yz01 = __builtin_shufflevector(oy, oz, 0, 4, 1, 5),
+                     yz23 = __builtin_shufflevector(oy, oz, 2, 6, 3, 7);
         float* p = o + 6 * i;
-        _mm_storeu_ps(p, ex);
-        _mm_storel_pi(reinterpret_cast<__m64*>(p + 4), low);
-        _mm_storeu_ps(p + 6, ey);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(p + 10), low);
-        _mm_storeu_ps(p + 12, ez);
-        _mm_storel_pi(reinterpret_cast<__m64*>(p + 16), high);
-        _mm_storeu_ps(p + 18, ox);
-        _mm_storeh_pi(reinterpret_cast<__m64*>(p + 22), high);
+        lanes::Store4(p, __builtin_shufflevector(xy01, zx01, 0, 1, 4, 5));
+        lanes::Store4(p + 4, __builtin_shufflevector(yz01, xy01, 0, 1, 6, 7));
+        lanes::Store4(p + 8, __builtin_shufflevector(zx01, yz01, 2, 3, 6, 7));
+        lanes::Store4(p + 12, __builtin_shufflevector(xy23, zx23, 0, 1, 4, 5));
+        lanes::Store4(p + 16, __builtin_shufflevector(yz23, xy23, 0, 1, 6, 7));
+        lanes::Store4(p + 20, __builtin_shufflevector(zx23, yz23, 2, 3, 6, 7));
     }
 #endif
     auto write = [&](int vertex, int slot) {

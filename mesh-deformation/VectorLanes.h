@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 // Every function here is inlined, so no value ever crosses a call in registers whose use the
 // target decides (what GCC warns about for the baseline x86 copies).
 #pragma GCC diagnostic push
@@ -18,6 +22,8 @@ inline constexpr int kWidth = 8;
 
 typedef float Float __attribute__((vector_size(4 * kWidth)));
 typedef std::int32_t Int __attribute__((vector_size(4 * kWidth)));
+/// Four floats: one register on every target, for shuffles that need to know the register.
+typedef float Float4 __attribute__((vector_size(16)));
 
 #define SPOOL_LANES_INLINE [[gnu::always_inline]] inline
 
@@ -41,6 +47,16 @@ SPOOL_LANES_INLINE Float Load(const float* p) {
 }
 
 SPOOL_LANES_INLINE void Store(float* p, Float v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+SPOOL_LANES_INLINE Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+SPOOL_LANES_INLINE void Store4(float* p, Float4 v) {
     std::memcpy(p, &v, sizeof v);
 }
 
@@ -70,11 +86,18 @@ SPOOL_LANES_INLINE Float ToFloat(Int v) {
 
 /// Whether every lane of a mask is set.
 SPOOL_LANES_INLINE bool All(Int mask) {
-    std::uint64_t words[kWidth / 2];
-    std::memcpy(words, &mask, sizeof words);
-    std::uint64_t all = ~std::uint64_t{0};
-    for (std::uint64_t w : words) all &= w;
-    return all == ~std::uint64_t{0};
+    static_assert(kWidth == 8, "two halves of four lanes");
+    typedef std::int32_t Int4 __attribute__((vector_size(16)));
+    const Int4 both =
+        __builtin_shufflevector(mask, mask, 0, 1, 2, 3) & __builtin_shufflevector(mask, mask, 4, 5, 6, 7);
+#if defined(__wasm_simd128__)
+    // One instruction instead of the two 64-bit lane extractions below.
+    return wasm_i32x4_all_true(reinterpret_cast<v128_t>(both));
+#else
+    std::uint64_t words[2];
+    std::memcpy(words, &both, sizeof words);
+    return (words[0] & words[1]) == ~std::uint64_t{0};
+#endif
 }
 
 /// The `count` (1 … kWidth − 1) floats from p in the first lanes, the others a copy of p[0]: a

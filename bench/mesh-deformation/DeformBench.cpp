@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/mesh-deformation/PartStages.h"
 #include "bench/mesh-deformation/StripScene.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "mesh-deformation/CurveDisplaceDeformer.h"
@@ -48,11 +50,16 @@ public:
             return;
         }
         kernels::UsePath(path);
-        state.SetLabel(kernels::NameOf(path));
+        name_ = kernels::NameOf(path);
+        state.SetLabel(name_);
     }
+    const char* name() const { return name_; }
     ~PathChoice() { kernels::UsePath(kernels::AvailablePaths().front()); }
     PathChoice(const PathChoice&) = delete;
     PathChoice& operator=(const PathChoice&) = delete;
+
+private:
+    const char* name_ = "unavailable";
 };
 
 constexpr int kPathCount = 3;
@@ -307,63 +314,25 @@ BENCHMARK(BM_SceneWorkers)
     ->Unit(benchmark::kMicrosecond)
     ->UseManualTime();
 
-// One 1,026-vertex part, stage by stage: 0 bend, 1 twist, 2 curve displacement, 3 the way back
-// to mesh space, 4 interleaving positions, 5 bounds, 6 normals, 7 compiling the chain; on each
-// kernel path.
+// One 1,026-vertex part, stage by stage (PartStages.h: 0 bend, 1 twist, 2 curve displacement
+// at rest, 3 the way back to mesh space, 4 interleaving positions, 5 bounds, 6 normals,
+// 7 compiling the chain, 8 curve displacement mid-peel, 9 the parity interleave taking the
+// bounds, as strips leave the update), on each kernel path.
 void BM_UpdateStage(benchmark::State& state) {
     const PathChoice path(state, 1);
-    const Part part = MakePart(8, 64);
-    VertexStreams source, a, b;
-    source.Load(part.source->vertices);
-    a.Resize(source.count());
-    b.Resize(source.count());
-    DeformChain chain;
-    chain.Build(part.steps);
-    NormalSolver normals;
-    normals.Build(*part.source);
-    Mesh drawn = *part.source;
-    const int n = source.count();
-    const KernelSpan span{source.x(), source.y(), source.z(), a.x(), a.y(), a.z(), 0, n};
-    const BendKernel bend = BendKernel::Make(part.steps[0].bend, Affine3::From(part.steps[0].meshToAxis));
-    const TwistKernel twist = TwistKernel::Make(part.steps[1].twist, Affine3::From(part.steps[1].meshToAxis));
-    const CurveDisplaceKernel curve =
-        CurveDisplaceKernel::Make(part.steps[2].curve, Affine3::From(part.steps[2].meshToAxis));
+    bench::PartStages part(8, 64);
+    const int stage = static_cast<int>(state.range(0));
     for (auto _ : state) {
-        switch (state.range(0)) {
-            case 0:
-                kernels::RunBend(bend, span);
-                break;
-            case 1:
-                kernels::RunTwist(twist, span);
-                break;
-            case 2:
-                kernels::RunCurveDisplace(curve, span);
-                break;
-            case 3:
-                kernels::RunTransform(Affine3(), span);
-                break;
-            case 4:
-                kernels::RunInterleave(a.x(), a.y(), a.z(), drawn.vertices.data(), 0, n);
-                break;
-            case 5: {
-                Vector3 lo, hi;
-                kernels::RunBounds(a.x(), a.y(), a.z(), 0, n, lo, hi);
-                benchmark::DoNotOptimize(lo);
-                break;
-            }
-            case 6:
-                normals.Recalculate(a, drawn.normals);
-                break;
-            case 7:
-                chain.Build(part.steps);
-                break;
-        }
+        part.Run(stage);
         benchmark::ClobberMemory();
     }
+    state.SetLabel(std::string(bench::PartStages::NameOf(stage)) + ", " + path.name());
+    state.SetItemsProcessed(state.iterations() * part.vertexCount());
 }
 BENCHMARK(BM_UpdateStage)
     ->ArgNames({"stage", "path"})
-    ->ArgsProduct({benchmark::CreateDenseRange(0, 7, 1), benchmark::CreateDenseRange(0, kPathCount - 1, 1)});
+    ->ArgsProduct({benchmark::CreateDenseRange(0, bench::PartStages::kStageCount - 1, 1),
+                   benchmark::CreateDenseRange(0, kPathCount - 1, 1)});
 
 }  // namespace
 }  // namespace spool

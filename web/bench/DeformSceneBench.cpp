@@ -2,7 +2,8 @@
 // ~16k vertices, every part with a bend, a twist and a curve displacement) updated through
 // DeformableSystem::UpdateAll, at rest, while every fold moves and mid-peel, on every kernel path
 // the build has (with -msimd128 the vector kernels and the plain loops), against a plain copy of
-// the same vertex arrays (the memory floor) run in the same process. Compare the ratios, not the
+// the same vertex arrays (the memory floor) run in the same process; then one part's stages,
+// per path (PartStages.h). Compare the ratios, not the
 // microseconds, with the desktop's bench_deform. Run: node build-web/spool_deform_bench.js
 #include <emscripten.h>
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "bench/mesh-deformation/PartStages.h"
 #include "bench/mesh-deformation/StripScene.h"
 #include "mesh-deformation/DeformKernels.h"
 #include "mesh-deformation/DeformableSystem.h"
@@ -65,6 +67,22 @@ SceneFigures MeasureScenes() {
     return figures;
 }
 
+// Nanoseconds per vertex of every stage of one 1,026-vertex part, one column per path.
+void PrintStages(const std::vector<kernels::KernelPath>& paths) {
+    bench::PartStages part(8, 64);
+    std::printf("one %d-vertex part, ns per vertex:\n  %-20s", part.vertexCount(), "stage");
+    for (kernels::KernelPath path : paths) std::printf("%12s", kernels::NameOf(path));
+    std::printf("\n");
+    for (int stage = 0; stage < bench::PartStages::kStageCount; ++stage) {
+        std::printf("  %-20s", bench::PartStages::NameOf(stage));
+        for (kernels::KernelPath path : paths) {
+            kernels::UsePath(path);
+            std::printf("%12.3f", MicrosecondsPerCall([&] { part.Run(stage); }) * 1000 / part.vertexCount());
+        }
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 }  // namespace spool
 
@@ -98,6 +116,7 @@ int main() {
         std::printf("  %-12s mid-peel, folding  %8.1f us  %5.2fx the copy\n", kernels::NameOf(path),
                     f.midPeel, f.midPeel / copy);
     }
+    PrintStages(paths);
     kernels::UsePath(paths.front());
     return 0;
 }
