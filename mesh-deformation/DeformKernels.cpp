@@ -763,8 +763,8 @@ void RunBend(const BendKernel& kernel, const KernelSpan& span) {
         return;
     }
 #endif
-    if (kernel.limited && kernel.angles != AngleRange::Any && VectorKernelsRun()) {
-        vector::RunLimitedBend(kernel, span);
+    if (VectorKernelsRun() && vector::Covers(kernel)) {
+        vector::RunBend(kernel, span);
         return;
     }
     RunBendAnyProcessor(kernel, span);
@@ -805,8 +805,8 @@ void RunTwist(const TwistKernel& kernel, const KernelSpan& span) {
         return;
     }
 #endif
-    if (kernel.limited && kernel.angles != AngleRange::Any && VectorKernelsRun()) {
-        vector::RunLimitedTwist(kernel, span);
+    if (VectorKernelsRun() && vector::Covers(kernel)) {
+        vector::RunTwist(kernel, span);
         return;
     }
     RunTwistAnyProcessor(kernel, span);

@@ -1,5 +1,7 @@
 #include "mesh-deformation/VectorKernels.h"
 
+#include <type_traits>
+
 #include "mesh-deformation/FastTrig.h"
 #include "mesh-deformation/VectorLanes.h"
 
@@ -66,11 +68,38 @@ SPOOL_LANES_INLINE Float Horner(const float (&c)[Terms], Float u) {
     return r;
 }
 
+/// Stands for fasttrig::SinCos, the sine and cosine of any angle, where the others name the
+/// polynomials of a short range.
+struct AnyAngle {};
+
+// fasttrig::SinCos lane by lane: the angle reduced to [−π/4, π/4] around the nearest multiple
+// of π/2, the quadrant choosing and signing the two polynomials.
+SPOOL_LANES_INLINE void SinCosOfAnyAngle(Float x, Float& sinOut, Float& cosOut) {
+    constexpr float kTwoOverPi = 0.636619772367581343f;
+    constexpr float kRoundMagic = 12582912.0f;
+    const Float j = (x * kTwoOverPi + kRoundMagic) - kRoundMagic;
+    const lanes::Int quadrant = lanes::Truncate(j);
+    const Float r = ((x - j * 1.5703125f) - j * 4.837512969970703125e-4f) - j * 7.54978995489188216e-8f;
+    const Float r2 = r * r;
+    const Float s = r + r * r2 * (-1.6666654611e-1f + r2 * (8.3321608736e-3f + r2 * -1.9515295891e-4f));
+    const Float c =
+        1.0f - 0.5f * r2 +
+        r2 * r2 * (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
+    const lanes::Int swap = (quadrant & 1) != 0;
+    const Float minus = Splat(-1.0f), plus = Splat(1.0f);
+    sinOut = lanes::Select(swap, c, s) * lanes::Select((quadrant & 2) != 0, minus, plus);
+    cosOut = lanes::Select(swap, s, c) * lanes::Select(((quadrant + 1) & 2) != 0, minus, plus);
+}
+
 template <class Polynomials>
 SPOOL_LANES_INLINE void SinCos(Float x, Float& s, Float& c) {
-    const Float u = x * x;
-    s = (x * u) * Horner(Polynomials::kSin, u) + x;
-    c = u * Horner(Polynomials::kCos, u) + 1.0f;
+    if constexpr (std::is_same_v<Polynomials, AnyAngle>) {
+        SinCosOfAnyAngle(x, s, c);
+    } else {
+        const Float u = x * x;
+        s = (x * u) * Horner(Polynomials::kSin, u) + x;
+        c = u * Horner(Polynomials::kCos, u) + 1.0f;
+    }
 }
 
 // How far a limited bend has turned at a (clamped) height: 1 − cos φ, sin φ and cos φ from the
@@ -129,6 +158,20 @@ SPOOL_LANES_INLINE void LimitedBend(const BendKernel& kernel, const KernelSpan& 
         span, [&](const auto& lanes, const KernelSpan& s, int i) { BendEight<Polynomials>(k, lanes, s, i); });
 }
 
+// An unlimited bend turns every point by its own height; there is nothing to skip.
+SPOOL_LANES_INLINE void UnlimitedBend(const BendKernel& kernel, const KernelSpan& span) {
+    const Rows into(kernel.into);
+    const Float halfRate = Splat(kernel.halfRate), radius = Splat(kernel.radius);
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+        const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
+        const Float ax = into.Carry(0, x, y, z), ay = into.Carry(1, x, y, z);
+        const BendTurn turn = BendTurnAt<AnyAngle>(ay, Splat(0.0f), halfRate);
+        lanes.Store(s.dx + i, radius * turn.versine + ax * turn.cosPhi);
+        lanes.Store(s.dy + i, (radius - ax) * turn.sinPhi);
+        lanes.Store(s.dz + i, into.Carry(2, x, y, z));
+    });
+}
+
 struct TwistTurn {
     Float sinPsi, cosPsi;
 };
@@ -185,6 +228,22 @@ SPOOL_LANES_INLINE void LimitedTwist(const TwistKernel& kernel, const KernelSpan
     const TwistTurn atTop = TwistTurnAt<Smooth, Polynomials>(k, k.top);
     ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
         TwistEight<Smooth, Polynomials>(k, atBottom, atTop, lanes, s, i);
+    });
+}
+
+// An unlimited twist turns every point by its own distance along the axis.
+SPOOL_LANES_INLINE void UnlimitedTwist(const TwistKernel& kernel, const KernelSpan& span) {
+    const Rows into(kernel.into);
+    const Float start = Splat(kernel.startRadians), spanRadians = Splat(kernel.spanRadians);
+    const Float bottom = Splat(kernel.bottom), inverseLength = Splat(kernel.inverseAbsoluteLength);
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+        const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
+        const Float ax = into.Carry(0, x, y, z), ay = into.Carry(1, x, y, z), az = into.Carry(2, x, y, z);
+        Float sinPsi, cosPsi;
+        SinCos<AnyAngle>(spanRadians * ((az - bottom) * inverseLength) + start, sinPsi, cosPsi);
+        lanes.Store(s.dx + i, ax * cosPsi + ay * sinPsi);
+        lanes.Store(s.dy + i, ay * cosPsi - ax * sinPsi);
+        lanes.Store(s.dz + i, az);
     });
 }
 
@@ -285,23 +344,42 @@ SPOOL_LANES_INLINE void BoundsOfSpan(const float* x, const float* y, const float
 
 }  // namespace
 
-SPOOL_VECTOR_CLONES void RunLimitedBend(const BendKernel& kernel, const KernelSpan& span) {
-    if (kernel.angles == fasttrig::AngleRange::Short)
-        LimitedBend<fasttrig::ShortPolynomials>(kernel, span);
-    else
-        LimitedBend<fasttrig::NearPolynomials>(kernel, span);
+bool Covers(const BendKernel& kernel) {
+    return !kernel.limited || kernel.top >= kernel.bottom;
 }
 
-SPOOL_VECTOR_CLONES void RunLimitedTwist(const TwistKernel& kernel, const KernelSpan& span) {
-    const bool isShort = kernel.angles == fasttrig::AngleRange::Short;
-    if (kernel.smooth && isShort)
-        LimitedTwist<true, fasttrig::ShortPolynomials>(kernel, span);
-    else if (kernel.smooth)
-        LimitedTwist<true, fasttrig::NearPolynomials>(kernel, span);
-    else if (isShort)
-        LimitedTwist<false, fasttrig::ShortPolynomials>(kernel, span);
+bool Covers(const TwistKernel& kernel) {
+    return !kernel.limited || kernel.top >= kernel.bottom;
+}
+
+SPOOL_VECTOR_CLONES void RunBend(const BendKernel& kernel, const KernelSpan& span) {
+    if (!kernel.limited)
+        UnlimitedBend(kernel, span);
+    else if (kernel.angles == fasttrig::AngleRange::Short)
+        LimitedBend<fasttrig::ShortPolynomials>(kernel, span);
+    else if (kernel.angles == fasttrig::AngleRange::Near)
+        LimitedBend<fasttrig::NearPolynomials>(kernel, span);
     else
-        LimitedTwist<false, fasttrig::NearPolynomials>(kernel, span);
+        LimitedBend<AnyAngle>(kernel, span);
+}
+
+template <bool Smooth>
+SPOOL_LANES_INLINE void LimitedTwistOfRange(const TwistKernel& kernel, const KernelSpan& span) {
+    if (kernel.angles == fasttrig::AngleRange::Short)
+        LimitedTwist<Smooth, fasttrig::ShortPolynomials>(kernel, span);
+    else if (kernel.angles == fasttrig::AngleRange::Near)
+        LimitedTwist<Smooth, fasttrig::NearPolynomials>(kernel, span);
+    else
+        LimitedTwist<Smooth, AnyAngle>(kernel, span);
+}
+
+SPOOL_VECTOR_CLONES void RunTwist(const TwistKernel& kernel, const KernelSpan& span) {
+    if (!kernel.limited)
+        UnlimitedTwist(kernel, span);
+    else if (kernel.smooth)
+        LimitedTwistOfRange<true>(kernel, span);
+    else
+        LimitedTwistOfRange<false>(kernel, span);
 }
 
 SPOOL_VECTOR_CLONES void RunClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {

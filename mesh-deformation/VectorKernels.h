@@ -7,10 +7,13 @@
 
 namespace spool::kernels::vector {
 
-/// A limited bend whose half angles need no range reduction (angles Short or Near).
-void RunLimitedBend(const BendKernel& kernel, const KernelSpan& span);
-/// A limited twist whose angles need no range reduction (angles Short or Near).
-void RunLimitedTwist(const TwistKernel& kernel, const KernelSpan& span);
+/// Whether RunBend takes this bend: every one but a limited bend whose bounds are reversed or
+/// NaN, whose points the portable loop's clamp order decides.
+bool Covers(const BendKernel& kernel);
+/// Whether RunTwist takes this twist (the same exception).
+bool Covers(const TwistKernel& kernel);
+void RunBend(const BendKernel& kernel, const KernelSpan& span);
+void RunTwist(const TwistKernel& kernel, const KernelSpan& span);
 /// A curve displacement clamped at both ends.
 void RunClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span);
 void RunTransform(const Affine3& transform, const KernelSpan& span);

@@ -318,6 +318,34 @@ TEST(DeformChain, ANaNPointSpoilsNoOtherPointOfItsGroup) {
     });
 }
 
+TEST(DeformChain, ReversedBoundsGiveEveryPathTheAnswerOfThePlainLoops) {
+    // A limited bend or twist whose top lies below its bottom clamps the low bound first, so
+    // every point at or above the bottom takes the top: the shortcuts the vector paths take for
+    // ordered bounds would move those points elsewhere.
+    struct Case {
+        const char* name;
+        DeformStep step;
+        int axis;  // the coordinate the bounds lie along
+    };
+    const Case cases[] = {
+        {"bend", BendStep(120, 0.6f, 0.2f), 1},
+        {"smooth twist", TwistStep(10, 70, 0.5f, -0.5f), 2},
+        {"linear twist", TwistStep(-20, 60, 0.4f, -0.3f, BoundsMode::Limited, false), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Vector3> points;
+        for (int i = 0; i < 40; ++i) {
+            Vector3 p(0.05f * (i % 3), 0.04f * (i % 5), 0.03f * (i % 7));
+            p[c.axis] = -1.0f + 0.05f * static_cast<float>(i);
+            points.push_back(p);
+        }
+        kernels::UsePath(kernels::KernelPath::Loops);
+        const auto expected = RunChain({c.step}, points);
+        testing::OnEveryPath([&] { EXPECT_EQ(RunChain({c.step}, points), expected); });
+    }
+}
+
 // Parameters around the ranges the game uses: bent lengths from 0.1 (a 180° fold) up, bend
 // angles to ±270° and twists to ±250° (so both the short-range and the general sine paths run),
 // rigid frames within a few units of the mesh.
