@@ -899,6 +899,25 @@ void RunBounds(const float* x, const float* y, const float* z, int begin, int en
         BoundsAnyProcessor(x, y, z, begin, end, lo, hi);
 }
 
+static SPOOL_VECTOR_CLONES void NormalizeAnyProcessor(float* __restrict nx, float* __restrict ny,
+                                                      float* __restrict nz, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float x = nx[i], y = ny[i], z = nz[i];
+        const float length = std::sqrt(x * x + y * y + z * z);
+        const float scale = length > 1e-5f ? 1.0f / length : 0.0f;
+        nx[i] = x * scale;
+        ny[i] = y * scale;
+        nz[i] = z * scale;
+    }
+}
+
+void RunNormalize(float* x, float* y, float* z, int count) {
+    if (VectorKernelsRun())
+        vector::RunNormalize(x, y, z, count);
+    else
+        NormalizeAnyProcessor(x, y, z, count);
+}
+
 SPOOL_VECTOR_CLONES void RunInterleave(const float* x, const float* y, const float* z, Vector3* out,
                                        int begin, int end) {
     float* __restrict o = &out[0].x;

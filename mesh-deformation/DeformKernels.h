@@ -103,6 +103,9 @@ void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span)
 void RunTransform(const Affine3& transform, const KernelSpan& span);
 /// Component-wise minimum and maximum of the points [begin, end); begin < end.
 void RunBounds(const float* x, const float* y, const float* z, int begin, int end, Vector3& lo, Vector3& hi);
+/// Scales the vectors (x[i], y[i], z[i]), i in [0, count), to unit length in place; one shorter
+/// than 1e-5 becomes zero, as math::Normalized gives.
+void RunNormalize(float* x, float* y, float* z, int count);
 /// Interleaves the arrays into vectors: out[i] = (x[i], y[i], z[i]) for i in [begin, end).
 void RunInterleave(const float* x, const float* y, const float* z, Vector3* out, int begin, int end);
 /// Interleaves arrays kept evens first (vertex 2i at i, vertex 2i + 1 at (count + 1)/2 + i)

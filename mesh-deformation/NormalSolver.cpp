@@ -73,22 +73,9 @@ void AddTriangle(const float* x, const float* y, const float* z, int a, int b, i
     }
 }
 
-SPOOL_VECTOR_CLONES void ClearSums(float* __restrict nx, float* __restrict ny, float* __restrict nz, int count) {
+SPOOL_VECTOR_CLONES void ClearSums(float* __restrict nx, float* __restrict ny, float* __restrict nz,
+                                   int count) {
     for (int i = 0; i < count; ++i) nx[i] = ny[i] = nz[i] = 0.0f;
-}
-
-// Scales the sums to unit length in place; a vertex without area around it gets zero, as
-// math::Normalized gives.
-SPOOL_VECTOR_CLONES void NormalizeSums(float* __restrict nx, float* __restrict ny, float* __restrict nz,
-                                       int count) {
-    for (int i = 0; i < count; ++i) {
-        const float x = nx[i], y = ny[i], z = nz[i];
-        const float length = std::sqrt(x * x + y * y + z * z);
-        const float scale = length > 1e-5f ? 1.0f / length : 0.0f;
-        nx[i] = x * scale;
-        ny[i] = y * scale;
-        nz[i] = z * scale;
-    }
 }
 
 }  // namespace
@@ -251,7 +238,7 @@ void NormalSolver::Recalculate(const VertexStreams& positions, std::vector<Vecto
     ClearSums(nx, ny, nz, vertexCount_);
     for (const Run& run : runs_) AccumulateRun(run, positions, scratch);
     AccumulateRest(positions, scratch);
-    NormalizeSums(nx, ny, nz, vertexCount_);
+    kernels::RunNormalize(nx, ny, nz, vertexCount_);
     if (byParity_)
         kernels::RunInterleaveByParity(nx, ny, nz, normals.data(), vertexCount_);
     else

@@ -399,6 +399,18 @@ SPOOL_VECTOR_CLONES void RunTransform(const Affine3& transform, const KernelSpan
     });
 }
 
+SPOOL_VECTOR_CLONES void RunNormalize(float* x, float* y, float* z, int count) {
+    // In place: the span reads and writes the same arrays, one lane group at a time.
+    ForEachEight(KernelSpan{x, y, z, x, y, z, 0, count}, [](const auto& lanes, const KernelSpan& s, int i) {
+        const Float vx = lanes.Load(s.sx + i), vy = lanes.Load(s.sy + i), vz = lanes.Load(s.sz + i);
+        const Float length = lanes::Sqrt(vx * vx + vy * vy + vz * vz);
+        const Float scale = lanes::Select(length > 1e-5f, 1.0f / length, Splat(0.0f));
+        lanes.Store(s.dx + i, vx * scale);
+        lanes.Store(s.dy + i, vy * scale);
+        lanes.Store(s.dz + i, vz * scale);
+    });
+}
+
 SPOOL_VECTOR_CLONES void RunBounds(const float* x, const float* y, const float* z, int begin, int end,
                                    Vector3& lo, Vector3& hi) {
     BoundsOfSpan(x, y, z, begin, end, lo, hi);

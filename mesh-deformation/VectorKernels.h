@@ -17,6 +17,7 @@ void RunTwist(const TwistKernel& kernel, const KernelSpan& span);
 /// A curve displacement clamped at both ends.
 void RunClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span);
 void RunTransform(const Affine3& transform, const KernelSpan& span);
+void RunNormalize(float* x, float* y, float* z, int count);
 /// As kernels::RunBounds, NaN points skipped alike; begin < end.
 void RunBounds(const float* x, const float* y, const float* z, int begin, int end, Vector3& lo, Vector3& hi);
 

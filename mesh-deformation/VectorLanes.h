@@ -7,8 +7,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include <cmath>
+
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
+#elif defined(__SSE2__)
+#include <xmmintrin.h>
+#elif defined(__ARM_NEON) && defined(__aarch64__)
+#include <arm_neon.h>
 #endif
 
 // Every function here is inlined, so no value ever crosses a call in registers whose use the
@@ -82,6 +88,29 @@ SPOOL_LANES_INLINE Int Truncate(Float v) {
 
 SPOOL_LANES_INLINE Float ToFloat(Int v) {
     return __builtin_convertvector(v, Float);
+}
+
+/// The square root of every lane. The compilers share no vector square root, so each half
+/// takes its target's instruction (the lane loop is what other targets get).
+SPOOL_LANES_INLINE Float Sqrt(Float v) {
+    static_assert(kWidth == 8, "two halves of four lanes");
+    Float4 low = __builtin_shufflevector(v, v, 0, 1, 2, 3), high = __builtin_shufflevector(v, v, 4, 5, 6, 7);
+#if defined(__wasm_simd128__)
+    low = reinterpret_cast<Float4>(wasm_f32x4_sqrt(reinterpret_cast<v128_t>(low)));
+    high = reinterpret_cast<Float4>(wasm_f32x4_sqrt(reinterpret_cast<v128_t>(high)));
+#elif defined(__SSE2__)
+    low = _mm_sqrt_ps(low);
+    high = _mm_sqrt_ps(high);
+#elif defined(__ARM_NEON) && defined(__aarch64__)
+    low = vsqrtq_f32(low);
+    high = vsqrtq_f32(high);
+#else
+    for (int k = 0; k < 4; ++k) {
+        low[k] = std::sqrt(low[k]);
+        high[k] = std::sqrt(high[k]);
+    }
+#endif
+    return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
 }
 
 /// Whether every lane of a mask is set.
