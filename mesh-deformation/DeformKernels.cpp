@@ -835,8 +835,8 @@ void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span)
         return;
     }
 #endif
-    if (kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp && VectorKernelsRun()) {
-        vector::RunClampedCurveDisplace(kernel, span);
+    if (VectorKernelsRun()) {
+        vector::RunCurveDisplace(kernel, span);
         return;
     }
     RunCurveDisplaceAnyProcessor(kernel, span);

@@ -256,9 +256,9 @@ struct CurveConstants {
 };
 
 // The table lookup, one lane at a time: 128-bit machines have no 32-entry permute, and only
-// the points inside the curve's span get here.
-SPOOL_LANES_INLINE Float ClampedCurveValue(const CurveConstants& k, Float t) {
-    // Max gives 0 for a NaN t, so a NaN position reads c0 as in the scalar loop.
+// the points inside the curve's span get here. Positions outside [0, 1] read the end samples;
+// Max gives 0 for a NaN, so a NaN position reads c0 as in the scalar loop.
+SPOOL_LANES_INLINE Float CurveValue(const CurveConstants& k, Float t) {
     const Float wrapped = lanes::Min(lanes::Max(t, Splat(0.0f)), Splat(1.0f));
     const Float f = 31.0f * wrapped;
     const lanes::Int index = lanes::Truncate(f);
@@ -271,21 +271,11 @@ SPOOL_LANES_INLINE Float ClampedCurveValue(const CurveConstants& k, Float t) {
     return slope * fraction + sample;
 }
 
-// Everything before a curve's start or past its end reads one sample, so eight points wholly
-// outside skip the lookup.
+// Writes eight points moved by `value` of the curve: in the curve's frame, or carried back to
+// mesh space when the way back is folded into the step.
 template <bool ThroughBack, class Lanes>
-SPOOL_LANES_INLINE void CurveDisplaceEight(const CurveConstants& k, Float atStart, Float atEnd,
-                                           const Lanes& lanes, const KernelSpan& span, int i) {
-    const Float x = lanes.Load(span.sx + i), y = lanes.Load(span.sy + i), z = lanes.Load(span.sz + i);
-    const Float az = k.into.Carry(2, x, y, z);
-    const Float t = az + k.offset;
-    Float value;
-    if (lanes::All(t >= 1.0f))
-        value = atEnd;
-    else if (lanes::All(t <= 0.0f))
-        value = atStart;
-    else
-        value = ClampedCurveValue(k, t);
+SPOOL_LANES_INLINE void StoreDisplaced(const CurveConstants& k, const Lanes& lanes, const KernelSpan& span,
+                                       int i, Float x, Float y, Float z, Float az, Float value) {
     if constexpr (ThroughBack) {
         lanes.Store(span.dx + i, k.lift[0] * value + k.outward.Carry(0, x, y, z));
         lanes.Store(span.dy + i, k.lift[1] * value + k.outward.Carry(1, x, y, z));
@@ -297,18 +287,71 @@ SPOOL_LANES_INLINE void CurveDisplaceEight(const CurveConstants& k, Float atStar
     }
 }
 
+SPOOL_LANES_INLINE CurveConstants CurveConstantsOf(const CurveDisplaceKernel& kernel) {
+    return {Rows(kernel.into),
+            Rows(kernel.outward),
+            {Splat(kernel.lift[0]), Splat(kernel.lift[1]), Splat(kernel.lift[2])},
+            Splat(kernel.offset),
+            Splat(kernel.factor),
+            kernel.samples,
+            kernel.slopes};
+}
+
+// Everything before a clamped curve's start or past its end reads one sample, so eight points
+// wholly outside skip the lookup.
 template <bool ThroughBack>
 SPOOL_LANES_INLINE void ClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
-    const CurveConstants k{Rows(kernel.into),
-                           Rows(kernel.outward),
-                           {Splat(kernel.lift[0]), Splat(kernel.lift[1]), Splat(kernel.lift[2])},
-                           Splat(kernel.offset),
-                           Splat(kernel.factor),
-                           kernel.samples,
-                           kernel.slopes};
-    const Float atStart = ClampedCurveValue(k, Splat(0.0f)), atEnd = ClampedCurveValue(k, Splat(1.0f));
+    const CurveConstants k = CurveConstantsOf(kernel);
+    const Float atStart = CurveValue(k, Splat(0.0f)), atEnd = CurveValue(k, Splat(1.0f));
     ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
-        CurveDisplaceEight<ThroughBack>(k, atStart, atEnd, lanes, s, i);
+        const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
+        const Float az = k.into.Carry(2, x, y, z);
+        const Float t = az + k.offset;
+        Float value;
+        if (lanes::All(t >= 1.0f))
+            value = atEnd;
+        else if (lanes::All(t <= 0.0f))
+            value = atStart;
+        else
+            value = CurveValue(k, t);
+        StoreDisplaced<ThroughBack>(k, lanes, s, i, x, y, z, az, value);
+    });
+}
+
+SPOOL_LANES_INLINE Float Abs(Float v) {
+    return lanes::Select(v < 0.0f, -v, v);
+}
+
+// std::trunc lane by lane: floats of 2^23 and more are whole already (and would not fit the
+// integers), and so is a NaN's stand-in.
+SPOOL_LANES_INLINE Float Trunc(Float v) {
+    const lanes::Int small = Abs(v) < 8388608.0f;
+    return lanes::Select(small, lanes::ToFloat(lanes::Truncate(lanes::Select(small, v, Splat(0.0f)))), v);
+}
+
+// A looping or ping-ponging curve, with the portable loop's wrap arithmetic: the wrap modes as
+// 0/1 weights, so that every lane computes every mode and keeps its own.
+template <bool ThroughBack>
+SPOOL_LANES_INLINE void WrappedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
+    const CurveConstants k = CurveConstantsOf(kernel);
+    auto weight = [](bool on) { return Splat(on ? 1.0f : 0.0f); };
+    const Float preLoop = weight(kernel.preWrap == WrapMode::Loop),
+                prePing = weight(kernel.preWrap == WrapMode::PingPong);
+    const Float postLoop = weight(kernel.postWrap == WrapMode::Loop),
+                postPing = weight(kernel.postWrap == WrapMode::PingPong);
+    const Float postClamp = 1.0f - postLoop - postPing;
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+        const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
+        const Float az = k.into.Carry(2, x, y, z);
+        const Float t = az + k.offset;
+        const Float magnitude = Abs(t);
+        const Float fraction = magnitude - Trunc(magnitude);
+        const Float remainder = magnitude - 2.0f * Trunc(magnitude * 0.5f);
+        const Float before = preLoop * (1.0f - fraction) + prePing * (1.0f - Abs((2.0f - remainder) - 1.0f));
+        const Float after = postLoop * fraction + postPing * (1.0f - Abs(remainder - 1.0f)) + postClamp;
+        Float wrapped = lanes::Select(t > 1.0f, after, t);
+        wrapped = lanes::Select(t < 0.0f, before, wrapped);
+        StoreDisplaced<ThroughBack>(k, lanes, s, i, x, y, z, az, CurveValue(k, wrapped));
     });
 }
 
@@ -382,11 +425,16 @@ SPOOL_VECTOR_CLONES void RunTwist(const TwistKernel& kernel, const KernelSpan& s
         LimitedTwistOfRange<false>(kernel, span);
 }
 
-SPOOL_VECTOR_CLONES void RunClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
-    if (kernel.throughBack)
+SPOOL_VECTOR_CLONES void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
+    const bool clamped = kernel.preWrap == WrapMode::Clamp && kernel.postWrap == WrapMode::Clamp;
+    if (clamped && kernel.throughBack)
         ClampedCurveDisplace<true>(kernel, span);
-    else
+    else if (clamped)
         ClampedCurveDisplace<false>(kernel, span);
+    else if (kernel.throughBack)
+        WrappedCurveDisplace<true>(kernel, span);
+    else
+        WrappedCurveDisplace<false>(kernel, span);
 }
 
 SPOOL_VECTOR_CLONES void RunTransform(const Affine3& transform, const KernelSpan& span) {

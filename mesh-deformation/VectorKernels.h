@@ -14,8 +14,7 @@ bool Covers(const BendKernel& kernel);
 bool Covers(const TwistKernel& kernel);
 void RunBend(const BendKernel& kernel, const KernelSpan& span);
 void RunTwist(const TwistKernel& kernel, const KernelSpan& span);
-/// A curve displacement clamped at both ends.
-void RunClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span);
+void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span);
 void RunTransform(const Affine3& transform, const KernelSpan& span);
 void RunNormalize(float* x, float* y, float* z, int count);
 /// As kernels::RunBounds, NaN points skipped alike; begin < end.

@@ -35,8 +35,10 @@ typedef float Float4 __attribute__((vector_size(16)));
 
 // GCC and clang make an AVX2 copy of a kernel marked with this and pick one at load time, so
 // x86 builds still run on any x86-64; elsewhere (ARM, WebAssembly) the code is built for the
-// target the build names.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// target the build names. Defining SPOOL_BASELINE_VECTORS leaves the copies out, so that on x86
+// the vector path runs SSE2, four lanes to a register as on a phone or in the browser, beside
+// the hand-written AVX2 paths in the same process (for measuring).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(SPOOL_BASELINE_VECTORS)
 #define SPOOL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define SPOOL_VECTOR_CLONES

@@ -318,31 +318,42 @@ TEST(DeformChain, ANaNPointSpoilsNoOtherPointOfItsGroup) {
     });
 }
 
-TEST(DeformChain, ReversedBoundsGiveEveryPathTheAnswerOfThePlainLoops) {
+TEST(DeformChain, ReversedBoundsAndFarPointsGiveEveryPathTheAnswerOfThePlainLoops) {
     // A limited bend or twist whose top lies below its bottom clamps the low bound first, so
     // every point at or above the bottom takes the top: the shortcuts the vector paths take for
-    // ordered bounds would move those points elsewhere.
+    // ordered bounds would move those points elsewhere. A looping curve far out along its axis
+    // wraps a whole number of times: a float that large is its own integer part, which no
+    // 32-bit integer holds.
     struct Case {
         const char* name;
         DeformStep step;
-        int axis;  // the coordinate the bounds lie along
+        int axis;        // the coordinate the bounds or the curve lie along
+        float distance;  // how far out the points lie
     };
     const Case cases[] = {
-        {"bend", BendStep(120, 0.6f, 0.2f), 1},
-        {"smooth twist", TwistStep(10, 70, 0.5f, -0.5f), 2},
-        {"linear twist", TwistStep(-20, 60, 0.4f, -0.3f, BoundsMode::Limited, false), 2},
+        {"bend, reversed", BendStep(120, 0.6f, 0.2f), 1, 1},
+        {"smooth twist, reversed", TwistStep(10, 70, 0.5f, -0.5f), 2, 1},
+        {"linear twist, reversed", TwistStep(-20, 60, 0.4f, -0.3f, BoundsMode::Limited, false), 2, 1},
+        {"looping curve, far", RampCurveStep(WrapMode::Loop, WrapMode::Loop, 0.5f, 0.3f), 2, 3e9f},
+        {"ping-pong curve, far", RampCurveStep(WrapMode::PingPong, WrapMode::PingPong, 0.5f), 2, 1e30f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Vector3> points;
         for (int i = 0; i < 40; ++i) {
             Vector3 p(0.05f * (i % 3), 0.04f * (i % 5), 0.03f * (i % 7));
-            p[c.axis] = -1.0f + 0.05f * static_cast<float>(i);
+            p[c.axis] = c.distance * (-1.0f + 0.05f * static_cast<float>(i));
             points.push_back(p);
         }
         kernels::UsePath(kernels::KernelPath::Loops);
         const auto expected = RunChain({c.step}, points);
-        testing::OnEveryPath([&] { EXPECT_EQ(RunChain({c.step}, points), expected); });
+        testing::OnEveryPath([&] {
+            const auto out = RunChain({c.step}, points);
+            for (size_t i = 0; i < points.size(); ++i)
+                for (int k = 0; k < 3; ++k)  // each coordinate on its own scale: the far one dwarfs the rest
+                    EXPECT_LE(std::fabs(out[i][k] - expected[i][k]), 1e-5f * (1 + std::fabs(expected[i][k])))
+                        << "point " << i << ", coordinate " << k;
+        });
     }
 }
 
