@@ -2,7 +2,9 @@
 // The per-vertex loops of the deformers over structure-of-arrays positions. Each kernel reads
 // one set of arrays and writes another (never the same), first carrying every point into its
 // own axis frame with one fused matrix, and leaves the result in that frame; the next kernel's
-// matrix carries it on. Every loop vectorises; on x86-64 each is built twice, for AVX2 + FMA
+// matrix carries it on. Each kernel runs on the fastest of three paths (KernelPath): hand-written
+// AVX2 where there is one, the vector kernels (VectorKernels.h) on every target with vector
+// registers, and plain loops otherwise; on x86-64 the latter two are built twice, for AVX2 + FMA
 // and for the baseline, and the program picks the one the processor supports.
 #include <vector>
 
