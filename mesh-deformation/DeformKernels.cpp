@@ -736,10 +736,11 @@ void UsePath(KernelPath path) {
 // Whether the vector kernels run now.
 static bool VectorKernelsRun() {
 #if defined(SPOOL_VECTOR_KERNELS)
-    return PathAllows(KernelPath::Vector);
+    constexpr bool built = true;
 #else
-    return false;
+    constexpr bool built = false;
 #endif
+    return built && PathAllows(KernelPath::Vector);
 }
 
 static SPOOL_VECTOR_CLONES void RunBendAnyProcessor(const BendKernel& kernel, const KernelSpan& span) {
