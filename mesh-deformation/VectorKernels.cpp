@@ -5,7 +5,8 @@
 #include "mesh-deformation/FastTrig.h"
 #include "mesh-deformation/VectorLanes.h"
 
-// The lanes are passed between inlined functions only (see VectorLanes.h).
+// The lanes are passed between inlined functions only (see VectorLanes.h); the lambdas below,
+// which a Debug build does not inline, take and return none by value.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace spool::kernels::vector {
@@ -329,16 +330,21 @@ SPOOL_LANES_INLINE Float Trunc(Float v) {
     return lanes::Select(small, lanes::ToFloat(lanes::Truncate(lanes::Select(small, v, Splat(0.0f)))), v);
 }
 
+// 1 or 0 in every lane. A function, not a lambda: a lambda is not inlined in a Debug build, and
+// the lanes it returned would cross between the AVX2 copy and the baseline code it is built as.
+SPOOL_LANES_INLINE Float Weight(bool on) {
+    return Splat(on ? 1.0f : 0.0f);
+}
+
 // A looping or ping-ponging curve, with the portable loop's wrap arithmetic: the wrap modes as
 // 0/1 weights, so that every lane computes every mode and keeps its own.
 template <bool ThroughBack>
 SPOOL_LANES_INLINE void WrappedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
     const CurveConstants k = CurveConstantsOf(kernel);
-    auto weight = [](bool on) { return Splat(on ? 1.0f : 0.0f); };
-    const Float preLoop = weight(kernel.preWrap == WrapMode::Loop),
-                prePing = weight(kernel.preWrap == WrapMode::PingPong);
-    const Float postLoop = weight(kernel.postWrap == WrapMode::Loop),
-                postPing = weight(kernel.postWrap == WrapMode::PingPong);
+    const Float preLoop = Weight(kernel.preWrap == WrapMode::Loop),
+                prePing = Weight(kernel.preWrap == WrapMode::PingPong);
+    const Float postLoop = Weight(kernel.postWrap == WrapMode::Loop),
+                postPing = Weight(kernel.postWrap == WrapMode::PingPong);
     const Float postClamp = 1.0f - postLoop - postPing;
     ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
         const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
