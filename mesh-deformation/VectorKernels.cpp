@@ -5,8 +5,7 @@
 #include "mesh-deformation/FastTrig.h"
 #include "mesh-deformation/VectorLanes.h"
 
-// The lanes are passed between inlined functions only (see VectorLanes.h); the lambdas below,
-// which a Debug build does not inline, take and return none by value.
+// The lanes are passed between inlined functions only (see VectorLanes.h), lambdas included.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace spool::kernels::vector {
@@ -155,15 +154,15 @@ SPOOL_LANES_INLINE void LimitedBend(const BendKernel& kernel, const KernelSpan& 
                           halfRate,
                           Splat(kernel.radius),
                           BendTurnAt<Polynomials>(top, bottom, halfRate)};
-    ForEachEight(
-        span, [&](const auto& lanes, const KernelSpan& s, int i) { BendEight<Polynomials>(k, lanes, s, i); });
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i)
+                           SPOOL_LANES_LAMBDA { BendEight<Polynomials>(k, lanes, s, i); });
 }
 
 // An unlimited bend turns every point by its own height; there is nothing to skip.
 SPOOL_LANES_INLINE void UnlimitedBend(const BendKernel& kernel, const KernelSpan& span) {
     const Rows into(kernel.into);
     const Float halfRate = Splat(kernel.halfRate), radius = Splat(kernel.radius);
-    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) SPOOL_LANES_LAMBDA {
         const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
         const Float ax = into.Carry(0, x, y, z), ay = into.Carry(1, x, y, z);
         const BendTurn turn = BendTurnAt<AnyAngle>(ay, Splat(0.0f), halfRate);
@@ -227,7 +226,7 @@ SPOOL_LANES_INLINE void LimitedTwist(const TwistKernel& kernel, const KernelSpan
                            Splat(kernel.inverseAbsoluteLength)};
     const TwistTurn atBottom = TwistTurnAt<Smooth, Polynomials>(k, k.bottom);
     const TwistTurn atTop = TwistTurnAt<Smooth, Polynomials>(k, k.top);
-    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) SPOOL_LANES_LAMBDA {
         TwistEight<Smooth, Polynomials>(k, atBottom, atTop, lanes, s, i);
     });
 }
@@ -237,7 +236,7 @@ SPOOL_LANES_INLINE void UnlimitedTwist(const TwistKernel& kernel, const KernelSp
     const Rows into(kernel.into);
     const Float start = Splat(kernel.startRadians), spanRadians = Splat(kernel.spanRadians);
     const Float bottom = Splat(kernel.bottom), inverseLength = Splat(kernel.inverseAbsoluteLength);
-    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) SPOOL_LANES_LAMBDA {
         const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
         const Float ax = into.Carry(0, x, y, z), ay = into.Carry(1, x, y, z), az = into.Carry(2, x, y, z);
         Float sinPsi, cosPsi;
@@ -304,7 +303,7 @@ template <bool ThroughBack>
 SPOOL_LANES_INLINE void ClampedCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span) {
     const CurveConstants k = CurveConstantsOf(kernel);
     const Float atStart = CurveValue(k, Splat(0.0f)), atEnd = CurveValue(k, Splat(1.0f));
-    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) SPOOL_LANES_LAMBDA {
         const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
         const Float az = k.into.Carry(2, x, y, z);
         const Float t = az + k.offset;
@@ -330,8 +329,7 @@ SPOOL_LANES_INLINE Float Trunc(Float v) {
     return lanes::Select(small, lanes::ToFloat(lanes::Truncate(lanes::Select(small, v, Splat(0.0f)))), v);
 }
 
-// 1 or 0 in every lane. A function, not a lambda: a lambda is not inlined in a Debug build, and
-// the lanes it returned would cross between the AVX2 copy and the baseline code it is built as.
+// 1 or 0 in every lane.
 SPOOL_LANES_INLINE Float Weight(bool on) {
     return Splat(on ? 1.0f : 0.0f);
 }
@@ -346,7 +344,7 @@ SPOOL_LANES_INLINE void WrappedCurveDisplace(const CurveDisplaceKernel& kernel, 
     const Float postLoop = Weight(kernel.postWrap == WrapMode::Loop),
                 postPing = Weight(kernel.postWrap == WrapMode::PingPong);
     const Float postClamp = 1.0f - postLoop - postPing;
-    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) SPOOL_LANES_LAMBDA {
         const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
         const Float az = k.into.Carry(2, x, y, z);
         const Float t = az + k.offset;
@@ -368,7 +366,7 @@ SPOOL_LANES_INLINE void BoundsOfSpan(const float* x, const float* y, const float
     Float low[3] = {Splat(x[begin]), Splat(y[begin]), Splat(z[begin])};
     Float high[3] = {low[0], low[1], low[2]};
     const float* axes[3] = {x, y, z};
-    auto take = [&](const auto& lanes, int i) {
+    auto take = [&](const auto& lanes, int i) SPOOL_LANES_LAMBDA {
         for (int a = 0; a < 3; ++a) {
             const Float v = lanes.Load(axes[a] + i);
             low[a] = lanes::Min(v, low[a]);
@@ -445,7 +443,7 @@ SPOOL_VECTOR_CLONES void RunCurveDisplace(const CurveDisplaceKernel& kernel, con
 
 SPOOL_VECTOR_CLONES void RunTransform(const Affine3& transform, const KernelSpan& span) {
     const Rows m(transform);
-    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) {
+    ForEachEight(span, [&](const auto& lanes, const KernelSpan& s, int i) SPOOL_LANES_LAMBDA {
         const Float x = lanes.Load(s.sx + i), y = lanes.Load(s.sy + i), z = lanes.Load(s.sz + i);
         lanes.Store(s.dx + i, m.Carry(0, x, y, z));
         lanes.Store(s.dy + i, m.Carry(1, x, y, z));
@@ -455,7 +453,8 @@ SPOOL_VECTOR_CLONES void RunTransform(const Affine3& transform, const KernelSpan
 
 SPOOL_VECTOR_CLONES void RunNormalize(float* x, float* y, float* z, int count) {
     // In place: the span reads and writes the same arrays, one lane group at a time.
-    ForEachEight(KernelSpan{x, y, z, x, y, z, 0, count}, [](const auto& lanes, const KernelSpan& s, int i) {
+    ForEachEight(KernelSpan{x, y, z, x, y, z, 0, count}, [](const auto& lanes, const KernelSpan& s,
+                                                            int i) SPOOL_LANES_LAMBDA {
         const Float vx = lanes.Load(s.sx + i), vy = lanes.Load(s.sy + i), vz = lanes.Load(s.sz + i);
         const Float length = lanes::Sqrt(vx * vx + vy * vy + vz * vz);
         const Float scale = lanes::Select(length > 1e-5f, 1.0f / length, Splat(0.0f));

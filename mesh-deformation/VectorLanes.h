@@ -32,6 +32,10 @@ typedef std::int32_t Int __attribute__((vector_size(4 * kWidth)));
 typedef float Float4 __attribute__((vector_size(16)));
 
 #define SPOOL_LANES_INLINE [[gnu::always_inline]] inline
+// The same for a lambda, written after its parameters. Every lambda over lanes needs it: one
+// left out of line (as a Debug build leaves them) is built for the baseline processor, not for
+// the AVX2 copy that calls it, and rounds differently from the code around it.
+#define SPOOL_LANES_LAMBDA __attribute__((always_inline))
 
 // GCC and clang make an AVX2 copy of a kernel marked with this and pick one at load time, so
 // x86 builds still run on any x86-64; elsewhere (ARM, WebAssembly) the code is built for the
