@@ -20,13 +20,15 @@
 namespace spool {
 namespace {
 
-/// Microseconds per call of `run`: the best of 7 rounds of 200 calls (the least disturbed).
+/// Microseconds per call of `run`: the best of 21 rounds of 50 calls (the least disturbed;
+/// short rounds keep a busy machine's interruptions out of most of them).
 double MicrosecondsPerCall(const std::function<void()>& run) {
+    constexpr int kRounds = 21, kCalls = 50;
     double best = 1e30;
-    for (int round = 0; round < 7; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
         const double start = emscripten_get_now();
-        for (int i = 0; i < 200; ++i) run();
-        best = std::min(best, (emscripten_get_now() - start) * 1000.0 / 200);
+        for (int i = 0; i < kCalls; ++i) run();
+        best = std::min(best, (emscripten_get_now() - start) * 1000.0 / kCalls);
     }
     return best;
 }
