@@ -80,11 +80,18 @@ struct Fill {
     std::vector<int> triangles;
     std::map<std::pair<long, long>, int> index;
 
+    /// The vertex at `p`: one already within the weld distance (looked for in the neighbouring
+    /// buckets too, as two cells may compute a shared point a rounding apart), or a new one.
     int Weld(Vector2 p) {
-        const std::pair<long, long> key{std::lround(p.x / kWeld), std::lround(p.y / kWeld)};
-        auto [it, fresh] = index.try_emplace(key, static_cast<int>(points.size()));
-        if (fresh) points.push_back(p);
-        return it->second;
+        const long kx = std::lround(p.x / kWeld), ky = std::lround(p.y / kWeld);
+        for (long dx = -1; dx <= 1; ++dx)
+            for (long dy = -1; dy <= 1; ++dy)
+                if (auto it = index.find({kx + dx, ky + dy});
+                    it != index.end() && glm::length(points[it->second] - p) < kWeld)
+                    return it->second;
+        index[{kx, ky}] = static_cast<int>(points.size());
+        points.push_back(p);
+        return index[{kx, ky}];
     }
 
     void AddConvex(const Polygon& polygon) {
@@ -96,7 +103,7 @@ struct Fill {
         while (ids.size() > 1 && ids.front() == ids.back()) ids.pop_back();
         for (size_t i = 1; i + 1 < ids.size(); ++i) {
             const Vector2 a = points[ids[0]], b = points[ids[i]], c = points[ids[i + 1]];
-            if (Cross(b - a, c - a) <= 1e-9f) continue;  // a sliver left by the clipping
+            if (Cross(b - a, c - a) <= 0) continue;  // collapsed by the welding
             triangles.insert(triangles.end(), {ids[0], ids[i], ids[i + 1]});
         }
     }
@@ -125,7 +132,8 @@ Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
     for (int i = first; i < last; ++i) {
         for (int j = 0; j < rows; ++j) {
             const float y0 = -kHalfWidth + static_cast<float>(j) * PartMeshes::kStepAcross;
-            const float y1 = j + 1 == rows ? kHalfWidth : y0 + PartMeshes::kStepAcross;
+            // Both rows from the same sum, so a row shared by two cells is one row of vertices.
+            const float y1 = j + 1 == rows ? kHalfWidth : -kHalfWidth + static_cast<float>(j + 1) * PartMeshes::kStepAcross;
             Polygon cell{{columnX(i, y0), y0}, {columnX(i + 1, y0), y0}, {columnX(i + 1, y1), y1}, {columnX(i, y1), y1}};
             for (size_t e = 0; e < outline.size() && cell.size() >= 3; ++e)
                 cell = ClipLeftOf(cell, outline[e], outline[(e + 1) % outline.size()]);
@@ -162,6 +170,22 @@ void AddWalls(Mesh& mesh, const Fill& fill, float length, const PartShape& shape
             ++uses[{std::min(a, b), std::max(a, b)}];
         }
     const float T = PartMeshes::kThickness;
+    // Each outline point carries one wall vertex at the face and one on the board, shared by
+    // the wall quads on both sides of it; its normal is the mean of theirs, so a rounded end
+    // is shaded round.
+    std::map<int, int> wallOf;
+    auto wallVertices = [&](int point) {
+        auto [it, fresh] = wallOf.try_emplace(point, mesh.vertexCount());
+        if (fresh) {
+            const Vector2 p = fill.points[point];
+            for (float z : {-T, 0.0f}) {
+                mesh.vertices.push_back({p.x, p.y, z});
+                mesh.normals.push_back(Vector3(0));
+                mesh.uv.push_back({p.x / length, 0});  // v = 0: the shader's darker edge
+            }
+        }
+        return it->second;
+    };
     for (size_t t = 0; t < fill.triangles.size(); t += 3)
         for (int k = 0; k < 3; ++k) {
             const int a = fill.triangles[t + k], b = fill.triangles[t + (k + 1) % 3];
@@ -169,18 +193,15 @@ void AddWalls(Mesh& mesh, const Fill& fill, float length, const PartShape& shape
             const Vector2 pa = fill.points[a], pb = fill.points[b];
             if (OnJoin(pa, pb, length, shape)) continue;
             // Counter-clockwise round the outline: outwards is the edge turned clockwise.
-            const Vector2 d = math::Normalized(Vector3(pb - pa, 0));
-            const Vector3 out{d.y, -d.x, 0};
-            const int v = mesh.vertexCount();
-            for (const Vector2& p : {pa, pb})
-                for (float z : {-T, 0.0f}) {
-                    mesh.vertices.push_back({p.x, p.y, z});
-                    mesh.normals.push_back(out);
-                    mesh.uv.push_back({p.x / length, 0});  // v = 0: the shader's darker edge
-                }
-            // v: a top, v+1: a bottom, v+2: b top, v+3: b bottom; wound to face outwards.
-            mesh.subMeshes[1].insert(mesh.subMeshes[1].end(), {v, v + 2, v + 1, v + 2, v + 3, v + 1});
+            const Vector2 d = pb - pa;
+            const Vector3 out = math::Normalized(Vector3(d.y, -d.x, 0));
+            const int va = wallVertices(a), vb = wallVertices(b);
+            for (int v : {va, va + 1, vb, vb + 1}) mesh.normals[static_cast<size_t>(v)] += out;
+            // va: a at the face, va + 1: a on the board; the same for b. Wound to face outwards.
+            mesh.subMeshes[1].insert(mesh.subMeshes[1].end(), {va, vb, va + 1, vb, vb + 1, va + 1});
         }
+    for (const auto& [point, v] : wallOf)
+        for (int k : {v, v + 1}) mesh.normals[static_cast<size_t>(k)] = math::Normalized(mesh.normals[static_cast<size_t>(k)]);
 }
 
 std::string Roman(int n) {
