@@ -65,6 +65,12 @@ public:
     /// The part mesh a name describes, or nullptr: the asset library makes shaped parts on
     /// first use under this name.
     static std::shared_ptr<Mesh> MakeNamed(const std::string& name);
+
+private:
+    /// Builds the mesh Make(length, shape) copies out.
+    static std::shared_ptr<Mesh> Build(int length, const PartShape& shape);
+
+public:
     /// Adds the meshes of every length to `library` (replacing earlier ones of the same name).
     static void Register(AssetLibrary& library = AssetLibrary::Global());
     /// The fold-mark mesh: a thin quad along the bend frame's z, just above the face.

@@ -2,7 +2,10 @@
 // filled with one grid shared by the face and the back, and walls round the edges that show.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 #include "app/content/PartMeshes.h"
@@ -57,8 +60,9 @@ float Cross(Vector2 a, Vector2 b) {
 
 /// The part of a convex polygon left of the line from `a` to `b`.
 Polygon ClipLeftOf(const Polygon& polygon, Vector2 a, Vector2 b) {
-    Polygon kept;
     const Vector2 d = b - a;
+    if (std::all_of(polygon.begin(), polygon.end(), [&](Vector2 p) { return Cross(d, p - a) >= 0; })) return polygon;
+    Polygon kept;
     for (size_t i = 0; i < polygon.size(); ++i) {
         const Vector2 p = polygon[i], q = polygon[(i + 1) % polygon.size()];
         const float sp = Cross(d, p - a), sq = Cross(d, q - a);
@@ -78,7 +82,9 @@ float DistanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
 struct Fill {
     std::vector<Vector2> points;
     std::vector<int> triangles;
-    std::map<std::pair<long, long>, int> index;
+    std::unordered_map<std::int64_t, int> index;
+
+    static std::int64_t Key(long kx, long ky) { return (static_cast<std::int64_t>(kx) << 32) ^ (ky & 0xffffffff); }
 
     /// The vertex at `p`: one already within the weld distance (looked for in the neighbouring
     /// buckets too, as two cells may compute a shared point a rounding apart), or a new one.
@@ -86,12 +92,13 @@ struct Fill {
         const long kx = std::lround(p.x / kWeld), ky = std::lround(p.y / kWeld);
         for (long dx = -1; dx <= 1; ++dx)
             for (long dy = -1; dy <= 1; ++dy)
-                if (auto it = index.find({kx + dx, ky + dy});
+                if (auto it = index.find(Key(kx + dx, ky + dy));
                     it != index.end() && glm::length(points[it->second] - p) < kWeld)
                     return it->second;
-        index[{kx, ky}] = static_cast<int>(points.size());
+        const int id = static_cast<int>(points.size());
+        index[Key(kx, ky)] = id;
         points.push_back(p);
-        return index[{kx, ky}];
+        return id;
     }
 
     void AddConvex(const Polygon& polygon) {
@@ -128,13 +135,34 @@ Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
     const int first = static_cast<int>(std::floor(-reach / PartMeshes::kStepAlong)) - 1;
     const int last = static_cast<int>(std::ceil((length + reach) / PartMeshes::kStepAlong)) + 1;
     const int rows = static_cast<int>(std::lround(2 * kHalfWidth / PartMeshes::kStepAcross));
+    // Every grid point once (rows from one sum, so a row shared by two cells is one row of
+    // vertices), welded on first use so that clipped cells find the same vertices.
+    const int columns = last - first + 1;
+    std::vector<Vector2> grid(static_cast<size_t>(columns * (rows + 1)));
+    std::vector<int> gridId(grid.size(), -1);
+    for (int i = first; i <= last; ++i)
+        for (int j = 0; j <= rows; ++j) {
+            const float y = j == rows ? kHalfWidth : -kHalfWidth + static_cast<float>(j) * PartMeshes::kStepAcross;
+            grid[static_cast<size_t>((i - first) * (rows + 1) + j)] = {columnX(i, y), y};
+        }
     Fill fill;
+    auto idOf = [&](int i, int j) {
+        const size_t k = static_cast<size_t>((i - first) * (rows + 1) + j);
+        if (gridId[k] < 0) gridId[k] = fill.Weld(grid[k]);
+        return gridId[k];
+    };
     for (int i = first; i < last; ++i) {
         for (int j = 0; j < rows; ++j) {
-            const float y0 = -kHalfWidth + static_cast<float>(j) * PartMeshes::kStepAcross;
-            // Both rows from the same sum, so a row shared by two cells is one row of vertices.
-            const float y1 = j + 1 == rows ? kHalfWidth : -kHalfWidth + static_cast<float>(j + 1) * PartMeshes::kStepAcross;
-            Polygon cell{{columnX(i, y0), y0}, {columnX(i + 1, y0), y0}, {columnX(i + 1, y1), y1}, {columnX(i, y1), y1}};
+            const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
+            Polygon cell;
+            for (const auto& c : corners) cell.push_back(grid[static_cast<size_t>((c[0] - first) * (rows + 1) + c[1])]);
+            // Only the cells at the ends reach past the outline; the rest lie inside it whole.
+            const auto [lo, hi] = std::minmax({cell[0].x, cell[1].x, cell[2].x, cell[3].x});
+            if (lo >= PartMeshes::kEndRadius && hi <= length - PartMeshes::kEndRadius) {
+                const int a = idOf(i, j), b = idOf(i + 1, j), c = idOf(i + 1, j + 1), d = idOf(i, j + 1);
+                fill.triangles.insert(fill.triangles.end(), {a, b, c, a, c, d});
+                continue;
+            }
             for (size_t e = 0; e < outline.size() && cell.size() >= 3; ++e)
                 cell = ClipLeftOf(cell, outline[e], outline[(e + 1) % outline.size()]);
             if (cell.size() >= 3) fill.AddConvex(cell);
@@ -145,6 +173,8 @@ Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
 
 /// Distance from `p` to the nearest outline edge that is not a join, at most half the width.
 float EdgeDistance(Vector2 p, const Polygon& outline, float length, const PartShape& shape) {
+    // Half a width from both ends only the long edges are near.
+    if (p.x >= kHalfWidth && p.x <= length - kHalfWidth) return kHalfWidth - std::abs(p.y);
     float best = kHalfWidth;
     for (size_t e = 0; e < outline.size(); ++e) {
         const Vector2 a = outline[e], b = outline[(e + 1) % outline.size()];
@@ -163,17 +193,20 @@ bool OnJoin(Vector2 a, Vector2 b, float length, const PartShape& shape) {
 }
 
 void AddWalls(Mesh& mesh, const Fill& fill, float length, const PartShape& shape) {
-    std::map<std::pair<int, int>, int> uses;
+    std::unordered_map<std::int64_t, int> uses;
+    const auto edge = [](int a, int b) {
+        return (static_cast<std::int64_t>(std::min(a, b)) << 32) | static_cast<std::uint32_t>(std::max(a, b));
+    };
     for (size_t t = 0; t < fill.triangles.size(); t += 3)
         for (int k = 0; k < 3; ++k) {
             const int a = fill.triangles[t + k], b = fill.triangles[t + (k + 1) % 3];
-            ++uses[{std::min(a, b), std::max(a, b)}];
+            ++uses[edge(a, b)];
         }
     const float T = PartMeshes::kThickness;
     // Each outline point carries one wall vertex at the face and one on the board, shared by
     // the wall quads on both sides of it; its normal is the mean of theirs, so a rounded end
     // is shaded round.
-    std::map<int, int> wallOf;
+    std::unordered_map<int, int> wallOf;
     auto wallVertices = [&](int point) {
         auto [it, fresh] = wallOf.try_emplace(point, mesh.vertexCount());
         if (fresh) {
@@ -189,7 +222,7 @@ void AddWalls(Mesh& mesh, const Fill& fill, float length, const PartShape& shape
     for (size_t t = 0; t < fill.triangles.size(); t += 3)
         for (int k = 0; k < 3; ++k) {
             const int a = fill.triangles[t + k], b = fill.triangles[t + (k + 1) % 3];
-            if (uses[{std::min(a, b), std::max(a, b)}] != 1) continue;
+            if (uses[edge(a, b)] != 1) continue;
             const Vector2 pa = fill.points[a], pb = fill.points[b];
             if (OnJoin(pa, pb, length, shape)) continue;
             // Counter-clockwise round the outline: outwards is the edge turned clockwise.
@@ -248,6 +281,18 @@ std::shared_ptr<Mesh> PartMeshes::Make(int length, const PartShape& shape) {
     if (length < kMinLength || length > kMaxLength) return nullptr;
     for (const PartEnd& end : {shape.start, shape.end})
         if (end.kind == PartEnd::Kind::Crease && (end.degrees == 0 || std::abs(end.degrees) >= 90)) return nullptr;
+    // Every start of the game (and every test that boots it) asks for the same few dozen
+    // shapes: each is built once per process, and every caller gets its own copy.
+    static std::mutex guard;
+    static std::map<std::string, std::shared_ptr<const Mesh>> built;
+    const std::string name = NameOf(length, shape);
+    std::lock_guard lock(guard);
+    auto& mesh = built[name];
+    if (!mesh) mesh = Build(length, shape);
+    return std::make_shared<Mesh>(*mesh);
+}
+
+std::shared_ptr<Mesh> PartMeshes::Build(int length, const PartShape& shape) {
     const float L = static_cast<float>(length);
     const Polygon outline = OutlineOf(L, shape);
     const Fill fill = FillOutline(L, shape, outline);
@@ -256,11 +301,14 @@ std::shared_ptr<Mesh> PartMeshes::Make(int length, const PartShape& shape) {
     mesh->subMeshes.resize(2);
     // The face (towards the camera, −z) in sub-mesh 0, the back (on the board) in sub-mesh 1,
     // the same vertices' positions across: a fold keeps the two faces exactly apart.
+    std::vector<Vector2> uv;
+    uv.reserve(fill.points.size());
+    for (const Vector2& p : fill.points) uv.push_back({p.x / L, EdgeDistance(p, outline, L, shape)});
     for (float z : {-kThickness, 0.0f})
-        for (const Vector2& p : fill.points) {
-            mesh->vertices.push_back({p.x, p.y, z});
+        for (size_t v = 0; v < fill.points.size(); ++v) {
+            mesh->vertices.push_back({fill.points[v].x, fill.points[v].y, z});
             mesh->normals.push_back({0, 0, z < 0 ? -1.0f : 1.0f});
-            mesh->uv.push_back({p.x / L, EdgeDistance(p, outline, L, shape)});
+            mesh->uv.push_back(uv[v]);
         }
     const int back = static_cast<int>(fill.points.size());
     for (size_t t = 0; t < fill.triangles.size(); t += 3) {
