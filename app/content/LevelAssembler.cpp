@@ -11,6 +11,7 @@
 #include "Scripts/Plus.h"
 #include "Scripts/RotatePivot.h"
 #include "app/content/ConstructionKit.h"
+#include "app/content/PartMeshes.h"
 #include "app/content/TowerBuilder.h"
 #include "app/content/TutorialBuilder.h"
 #include "mesh-deformation/BendDeformer.h"
@@ -18,6 +19,7 @@
 #include "mesh-deformation/Deformable.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/serialize/Instantiate.h"
 
 namespace spool {
@@ -87,11 +89,65 @@ void CentreOnCrease(BendDeformer& bend) {
     for (const auto& [child, p] : children) child->SetPosition(p);
 }
 
+/// The angle of a bend's crease from a part's y axis, in whole degrees within (−90, 90].
+int CreaseDegrees(BendDeformer& bend, const Transform& part) {
+    const Vector3 along = part.InverseTransformDirection(bend.transform()->forward());
+    float degrees = std::atan2(along.x, along.y) / kDegrees;
+    if (degrees > 90) degrees -= 180;
+    if (degrees <= -90) degrees += 180;
+    return static_cast<int>(std::lround(degrees));
+}
+
+/// The end between two parts at fold `k` of a side: a straight join, or a turned crease with
+/// its angle in `part`'s space (the strip still lies flat, so every crease is where it folds).
+PartEnd JoinAt(const std::vector<FoldSpec>& folds, const std::vector<Ref<BendDeformer>>& bends, size_t k,
+               const Transform& part) {
+    if (k >= folds.size() || k >= bends.size() || !bends[k] || folds[k].turn == 0) return {PartEnd::Kind::Join, 0};
+    const int degrees = CreaseDegrees(*bends[k], part);
+    return degrees == 0 ? PartEnd{PartEnd::Kind::Join, 0} : PartEnd{PartEnd::Kind::Crease, degrees};
+}
+
+void SetShape(Deformable* part, const PartShape& shape) {
+    if (!part) return;
+    auto* filter = part->GetComponent<MeshFilter>();
+    const auto* base = part->GetComponent<LineBase>();
+    if (!filter || !base) return;
+    if (auto mesh = AssetLibrary::Global().Find<Mesh>(PartMeshes::NameOf(base->length, shape)))
+        part->ChangeMesh(std::move(mesh));
+}
+
+/// Gives every part the mesh of its ends: the strip's two free ends rounded, the joins between
+/// parts straight and open (the neighbour continues the surface), a turned crease's join with
+/// the grid along the crease. Parts on the right run from the root outwards, on the left
+/// towards it.
+void ShapeParts(Line& line, const std::vector<std::pair<Side, std::vector<Ref<BendDeformer>>>>& sides) {
+    Deformable* root = line.Root ? line.Root->GetComponent<Deformable>() : nullptr;
+    if (!root) return;
+    PartShape rootShape;
+    for (const auto& [side, bends] : sides) {
+        const bool right = side.name == "right";
+        const auto& folds = *side.folds;
+        const PartEnd rootEnd = folds.empty() ? PartEnd{PartEnd::Kind::Round, 0}
+                                              : JoinAt(folds, bends, 0, *root->transform());
+        (right ? rootShape.end : rootShape.start) = rootEnd;
+        for (size_t k = 0; k < side.parts.size() && k < folds.size(); ++k) {
+            Deformable* part = side.parts[k].get();
+            if (!part) continue;
+            const PartEnd inner = JoinAt(folds, bends, k, *part->transform());
+            const PartEnd outer = k + 1 < folds.size() ? JoinAt(folds, bends, k + 1, *part->transform())
+                                                       : PartEnd{PartEnd::Kind::Round, 0};
+            SetShape(part, right ? PartShape{inner, outer} : PartShape{outer, inner});
+        }
+    }
+    SetShape(root, rootShape);
+}
+
 /// The strip folded for play: every bend at 180°, every fold hinge at 180° rolling out what
 /// lies beyond it, a turned crease also bending its inner neighbour, the peel-off curve at the
 /// strip's left end.
 void FoldForPlay(Line& line, const StripSpec& spec,
                  const std::vector<std::pair<Side, std::vector<Ref<BendDeformer>>>>& sides) {
+    ShapeParts(line, sides);
     for (BendDeformer* bend : line.GetComponentsInChildren<BendDeformer>(true)) {
         CentreOnCrease(*bend);
         bend->angle = 180;

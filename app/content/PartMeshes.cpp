@@ -44,48 +44,10 @@ void AddBox(Mesh& mesh, int subMesh, Vector3 lo, Vector3 hi) {
 
 }  // namespace
 
-std::shared_ptr<Mesh> PartMeshes::Make(int length) {
-    if (length < kMinLength || length > kMaxLength) return nullptr;
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = NameOf(length);
-    mesh->subMeshes.resize(2);
-    const float L = static_cast<float>(length);
-    const float T = kThickness;
-    const int along = static_cast<int>(std::lround(L / kStepAlong));
-    const int across = static_cast<int>(std::lround(1.0f / kStepAcross));
-    // Face towards the camera (−z), back on the board (z = 0). On both, u runs along the strip
-    // and v across it (0 and 1 at the long edges, where the shader draws the edge line).
-    AddGrid(*mesh, 0, {0, -0.5f, -T}, {L, 0, 0}, {0, 1, 0}, along, across);
-    const int back = mesh->vertexCount();
-    AddGrid(*mesh, 1, {0, -0.5f, 0}, {0, 1, 0}, {L, 0, 0}, across, along);
-    for (int i = back; i < mesh->vertexCount(); ++i) {
-        Vector2& uv = mesh->uv[static_cast<size_t>(i)];
-        uv = {uv.y, uv.x};
-    }
-    // Side walls, with the back's material; v = 0 shades them as the strip's darker edge.
-    const int walls = mesh->vertexCount();
-    AddGrid(*mesh, 1, {0, 0.5f, -T}, {L, 0, 0}, {0, 0, T}, along, 1);
-    AddGrid(*mesh, 1, {0, -0.5f, -T}, {0, 0, T}, {L, 0, 0}, 1, along);
-    AddGrid(*mesh, 1, {L, -0.5f, -T}, {0, 0, T}, {0, 1, 0}, 1, across);
-    AddGrid(*mesh, 1, {0, -0.5f, -T}, {0, 1, 0}, {0, 0, T}, across, 1);
-    for (int i = walls; i < mesh->vertexCount(); ++i) mesh->uv[static_cast<size_t>(i)].y = 0;
-    mesh->RecalculateBounds();
-    mesh->MarkChanged();
-    return mesh;
-}
-
-std::string PartMeshes::NameOf(int length) {
-    return "Part" + std::to_string(length);
-}
-
-int PartMeshes::LengthOf(const std::string& name) {
-    for (int length = kMinLength; length <= kMaxLength; ++length)
-        if (name == NameOf(length)) return length;
-    return 0;
-}
-
 void PartMeshes::Register(AssetLibrary& library) {
     for (int length = kMinLength; length <= kMaxLength; ++length) library.Add(Make(length));
+    // Parts with joins, rounded free ends or turned creases are made when a level names them.
+    library.SetMaker<Mesh>(&PartMeshes::MakeNamed);
     library.Add(MakeFoldMark());
     library.Add(MakeTowerFrame());
     library.Add(MakeSpoolDisc());
@@ -99,6 +61,9 @@ std::shared_ptr<Mesh> PartMeshes::MakeFoldMark() {
     // In the bend frame: x across the crease, y towards the camera, z along the crease. The
     // mark floats 0.03 above the face so that it is never hidden in it.
     AddGrid(*mesh, 0, {-0.02f, 0.055f, -0.5f}, {0.04f, 0, 0}, {0, 0, 1}, 1, 10);
+    // The dashes run along the crease: u follows z, so that the dashed shader's stripes cut
+    // the mark into dashes instead of into hairlines along it.
+    for (Vector2& uv : mesh->uv) uv = {uv.y, uv.x};
     mesh->RecalculateBounds();
     mesh->MarkChanged();
     return mesh;

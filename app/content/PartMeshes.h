@@ -8,6 +8,27 @@
 
 namespace spool {
 
+/// How one end of a strip part is cut.
+struct PartEnd {
+    enum class Kind {
+        Square,  ///< a straight end with its wall (a part on its own, as the tools show it)
+        Join,    ///< a straight join to the next part: no wall, no edge line, shared vertices
+        Round,   ///< a free end of the strip: rounded corners, a wall and the edge line round it
+        Crease,  ///< a join crossed by a turned crease: the grid runs along the crease
+    };
+    Kind kind = Kind::Square;
+    /// For a crease: its angle from the part's y axis, in whole degrees (|angle| < 90); the
+    /// crease passes through the end's middle and reaches x = end + y·tan(angle).
+    int degrees = 0;
+    bool operator==(const PartEnd&) const = default;
+};
+
+/// The two ends of a part: `start` at x = 0, `end` at x = L.
+struct PartShape {
+    PartEnd start, end;
+    bool operator==(const PartShape&) const = default;
+};
+
 /// Flat strip-part meshes "Part<L>": x from 0 to L, y from −0.5 to 0.5, z from −0.05 (the face,
 /// towards the camera) to 0 (the back, on the board). Sub-mesh 0 is the face, sub-mesh 1 the
 /// back with the side walls. The name's only digits are the length, which the game reads.
@@ -22,12 +43,34 @@ public:
     /// Thickness of a part.
     static constexpr float kThickness = 0.05f;
 
+    /// Radius of a free end's rounded corners and the segments of each corner's arc.
+    static constexpr float kEndRadius = 0.25f;
+    static constexpr int kEndSegments = 8;
+
     /// A new mesh of a part `length` units long (1 to 12), or nullptr for another length.
     static std::shared_ptr<Mesh> Make(int length);
-    /// "Part<length>".
-    static std::string NameOf(int length);
-    /// The length a part mesh name gives, or 0 when it is not "Part<L>" with L from 1 to 12.
-    static int LengthOf(const std::string& name);
+    /// A part with the given ends (nullptr for a length out of range or a crease of 90° or more).
+    /// The face and the back share one triangulation of the outline: a grid 0.05 along the
+    /// strip and 0.1 across whose columns lie along each end's crease, so a turned fold
+    /// bends it along straight rows of vertices. The face's uv.y is the distance to the
+    /// nearest edge that is not a join (0.5 in the middle), where the shader draws the edge line.
+    static std::shared_ptr<Mesh> Make(int length, const PartShape& shape);
+    /// "Part<length>" for square ends; otherwise "Part<length>-<start>-<end>", each end
+    /// "square", "join", "round" or "crease" with the angle as a sign and Roman numerals
+    /// ("creaseMinusXLV"), so that the name's only digits stay the length.
+    static std::string NameOf(int length, const PartShape& shape = {});
+    /// The length a part mesh name gives, or 0 when it is not such a name with L from 1 to 12;
+    /// `shape` (when given) receives its ends.
+    static int LengthOf(const std::string& name, PartShape* shape = nullptr);
+    /// The part mesh a name describes, or nullptr: the asset library makes shaped parts on
+    /// first use under this name.
+    static std::shared_ptr<Mesh> MakeNamed(const std::string& name);
+
+private:
+    /// Builds the mesh Make(length, shape) copies out.
+    static std::shared_ptr<Mesh> Build(int length, const PartShape& shape);
+
+public:
     /// Adds the meshes of every length to `library` (replacing earlier ones of the same name).
     static void Register(AssetLibrary& library = AssetLibrary::Global());
     /// The fold-mark mesh: a thin quad along the bend frame's z, just above the face.

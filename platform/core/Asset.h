@@ -1,6 +1,7 @@
 #pragma once
 // Shared assets (meshes, materials, curves, clips, sprites, prefabs) and the library that
 // finds them by name when scene files refer to them.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,16 +26,37 @@ public:
     void Add(std::shared_ptr<T> asset) {
         assets_[{std::type_index(typeid(T)), asset->name}] = std::move(asset);
     }
-    /// The asset of type T named `name`, or nullptr.
+    /// The asset of type T named `name`, or nullptr. A name the library lacks is offered to
+    /// the maker of its type, if one is set; what it makes is kept under that name.
     template <class T>
     std::shared_ptr<T> Find(const std::string& name) const {
-        auto it = assets_.find({std::type_index(typeid(T)), name});
-        return it == assets_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
+        const std::pair<std::type_index, std::string> key{std::type_index(typeid(T)), name};
+        auto it = assets_.find(key);
+        if (it != assets_.end()) return std::static_pointer_cast<T>(it->second);
+        auto maker = makers_.find(key.first);
+        if (maker == makers_.end()) return nullptr;
+        std::shared_ptr<Asset> made = maker->second(name);
+        if (!made || made->name != name) return nullptr;
+        assets_[key] = made;
+        return std::static_pointer_cast<T>(made);
     }
-    void Clear() { assets_.clear(); }
+    /// Sets the maker of assets of type T that no one added, for families of assets described
+    /// by their names; it returns nullptr for a name it does not know.
+    template <class T>
+    void SetMaker(std::function<std::shared_ptr<T>(const std::string&)> maker) {
+        makers_[std::type_index(typeid(T))] = [maker = std::move(maker)](const std::string& name) {
+            return std::shared_ptr<Asset>(maker(name));
+        };
+    }
+    void Clear() {
+        assets_.clear();
+        makers_.clear();
+    }
 
 private:
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets_;
+    // Made assets are kept by lookups, which callers see as reading the library.
+    mutable std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> assets_;
+    std::map<std::type_index, std::function<std::shared_ptr<Asset>(const std::string&)>> makers_;
 };
 
 }  // namespace spool

@@ -59,6 +59,13 @@ void RegisterPartMeshNames() {
         mesh->name = name;
         AssetLibrary::Global().Add(mesh);
     }
+    // The templates also name parts by their ends ("Part3-join-round"), which the app makes on use.
+    AssetLibrary::Global().SetMaker<Mesh>([](const std::string& name) -> std::shared_ptr<Mesh> {
+        if (name.rfind("Part", 0) != 0) return nullptr;
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = name;
+        return mesh;
+    });
 }
 
 class GameSceneTest : public ::testing::TestWithParam<std::pair<int, int>> {

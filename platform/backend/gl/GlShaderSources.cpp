@@ -71,8 +71,9 @@ bool InShadowMap(vec3 p) {
     return uUseShadow > 0.5 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0;
 }
 
-#ifdef BOARD
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+
+#ifdef BOARD
 
 // The board's shadow widens with the caster's height above it: the taps first find how far
 // above the board the casters nearby are, then filter over a disc that grows with it.
@@ -96,15 +97,15 @@ float ShadowFactor() {
     return mix(1.0, lit / 8.0, 1.0 / (1.0 + height * 0.35));
 }
 #else
-// Four hardware-filtered taps a texel apart: soft edges without acne or stair steps.
+// Four hardware-filtered taps a texel apart, their square turned per pixel: soft edges
+// without acne, and no comb of stair steps where a shadow's edge crosses a strip.
 float ShadowFactor() {
     vec3 p = vShadow.xyz / vShadow.w;
     if (!InShadowMap(p)) return 1.0;
-    float t = uShadowTexel;
-    return 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
-                   texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
-                   texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
-                   texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z)));
+    float a = Hash(gl_FragCoord.xy) * 1.5707963;
+    vec2 u = vec2(cos(a), sin(a)) * uShadowTexel, v = vec2(-u.y, u.x);
+    return 0.25 * (texture(uShadowMap, vec3(p.xy - u - v, p.z)) + texture(uShadowMap, vec3(p.xy + u - v, p.z)) +
+                   texture(uShadowMap, vec3(p.xy - u + v, p.z)) + texture(uShadowMap, vec3(p.xy + u + v, p.z)));
 }
 #endif
 

@@ -1,10 +1,14 @@
-// Part meshes: their extent, faces, grid and names.
+// Part meshes: their extent, faces, grid, ends, creases and names.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 
 #include "Scripts/Line.h"
 #include "app/content/PartMeshes.h"
+#include "platform/render/Material.h"
 
 namespace spool {
 namespace {
@@ -142,6 +146,179 @@ TEST(PartMeshesTest, TheFlangeIsADiscBehindTheTapeWithItsEdgeFacingOutwards) {
     recomputed.RecalculateNormals();
     for (size_t v = 0; v < mesh->normals.size(); ++v)
         EXPECT_GT(glm::dot(recomputed.normals[v], mesh->normals[v]), 0.95f) << v;
+}
+
+}  // namespace
+}  // namespace spool
+
+namespace spool {
+namespace {
+
+constexpr float kR = PartMeshes::kEndRadius;
+const PartEnd kSquare{}, kJoin{PartEnd::Kind::Join, 0}, kRound{PartEnd::Kind::Round, 0};
+PartEnd Crease(int degrees) {
+    return {PartEnd::Kind::Crease, degrees};
+}
+
+float Area2(const Vector3& a, const Vector3& b, const Vector3& c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+/// Indices of the vertices on the face's outline: those on an edge used by one face triangle.
+std::set<int> FaceOutline(const Mesh& mesh) {
+    std::map<std::pair<int, int>, int> uses;
+    const auto& face = mesh.subMeshes[0];
+    for (size_t t = 0; t < face.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const int a = face[t + k], b = face[t + (k + 1) % 3];
+            ++uses[{std::min(a, b), std::max(a, b)}];
+        }
+    std::set<int> out;
+    for (const auto& [edge, count] : uses)
+        if (count == 1) out.insert({edge.first, edge.second});
+    return out;
+}
+
+struct ShapeCase {
+    int length;
+    PartShape shape;
+};
+
+const ShapeCase kShapes[] = {
+    {1, {kSquare, kSquare}},        {3, {kJoin, kJoin}},         {1, {kRound, kJoin}},
+    {2, {kRound, kRound}},          {4, {kRound, Crease(45)}},   {3, {Crease(-45), kRound}},
+    {5, {Crease(-30), Crease(30)}}, {4, {Crease(45), Crease(45)}}, {2, {Crease(30), kRound}},
+};
+
+TEST(PartMeshesTest, EveryShapeFillsItsOutlineOnceWithTheFaceUpAndTheBackDown) {
+    for (const ShapeCase& c : kShapes) {
+        auto mesh = PartMeshes::Make(c.length, c.shape);
+        ASSERT_NE(mesh, nullptr) << PartMeshes::NameOf(c.length, c.shape);
+        const std::string name = mesh->name;
+        const float rounded = (2 - 3.14159265f / 2) * kR * kR;  // what two rounded corners cut off
+        const float expected = static_cast<float>(c.length) - rounded * ((c.shape.start == kRound) + (c.shape.end == kRound));
+        for (int subMesh : {0, 1}) {
+            float area = 0;
+            const auto& tris = mesh->subMeshes[subMesh];
+            for (size_t t = 0; t < tris.size(); t += 3) {
+                const Vector3 &a = mesh->vertices[tris[t]], &b = mesh->vertices[tris[t + 1]], &cc = mesh->vertices[tris[t + 2]];
+                const float z = subMesh == 0 ? -PartMeshes::kThickness : 0.0f;
+                if (a.z != z || b.z != z || cc.z != z) continue;  // the walls
+                const float signedArea = Area2(a, b, cc) / 2;
+                // Seen from the camera (−z) the face is wound one way, the back the other.
+                EXPECT_TRUE(subMesh == 0 ? signedArea < 0 : signedArea > 0) << name << " triangle " << t / 3;
+                area += std::abs(signedArea);
+            }
+            // The polygonal arcs lie a little inside the true ones.
+            EXPECT_NEAR(area, expected, 0.004f) << name << " sub-mesh " << subMesh;
+        }
+        EXPECT_NEAR(mesh->bounds.min().x, 0, 1e-5f) << name;
+        EXPECT_NEAR(mesh->bounds.max().x, static_cast<float>(c.length), 1e-5f) << name;
+        EXPECT_NEAR(mesh->bounds.min().z, -PartMeshes::kThickness, 1e-6f) << name;
+        // Recomputed normals (the deformation recomputes them) agree with the written ones.
+        auto recomputed = *mesh;
+        recomputed.RecalculateNormals();
+        for (size_t v = 0; v < mesh->normals.size(); ++v)
+            ASSERT_GT(glm::dot(recomputed.normals[v], mesh->normals[v]), 0.7f) << name << " vertex " << v;
+    }
+}
+
+TEST(PartMeshesTest, AFreeEndsOutlineFollowsItsArcsAndAJoinStaysStraightAndOpen) {
+    auto mesh = PartMeshes::Make(2, {kRound, kJoin});
+    ASSERT_NE(mesh, nullptr);
+    int onArcs = 0;
+    for (int v : FaceOutline(*mesh)) {
+        const Vector3 p = mesh->vertices[v];
+        if (p.x < kR - 1e-5f && std::abs(p.y) > 0.5f - kR + 1e-5f) {
+            // The corners of the free end: on a circle of the end radius round the corner's
+            // centre, or where the grid crosses a segment of it, within the segment's sagitta.
+            const Vector2 centre{kR, p.y > 0 ? 0.5f - kR : -0.5f + kR};
+            const float sagitta = kR * (1 - std::cos(3.14159265f / 4 / PartMeshes::kEndSegments));
+            const float r = glm::length(Vector2(p.x, p.y) - centre);
+            EXPECT_TRUE(r <= kR + 1e-5f && r >= kR - sagitta - 1e-5f) << p.x << ", " << p.y << ": " << r;
+            ++onArcs;
+        } else {
+            EXPECT_TRUE(std::abs(std::abs(p.y) - 0.5f) < 1e-6f || std::abs(p.x - 2) < 1e-6f || std::abs(p.x) < 1e-6f)
+                << p.x << ", " << p.y;
+        }
+        // The edge line (uv.y near 0) runs round the free outline but not across the join.
+        const bool acrossJoin = std::abs(p.x - 2) < 1e-6f && std::abs(p.y) < 0.5f - 1e-6f;
+        if (acrossJoin)
+            EXPECT_GT(mesh->uv[v].y, 0.04f) << p.y;
+        else
+            EXPECT_NEAR(mesh->uv[v].y, 0, 1e-5f) << p.x << ", " << p.y;
+    }
+    EXPECT_GE(onArcs, 2 * PartMeshes::kEndSegments) << "both corners are finely round";
+    // No wall stands on the join, where the next part continues the tape; the free end has one.
+    bool wallAtFreeEnd = false;
+    const auto& walls = mesh->subMeshes[1];
+    for (size_t t = 0; t < walls.size(); t += 3) {
+        const Vector3 &a = mesh->vertices[walls[t]], &b = mesh->vertices[walls[t + 1]], &c = mesh->vertices[walls[t + 2]];
+        EXPECT_FALSE(std::abs(a.x - 2) < 1e-6f && std::abs(b.x - 2) < 1e-6f && std::abs(c.x - 2) < 1e-6f);
+        wallAtFreeEnd |= a.z != b.z && std::abs(mesh->normals[walls[t]].x + 1) < 0.01f;
+    }
+    EXPECT_TRUE(wallAtFreeEnd);
+}
+
+TEST(PartMeshesTest, ATurnedCreaseLiesOnARowOfVerticesThatBothNeighboursShareAtTheirJoin) {
+    for (int degrees : {45, -45, 30, -30}) {
+        const float slope = std::tan(static_cast<float>(degrees) * 3.14159265f / 180);
+        auto inner = PartMeshes::Make(4, {kRound, Crease(degrees)});
+        auto outer = PartMeshes::Make(3, {Crease(degrees), kRound});
+        ASSERT_NE(inner, nullptr);
+        ASSERT_NE(outer, nullptr);
+        // Lines parallel to the crease, 0.05 apart along the strip, each carrying a vertex on
+        // every row the line crosses: the bend folds along straight rows of vertices.
+        for (float offset : {0.0f, 0.05f, 0.1f, 0.15f}) {
+            int on = 0;
+            for (const Vector3& p : outer->vertices) on += std::abs(p.x - (offset + p.y * slope)) < 1e-4f && p.z == 0;
+            const float rowsCrossed = offset >= 0.5f * std::abs(slope) ? 11 : 6;
+            EXPECT_GE(on, rowsCrossed) << degrees << "° at " << offset;
+        }
+        // Where the two parts meet (x = 4 on the inner, 0 on the outer) their vertices coincide.
+        auto joinOf = [](const Mesh& mesh, float x) {
+            std::set<std::pair<long, long>> out;
+            for (const Vector3& p : mesh.vertices)
+                if (std::abs(p.x - x) < 1e-6f) out.insert({std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)});
+            return out;
+        };
+        EXPECT_EQ(joinOf(*inner, 4), joinOf(*outer, 0)) << degrees;
+    }
+}
+
+TEST(PartMeshesTest, NamesCarryTheShapeWithTheLengthAsTheirOnlyDigits) {
+    for (const ShapeCase& c : kShapes) {
+        const std::string name = PartMeshes::NameOf(c.length, c.shape);
+        PartShape read;
+        EXPECT_EQ(PartMeshes::LengthOf(name, &read), c.length) << name;
+        EXPECT_EQ(read, c.shape) << name;
+        EXPECT_EQ(Line::DigitRunSum(name), c.length) << name;
+        EXPECT_EQ(PartMeshes::MakeNamed(name)->name, name);
+    }
+    EXPECT_EQ(PartMeshes::NameOf(12, {Crease(-45), kRound}), "Part12-creaseMinusXLV-round");
+    EXPECT_EQ(PartMeshes::NameOf(3), "Part3");
+    for (const char* bad : {"Part3-round", "Part3-round-", "Part3-square-square", "Part3-creasePlusXC-round",
+                            "Part3-creasePlus-round", "Part13-round-join", "Part3-round-join-join", "Part3-ROUND-join"})
+        EXPECT_EQ(PartMeshes::MakeNamed(bad), nullptr) << bad;
+    EXPECT_EQ(PartMeshes::Make(3, {Crease(90), kRound}), nullptr);
+    EXPECT_EQ(PartMeshes::Make(3, {Crease(0), kRound}), nullptr);
+}
+
+TEST(PartMeshesTest, TheLibraryMakesAShapedPartOnFirstUseAndKeepsIt) {
+    AssetLibrary library;
+    PartMeshes::Register(library);
+    auto made = library.Find<Mesh>("Part2-round-join");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(library.Find<Mesh>("Part2-round-join"), made) << "one mesh for every part of that shape";
+    EXPECT_EQ(library.Find<Mesh>("Part2-rounded-join"), nullptr);
+    EXPECT_EQ(library.Find<Material>("Part2-round-join"), nullptr) << "only meshes are made";
+}
+
+TEST(PartMeshesTest, TheFoldMarksDashesRunAlongTheCrease) {
+    auto mark = PartMeshes::MakeFoldMark();
+    // The dashed shader cuts stripes along u: u must follow the crease (the bend's z).
+    for (size_t v = 0; v < mark->vertices.size(); ++v)
+        EXPECT_NEAR(mark->uv[v].x, mark->vertices[v].z + 0.5f, 1e-5f) << v;
 }
 
 }  // namespace
