@@ -17,9 +17,12 @@ struct BoardCacheKey {
     Vector4 color{0};
     std::uint64_t textureVersion = 0;
     int width = 0, height = 0;
-    /// Views closer than a hundredth of a pixel count as the same: a camera easing towards its
-    /// target creeps by such amounts for many frames after it looks still.
+    /// Views closer than about a tenth of a pixel at 1920 rows count as the same: a camera
+    /// easing towards its target creeps by such amounts for many frames after it looks still,
+    /// and shading the whole board again for each step would cost more than a fold.
     bool operator==(const BoardCacheKey& other) const;
+    /// Relative difference of the view-projection elements that still counts as the same view.
+    static constexpr float kViewTolerance = 1e-4f;
 };
 
 /// A single-sample colour image of the screen's size holding the board: paper, vignette and
@@ -43,6 +46,8 @@ public:
     /// Makes the image `key.width` × `key.height`, binds it for drawing and records `key`;
     /// false when the framebuffer cannot be made.
     bool BeginRedraw(const BoardCacheKey& key);
+    /// The image as a texture (nearest texel, one per pixel); 0 before the first redraw.
+    GLuint texture() const { return color_; }
     /// Copies the image into the framebuffer `target` (bound for drawing afterwards).
     void CopyTo(GLuint target) const;
     /// Forgets the image (the next frame redraws it).

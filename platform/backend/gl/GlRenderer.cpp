@@ -368,6 +368,7 @@ void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
     }
     boardCache_.CopyTo(framebuffer_->resolvedFramebuffer());
     framebuffer_->BindResolvedForDrawing();
+    boardImageReady_ = true;
 }
 
 void GlRenderer::SetCulling(int winding, const Matrix4x4& localToWorld) {
@@ -563,11 +564,16 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     glDisable(GL_BLEND);
     DrawMeshes(frame, false);
     // Inside the areas the board goes in after the opaque meshes, depth-tested at the far
-    // plane, so only its uncovered pixels are shaded; area by area, as their hull can hold
-    // much more than the areas.
-    for (const PixelRect& area : areas) {
-        glScissor(area.x, area.y, area.width, area.height);
-        DrawBackdrop(frame, true, true);
+    // plane, so only its uncovered pixels are filled; area by area, as their hull can hold
+    // much more than the areas. The cached board image already holds it with its shadows, so
+    // one texel per pixel replaces shading paper and shadows again.
+    if (boardImageReady_) {
+        DrawBoardImageBehind(areas);
+    } else {
+        for (const PixelRect& area : areas) {
+            glScissor(area.x, area.y, area.width, area.height);
+            DrawBackdrop(frame, true, true);
+        }
     }
     glScissor(hull.x, hull.y, hull.width, hull.height);
 
@@ -584,7 +590,28 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     framebuffer_->DiscardMultisampled();
 }
 
+void GlRenderer::DrawBoardImageBehind(const std::vector<PixelRect>& areas) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    BeginImmediate(glm::ortho(0.0f, float(width_), 0.0f, float(height_), -1.0f, 1.0f));
+    SetImmediateTexture(boardCache_.texture(), kPlainMode);
+    // The depth the board's own shader gives it, just short of the far plane (the orthographic
+    // projection turns z round).
+    constexpr float z = -0.99999f;
+    const float w = float(width_), h = float(height_);
+    for (const PixelRect& a : areas) {
+        const float x0 = float(a.x), y0 = float(a.y), x1 = float(a.x + a.width), y1 = float(a.y + a.height);
+        const Vector3 corners[4] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
+        immediate_->Quad(corners, {x0 / w, y0 / h, x1 / w, y1 / h}, Color::White());
+    }
+    stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
+    glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::Draw(const RenderFrame& frame) {
+    boardImageReady_ = false;
     viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
     DrawShadowMap(frame);
     const std::vector<PixelRect> areas = WorldAreas(frame);

@@ -86,6 +86,9 @@ private:
     /// Draws the board (every "Board" draw) into the bound framebuffer, with or without shadows;
     /// `behindDrawn` depth-tests it so that it fills only what the drawn meshes left uncovered.
     void DrawBackdrop(const RenderFrame& frame, bool withShadows, bool behindDrawn = false);
+    /// Fills the uncovered pixels of the world's `areas` in the bound multisampled framebuffer
+    /// from the cached board image (which must hold this frame's board).
+    void DrawBoardImageBehind(const std::vector<PixelRect>& areas);
     /// The board outside the world's areas: the cached paper, then shadows where they can fall.
     void DrawBoardOutsideAreas(const RenderFrame& frame);
     /// The pixels on which the shadow casters' shadows can fall on the board.
@@ -104,6 +107,8 @@ private:
     /// Reads the shadow map's raw depths (the board measures how high its casters are).
     GLuint rawDepthSampler_ = 0;
     GlBoardCache boardCache_;
+    /// The cached board image holds this frame's board, shadows included.
+    bool boardImageReady_ = false;
     bool boardShadows_ = true;
     /// Counts the drawings of the shadow map (the board's shadows change with it).
     std::uint64_t shadowGeneration_ = 0;
