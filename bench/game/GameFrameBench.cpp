@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -46,6 +47,13 @@ HostOptions BenchOptions() {
     HostOptions options;
     options.contentDir = DefaultContentDir();
     return options;
+}
+
+/// CPU time of the whole process, every thread's, in milliseconds.
+double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 /// The shipped template called `name`, read once from the game's own lists.
@@ -137,7 +145,10 @@ void BM_GameFrame_Gpu(benchmark::State& state, const char* name) {
     const int mode = int(state.range(0));
     for (int i = 0; i < 10; ++i) level.Frame(mode);  // shaders compile, caches fill
     const long drawnBefore = level.game->render().framesRendered();
+    const double cpuBefore = ProcessCpuMs();
     for (auto _ : state) level.Frame(mode);
+    // The rasteriser's threads count too: on a busy machine this moves less than real time.
+    state.counters["processCpuMs"] = (ProcessCpuMs() - cpuBefore) / double(state.iterations());
     // At rest the GPU draws nothing: the image of the last drawn frame stays.
     state.counters["drawnFrames"] = double(level.game->render().framesRendered() - drawnBefore);
     const char* threads = std::getenv("LP_NUM_THREADS");

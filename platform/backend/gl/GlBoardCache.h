@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/backend/gl/PixelRect.h"
+#include "platform/backend/gl/ShadowContents.h"
 #include "platform/math/Geometry.h"
 
 namespace spool {
@@ -40,8 +41,8 @@ public:
     bool Holds(const BoardCacheKey& key) const { return valid_ && key == key_; }
     /// Binds the image for drawing when it holds the board for `key`.
     bool Bind(const BoardCacheKey& key) const;
-    /// The shadows' reach when the image was last shaded, and the shadow map drawn then.
-    std::vector<PixelRect> shadedReach;
+    /// The casters whose shadows the image was last shaded with, and the shadow map drawn then.
+    ShadowContents shadedContents;
     std::uint64_t shadowGeneration = 0;
     /// Makes the image `key.width` × `key.height`, binds it for drawing and records `key`;
     /// false when the framebuffer cannot be made.

@@ -91,8 +91,12 @@ private:
     void DrawBoardImageBehind(const std::vector<PixelRect>& areas);
     /// The board outside the world's areas: the cached paper, then shadows where they can fall.
     void DrawBoardOutsideAreas(const RenderFrame& frame);
-    /// The pixels on which the shadow casters' shadows can fall on the board.
-    std::vector<PixelRect> ShadowReach(const RenderFrame& frame) const;
+    /// The pixels on which one caster's shadow can fall on the board.
+    PixelRect ReachOf(const ShadowCaster& caster, const Vector3& lightDirection) const;
+    /// The pixels on which the shadows of a depth map's casters can fall on the board.
+    std::vector<PixelRect> ShadowReach(const ShadowContents& contents) const;
+    /// The pixels whose shadows differ between two depth maps (seen from the same view).
+    std::vector<PixelRect> ChangedShadowReach(const ShadowContents& before, const ShadowContents& now) const;
     /// Draws the board with its shadows within `rects` of the bound framebuffer.
     void ShadeBoardIn(const RenderFrame& frame, const std::vector<PixelRect>& rects);
     void SetShadowUniforms(GlProgram& program, const RenderFrame& frame, const MeshDraw& draw);
@@ -109,6 +113,8 @@ private:
     GlBoardCache boardCache_;
     /// The cached board image holds this frame's board, shadows included.
     bool boardImageReady_ = false;
+    /// How much the board's shadows widen per unit of caster height (its "_Penumbra").
+    float boardPenumbraPerUnit_ = 0.25f;
     bool boardShadows_ = true;
     /// Counts the drawings of the shadow map (the board's shadows change with it).
     std::uint64_t shadowGeneration_ = 0;
