@@ -165,6 +165,12 @@ void GlRenderer::KeepLastImage() {
     shadowMapDrawnLastFrame_ = false;
 }
 
+void GlRenderer::ForgetCaches() {
+    boardCache_.Invalidate();
+    shadowMapValid_ = false;
+    frameFinished_ = false;
+}
+
 void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     shadowsDrawn_ = false;
     shadowPutOff_ = false;

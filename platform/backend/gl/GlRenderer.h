@@ -54,6 +54,8 @@ public:
     bool CanReuseLastImage() const override { return frameFinished_ && !shadowPutOff_; }
     /// Counts the kept frame as one at rest: nothing uploaded or drawn, casters not moving.
     void KeepLastImage() override;
+    /// Drops the board image and the depth map; the next frame draws both and is not skipped.
+    void ForgetCaches() override;
 
     /// Copies the finished frame to the window's framebuffer (0), scaled to its size.
     void Present(int windowWidth, int windowHeight);
