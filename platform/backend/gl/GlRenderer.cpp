@@ -597,9 +597,11 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     PixelRect hull;
+    // The board image fills every sample the meshes leave uncovered, so only depth is cleared.
+    const GLbitfield clear = boardImageReady_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     for (const PixelRect& area : areas) {
         glScissor(area.x, area.y, area.width, area.height);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(clear);
         hull = Hull(hull, area);
     }
     glScissor(hull.x, hull.y, hull.width, hull.height);
