@@ -1,12 +1,13 @@
 // Whole frames of the shipped game, 1080 × 1920, on two levels: Level03 (five strips over two
 // inner levels) and Level40, the busiest shipped level (six strips and four towers on the board
-// at once, the most deformed vertices and draws of any level; Challenge08's last inner level
+// at once, the most deformed vertices and draws of any level; Challenge08's first inner level
 // ties with it). BM_Baseline_GameFrame is the frame without a GPU: scripts, deformation,
 // physics and the render submission on the null renderer. BM_GameFrame_Gpu is the same frame
 // drawn by the GPU (Mesa's software rasteriser, two threads unless LP_NUM_THREADS says
 // otherwise); compare it against the baseline from the same run: the difference is what
 // drawing costs. The frames are:
-//   mode 0, at rest: nothing moves, so the GPU draws nothing (drawnFrames stays 0);
+//   mode 0, at rest: nothing moves but the idle hint, which wiggles a hinge every few seconds;
+//           only its frames are drawn (drawnFrames), every other frame keeps the last image;
 //   mode 1, drawn at rest: the same board, but its image counts as lost every frame (a window
 //           exposed, a context restored), so each frame is drawn from caches that hold;
 //   mode 2, folding: one folded hinge re-bent every frame, as a fold does.
