@@ -35,6 +35,9 @@ public:
     /// A frame was not drawn because the last image shows it: the image stays, and the
     /// backend's per-frame counts go on as after a frame that changed nothing.
     virtual void KeepLastImage() {}
+    /// The images the backend keeps between frames can no longer be trusted (a lost GPU
+    /// context restored): every cache is drawn anew, and the next frame is drawn in full.
+    virtual void ForgetCaches() {}
 };
 
 }  // namespace spool

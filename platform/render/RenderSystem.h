@@ -31,6 +31,9 @@ public:
         drawn_.Clear();
     }
     RenderBackend* backend() const { return backend_; }
+    /// The backend's image can no longer stand for the scene (a window uncovered, a lost GPU
+    /// context restored): the next frame is drawn even when nothing in the scene changed.
+    void RedrawNextFrame() { drawn_.Clear(); }
     void SetViewSource(ViewSource source) { viewSource_ = std::move(source); }
     /// Size of the screen in pixels (the window's framebuffer, or the headless frame).
     void SetScreenSize(int width, int height);

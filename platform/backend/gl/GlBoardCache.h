@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/backend/gl/PixelRect.h"
+#include "platform/backend/gl/ShadowContents.h"
 #include "platform/math/Geometry.h"
 
 namespace spool {
@@ -17,9 +18,12 @@ struct BoardCacheKey {
     Vector4 color{0};
     std::uint64_t textureVersion = 0;
     int width = 0, height = 0;
-    /// Views closer than a hundredth of a pixel count as the same: a camera easing towards its
-    /// target creeps by such amounts for many frames after it looks still.
+    /// Views closer than about a tenth of a pixel at 1920 rows count as the same: a camera
+    /// easing towards its target creeps by such amounts for many frames after it looks still,
+    /// and shading the whole board again for each step would cost more than a fold.
     bool operator==(const BoardCacheKey& other) const;
+    /// Relative difference of the view-projection elements that still counts as the same view.
+    static constexpr float kViewTolerance = 1e-4f;
 };
 
 /// A single-sample colour image of the screen's size holding the board: paper, vignette and
@@ -37,12 +41,14 @@ public:
     bool Holds(const BoardCacheKey& key) const { return valid_ && key == key_; }
     /// Binds the image for drawing when it holds the board for `key`.
     bool Bind(const BoardCacheKey& key) const;
-    /// The shadows' reach when the image was last shaded, and the shadow map drawn then.
-    std::vector<PixelRect> shadedReach;
+    /// The casters whose shadows the image was last shaded with, and the shadow map drawn then.
+    ShadowContents shadedContents;
     std::uint64_t shadowGeneration = 0;
     /// Makes the image `key.width` × `key.height`, binds it for drawing and records `key`;
     /// false when the framebuffer cannot be made.
     bool BeginRedraw(const BoardCacheKey& key);
+    /// The image as a texture (nearest texel, one per pixel); 0 before the first redraw.
+    GLuint texture() const { return color_; }
     /// Copies the image into the framebuffer `target` (bound for drawing afterwards).
     void CopyTo(GLuint target) const;
     /// Forgets the image (the next frame redraws it).

@@ -14,6 +14,7 @@ namespace {
 constexpr int kShadowUnit = 1;
 constexpr int kRawDepthUnit = 2;
 constexpr int kPlainMode = 0, kGlyphMode = 1, kRoundParticleMode = 2;
+const ShadowContents kNoShadows;
 
 bool IsBackdrop(const Material& m) {
     return m.shader == "Board";
@@ -45,6 +46,16 @@ Bounds WorldBounds(const MeshDraw& draw) {
         world.Encapsulate(math::MultiplyPoint(draw.localToWorld, local.center + local.extents * sign));
     }
     return world;
+}
+
+/// `box` grown outwards to whole steps of a coarse grid. The depth map aimed at it keeps its
+/// aim while a flap rises or a strip shifts a little, so the shadows of the casters that did
+/// not move stay in the same texels and the board need not be shaded again under them.
+Bounds OnAimGrid(const Bounds& box) {
+    constexpr float kStep = 0.5f;
+    const Vector3 low = glm::floor(box.min() / kStep) * kStep;
+    const Vector3 high = glm::ceil(box.max() / kStep) * kStep;
+    return Bounds((low + high) * 0.5f, high - low);
 }
 
 }  // namespace
@@ -154,6 +165,12 @@ void GlRenderer::KeepLastImage() {
     shadowMapDrawnLastFrame_ = false;
 }
 
+void GlRenderer::ForgetCaches() {
+    boardCache_.Invalidate();
+    shadowMapValid_ = false;
+    frameFinished_ = false;
+}
+
 void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     shadowsDrawn_ = false;
     shadowPutOff_ = false;
@@ -174,11 +191,13 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
         anyCaster = anyCaster || CastsShadow(draw);
     }
     if (!anyCaster) return;
+    area = OnAimGrid(area);
     ShadowContents contents{frame.light.direction, area.center, area.extents, {}};
     for (const MeshDraw& draw : frame.meshes) {
         if (!CastsShadow(draw)) continue;
         const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
-        contents.casters.push_back({gpu.revision, draw.subMesh, draw.localToWorld});
+        const Bounds box = WorldBounds(draw);
+        contents.casters.push_back({gpu.revision, draw.subMesh, draw.localToWorld, box.center, box.extents});
     }
     shadowsDrawn_ = true;
     const bool moving = !(contents == previousShadowContents_);
@@ -307,24 +326,49 @@ void GlRenderer::DrawBackdrop(const RenderFrame& frame, bool withShadows, bool b
     boardShadows_ = true;
 }
 
-std::vector<PixelRect> GlRenderer::ShadowReach(const RenderFrame& frame) const {
-    if (!shadowsDrawn_) return {};
-    // A shadow falls from a caster along the light onto the board (z = 0) and spreads by its
-    // penumbra; the caster's box, its footprint on the board and a margin hold all of it.
-    const Vector3 light = math::Normalized(frame.light.direction);
-    // The margin also covers a frame of motion: the depth map may trail its casters by one.
-    constexpr float kPenumbraMargin = 1.5f;
-    std::vector<PixelRect> rects;
-    for (const MeshDraw& draw : frame.meshes) {
-        if (!CastsShadow(draw)) continue;
-        const Bounds box = WorldBounds(draw);
-        const Vector3 size = box.extents * 2.0f + Vector3(2 * kPenumbraMargin);
-        Bounds reach(box.center, size);
-        if (light.z > 0.05f) reach.Encapsulate(Bounds(box.center + light * (std::max(0.0f, -box.min().z) / light.z), size));
-        ScreenArea area(viewProj_, width_, height_);
-        area.Add(reach);
-        if (const PixelRect pixels = area.Pixels(); !pixels.empty()) rects.push_back(pixels);
+PixelRect GlRenderer::ReachOf(const ShadowCaster& caster, const Vector3& lightDirection) const {
+    // A shadow falls from a caster along the light onto the board (z = 0): on the board it
+    // lies within the caster's footprint and the footprint's shift along the light, widened
+    // by how far the board's filter looks for casters (half a unit) and by the penumbra, which
+    // grows with the caster's height.
+    constexpr float kCasterSearch = 0.5f, kSlack = 0.15f;
+    const Vector3 light = math::Normalized(lightDirection);
+    const Bounds box(caster.boxCenter, caster.boxExtents * 2.0f);
+    const float height = std::max(0.0f, -box.min().z);
+    const float margin = kCasterSearch + kSlack + height * boardPenumbraPerUnit_;
+    const Vector3 size(box.extents.x * 2.0f + 2 * margin, box.extents.y * 2.0f + 2 * margin, 0.0f);
+    Bounds reach(Vector3(box.center.x, box.center.y, 0.0f), size);
+    if (light.z > 0.05f) {
+        const Vector3 shifted = box.center + light * (height / light.z);
+        reach.Encapsulate(Bounds(Vector3(shifted.x, shifted.y, 0.0f), size));
     }
+    ScreenArea area(viewProj_, width_, height_);
+    area.Add(reach);
+    return area.Pixels();
+}
+
+std::vector<PixelRect> GlRenderer::ShadowReach(const ShadowContents& contents) const {
+    std::vector<PixelRect> rects;
+    for (const ShadowCaster& caster : contents.casters)
+        if (const PixelRect pixels = ReachOf(caster, contents.lightDirection); !pixels.empty()) rects.push_back(pixels);
+    return MergeOverlapping(std::move(rects));
+}
+
+std::vector<PixelRect> GlRenderer::ChangedShadowReach(const ShadowContents& before, const ShadowContents& now) const {
+    // Aimed the same way, the map holds each unchanged caster's depths in the same texels, so
+    // its shadow is shaded as before: only where a changed caster's shadow was or now is.
+    // Aimed otherwise, every shadow may have shifted by a fraction of a texel.
+    std::vector<PixelRect> rects;
+    const bool sameAim = before.lightDirection == now.lightDirection && before.areaCenter == now.areaCenter &&
+                         before.areaExtents == now.areaExtents;
+    const auto addMissing = [&](const ShadowContents& from, const ShadowContents& in) {
+        for (const ShadowCaster& caster : from.casters) {
+            if (sameAim && std::find(in.casters.begin(), in.casters.end(), caster) != in.casters.end()) continue;
+            if (const PixelRect pixels = ReachOf(caster, from.lightDirection); !pixels.empty()) rects.push_back(pixels);
+        }
+    };
+    addMissing(before, now);
+    addMissing(now, before);
     return MergeOverlapping(std::move(rects));
 }
 
@@ -346,20 +390,19 @@ void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
     const BoardCacheKey key{viewProj_, &material, material.color.ToVector(),
                             material.mainTexture ? material.mainTexture->version : 0, width_, height_};
     const std::uint64_t generation = shadowsDrawn_ ? shadowGeneration_ : 0;
+    const ShadowContents& shadows = shadowsDrawn_ ? shadowContents_ : kNoShadows;
+    boardPenumbraPerUnit_ = FloatOr(material, "_Penumbra", 0.25f);
     if (boardCache_.Bind(key)) {
-        // The view holds still: shade again only where the old or the new shadows lie.
+        // The view holds still: shade again only where shadows of casters that moved lie.
         if (boardCache_.shadowGeneration != generation) {
-            std::vector<PixelRect> reach = ShadowReach(frame);
-            std::vector<PixelRect> both = reach;
-            both.insert(both.end(), boardCache_.shadedReach.begin(), boardCache_.shadedReach.end());
-            ShadeBoardIn(frame, MergeOverlapping(std::move(both)));
-            boardCache_.shadedReach = std::move(reach);
+            ShadeBoardIn(frame, ChangedShadowReach(boardCache_.shadedContents, shadows));
+            boardCache_.shadedContents = shadows;
             boardCache_.shadowGeneration = generation;
         }
     } else if (boardCache_.BeginRedraw(key)) {
         DrawBackdrop(frame, false);
-        boardCache_.shadedReach = ShadowReach(frame);
-        ShadeBoardIn(frame, boardCache_.shadedReach);
+        ShadeBoardIn(frame, ShadowReach(shadows));
+        boardCache_.shadedContents = shadows;
         boardCache_.shadowGeneration = generation;
     } else {
         framebuffer_->BindResolvedForDrawing();
@@ -368,6 +411,7 @@ void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
     }
     boardCache_.CopyTo(framebuffer_->resolvedFramebuffer());
     framebuffer_->BindResolvedForDrawing();
+    boardImageReady_ = true;
 }
 
 void GlRenderer::SetCulling(int winding, const Matrix4x4& localToWorld) {
@@ -388,11 +432,13 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
     std::vector<const MeshDraw*> draws;
     for (const MeshDraw& draw : frame.meshes)
         if (draw.material->isTransparent() == transparent && !IsBackdrop(*draw.material)) draws.push_back(&draw);
-    // Opaque: by queue. Transparent: by queue, then from far to near so blending stacks right.
+    // Transparent: by queue, then from far to near so blending stacks right. Opaque: by queue,
+    // then from near to far, so that what lies behind fails the depth test before it is shaded
+    // (strips stacked in a tower, the board under them).
     std::stable_sort(draws.begin(), draws.end(), [&](const MeshDraw* a, const MeshDraw* b) {
         const int qa = a->material->effectiveRenderQueue(), qb = b->material->effectiveRenderQueue();
         if (qa != qb) return qa < qb;
-        return transparent && a->depth > b->depth;
+        return transparent ? a->depth > b->depth : a->depth < b->depth;
     });
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
@@ -551,9 +597,11 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     PixelRect hull;
+    // The board image fills every sample the meshes leave uncovered, so only depth is cleared.
+    const GLbitfield clear = boardImageReady_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     for (const PixelRect& area : areas) {
         glScissor(area.x, area.y, area.width, area.height);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(clear);
         hull = Hull(hull, area);
     }
     glScissor(hull.x, hull.y, hull.width, hull.height);
@@ -563,11 +611,16 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     glDisable(GL_BLEND);
     DrawMeshes(frame, false);
     // Inside the areas the board goes in after the opaque meshes, depth-tested at the far
-    // plane, so only its uncovered pixels are shaded; area by area, as their hull can hold
-    // much more than the areas.
-    for (const PixelRect& area : areas) {
-        glScissor(area.x, area.y, area.width, area.height);
-        DrawBackdrop(frame, true, true);
+    // plane, so only its uncovered pixels are filled; area by area, as their hull can hold
+    // much more than the areas. The cached board image already holds it with its shadows, so
+    // one texel per pixel replaces shading paper and shadows again.
+    if (boardImageReady_) {
+        DrawBoardImageBehind(areas);
+    } else {
+        for (const PixelRect& area : areas) {
+            glScissor(area.x, area.y, area.width, area.height);
+            DrawBackdrop(frame, true, true);
+        }
     }
     glScissor(hull.x, hull.y, hull.width, hull.height);
 
@@ -584,7 +637,28 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     framebuffer_->DiscardMultisampled();
 }
 
+void GlRenderer::DrawBoardImageBehind(const std::vector<PixelRect>& areas) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    BeginImmediate(glm::ortho(0.0f, float(width_), 0.0f, float(height_), -1.0f, 1.0f));
+    SetImmediateTexture(boardCache_.texture(), kPlainMode);
+    // The depth the board's own shader gives it, just short of the far plane (the orthographic
+    // projection turns z round).
+    constexpr float z = -0.99999f;
+    const float w = float(width_), h = float(height_);
+    for (const PixelRect& a : areas) {
+        const float x0 = float(a.x), y0 = float(a.y), x1 = float(a.x + a.width), y1 = float(a.y + a.height);
+        const Vector3 corners[4] = {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}};
+        immediate_->Quad(corners, {x0 / w, y0 / h, x1 / w, y1 / h}, Color::White());
+    }
+    stats_.drawCalls += immediate_->Flush(GL_TRIANGLES);
+    glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::Draw(const RenderFrame& frame) {
+    boardImageReady_ = false;
     viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
     DrawShadowMap(frame);
     const std::vector<PixelRect> areas = WorldAreas(frame);

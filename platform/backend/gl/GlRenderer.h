@@ -54,6 +54,8 @@ public:
     bool CanReuseLastImage() const override { return frameFinished_ && !shadowPutOff_; }
     /// Counts the kept frame as one at rest: nothing uploaded or drawn, casters not moving.
     void KeepLastImage() override;
+    /// Drops the board image and the depth map; the next frame draws both and is not skipped.
+    void ForgetCaches() override;
 
     /// Copies the finished frame to the window's framebuffer (0), scaled to its size.
     void Present(int windowWidth, int windowHeight);
@@ -86,10 +88,17 @@ private:
     /// Draws the board (every "Board" draw) into the bound framebuffer, with or without shadows;
     /// `behindDrawn` depth-tests it so that it fills only what the drawn meshes left uncovered.
     void DrawBackdrop(const RenderFrame& frame, bool withShadows, bool behindDrawn = false);
+    /// Fills the uncovered pixels of the world's `areas` in the bound multisampled framebuffer
+    /// from the cached board image (which must hold this frame's board).
+    void DrawBoardImageBehind(const std::vector<PixelRect>& areas);
     /// The board outside the world's areas: the cached paper, then shadows where they can fall.
     void DrawBoardOutsideAreas(const RenderFrame& frame);
-    /// The pixels on which the shadow casters' shadows can fall on the board.
-    std::vector<PixelRect> ShadowReach(const RenderFrame& frame) const;
+    /// The pixels on which one caster's shadow can fall on the board.
+    PixelRect ReachOf(const ShadowCaster& caster, const Vector3& lightDirection) const;
+    /// The pixels on which the shadows of a depth map's casters can fall on the board.
+    std::vector<PixelRect> ShadowReach(const ShadowContents& contents) const;
+    /// The pixels whose shadows differ between two depth maps (seen from the same view).
+    std::vector<PixelRect> ChangedShadowReach(const ShadowContents& before, const ShadowContents& now) const;
     /// Draws the board with its shadows within `rects` of the bound framebuffer.
     void ShadeBoardIn(const RenderFrame& frame, const std::vector<PixelRect>& rects);
     void SetShadowUniforms(GlProgram& program, const RenderFrame& frame, const MeshDraw& draw);
@@ -104,6 +113,10 @@ private:
     /// Reads the shadow map's raw depths (the board measures how high its casters are).
     GLuint rawDepthSampler_ = 0;
     GlBoardCache boardCache_;
+    /// The cached board image holds this frame's board, shadows included.
+    bool boardImageReady_ = false;
+    /// How much the board's shadows widen per unit of caster height (its "_Penumbra").
+    float boardPenumbraPerUnit_ = 0.25f;
     bool boardShadows_ = true;
     /// Counts the drawings of the shadow map (the board's shadows change with it).
     std::uint64_t shadowGeneration_ = 0;

@@ -8,11 +8,13 @@
 namespace spool {
 
 /// One shadow caster as drawn into the depth map: its mesh contents (a mesh cache revision),
-/// sub-mesh and transform.
+/// sub-mesh and transform, and the world box they fill (where its shadow can fall follows).
 struct ShadowCaster {
     std::uint64_t revision = 0;
     int subMesh = 0;
     Matrix4x4 localToWorld{1.0f};
+    Vector3 boxCenter{0};
+    Vector3 boxExtents{0};
     bool operator==(const ShadowCaster&) const = default;
 };
 

@@ -48,6 +48,10 @@ void HeadlessRenderer::KeepLastImage() {
     if (gl_) gl_->KeepLastImage();
 }
 
+void HeadlessRenderer::ForgetCaches() {
+    if (gl_) gl_->ForgetCaches();
+}
+
 void HeadlessRenderer::EndFrame() {
     if (gl_) gl_->EndFrame();
 }

@@ -35,6 +35,7 @@ public:
     bool ReadPixels(FramePixels& out) override;
     bool CanReuseLastImage() const override;
     void KeepLastImage() override;
+    void ForgetCaches() override;
 
 private:
     HeadlessRenderer() = default;

@@ -56,6 +56,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string& 
     glfwSetMouseButtonCallback(self->window_, &Window::OnMouseButton);
     glfwSetCursorPosCallback(self->window_, &Window::OnCursor);
     glfwSetKeyCallback(self->window_, &Window::OnKey);
+    glfwSetWindowRefreshCallback(self->window_, &Window::OnRefresh);
     self->renderer_ = GlRenderer::Create(options.renderer, error);
     if (!self->renderer_) return nullptr;
     self->gameName_ = options.gameName;
@@ -115,6 +116,10 @@ void Window::OnKey(GLFWwindow* window, int key, int, int action, int) {
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(window, GLFW_TRUE);
 }
 
+void Window::OnRefresh(GLFWwindow* window) {
+    static_cast<Window*>(glfwGetWindowUserPointer(window))->presentSkip_.ImageLost();
+}
+
 void Window::FeedTouch(Runtime& runtime) {
     const std::optional<PointerEvent> touch = mouse_.NextFrame();
     touchSource_.SetFrameTouch(std::nullopt);
@@ -130,7 +135,9 @@ void Window::FeedTouch(Runtime& runtime) {
 
 void Window::RunFrame(Runtime& runtime, RenderSystem& renderSystem) {
     glfwPollEvents();
+    const int oldWidth = fbWidth_, oldHeight = fbHeight_;
     glfwGetFramebufferSize(window_, &fbWidth_, &fbHeight_);
+    if (fbWidth_ != oldWidth || fbHeight_ != oldHeight) presentSkip_.ImageLost();
     // A minimised window has no pixels; keep the last size until it comes back.
     if (fbWidth_ > 0 && fbHeight_ > 0) {
         renderSystem.SetScreenSize(fbWidth_, fbHeight_);
@@ -140,9 +147,16 @@ void Window::RunFrame(Runtime& runtime, RenderSystem& renderSystem) {
     const double now = glfwGetTime();
     const float dt = float(std::clamp(now - lastTime_, 0.0, 0.1));
     lastTime_ = now;
+    const long drawnBefore = renderSystem.framesRendered();
     runtime.Step(dt);
-    renderer_->Present(fbWidth_, fbHeight_);
-    glfwSwapBuffers(window_);
+    if (presentSkip_.ShouldPresent(renderSystem.framesRendered() != drawnBefore)) {
+        renderer_->Present(fbWidth_, fbHeight_);
+        glfwSwapBuffers(window_);
+        return;
+    }
+    // Nothing new to show: the window keeps its image, and without a swap to wait on the loop
+    // sleeps until the next frame is due (or an event comes).
+    glfwWaitEventsTimeout(kIdleFrameSeconds);
 }
 
 void Window::Run(Runtime& runtime, RenderSystem& renderSystem) {

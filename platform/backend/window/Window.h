@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/backend/window/MouseTouch.h"
+#include "platform/backend/window/PresentSkip.h"
 #include "platform/backend/window/WindowOptions.h"
 #include "platform/backend/window/WindowTouchSource.h"
 #include "platform/ui/UiPointer.h"
@@ -40,9 +41,11 @@ public:
     GlRenderer& renderer() { return *renderer_; }
     int framebufferWidth() const { return fbWidth_; }
     int framebufferHeight() const { return fbHeight_; }
+    /// Counts of frames presented and of frames that left the last image showing.
+    const PresentSkip& presents() const { return presentSkip_; }
 
     /// One frame: poll events, hand out the touch, step the runtime by the real time passed
-    /// (at most 0.1 s), show the frame.
+    /// (at most 0.1 s), show the frame if it is new (else the last image stays).
     void RunFrame(Runtime& runtime, RenderSystem& renderSystem);
     /// Frames until the window is closed.
     void Run(Runtime& runtime, RenderSystem& renderSystem);
@@ -53,6 +56,8 @@ private:
     static void OnMouseButton(GLFWwindow* window, int button, int action, int mods);
     static void OnCursor(GLFWwindow* window, double x, double y);
     static void OnKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    /// The window system lost the window's image (uncovered, restored): present it again.
+    static void OnRefresh(GLFWwindow* window);
     Vector2 ToFramebufferPixels(double x, double y) const;
 
     GLFWwindow* window_ = nullptr;
@@ -65,6 +70,9 @@ private:
     bool touchOnUi_ = false;
     int fbWidth_ = 0, fbHeight_ = 0;
     double lastTime_ = 0;
+    PresentSkip presentSkip_;
+    /// How long a frame that presents nothing waits for the next one (a 60 Hz frame).
+    static constexpr double kIdleFrameSeconds = 1.0 / 60.0;
 };
 
 }  // namespace spool

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <tuple>
 
 #include "FixtureMeshes.h"
@@ -477,4 +478,62 @@ TEST_F(HeadlessRenderTest, TheBoardLiesUnderEverythingAndItsShadowsWidenWithTheC
     const std::vector<float> low = scan(-3.6f, -2.6f), high = scan(1.5f, 4.5f);
     EXPECT_LT(*std::min_element(low.begin(), low.end()), *std::min_element(high.begin(), high.end()) - 10);
     EXPECT_GT(SteepestStep(low), 2 * SteepestStep(high)) << SteepestStep(low) << " " << SteepestStep(high);
+}
+
+namespace {
+
+/// Pixels whose colour differs by more than `tolerance` in a channel.
+int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b, int tolerance) {
+    if (a.size() != b.size()) return int(std::max(a.size(), b.size()) / 4);
+    int differing = 0;
+    for (std::size_t i = 0; i < a.size(); i += 4)
+        for (std::size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a[i + c]) - int(b[i + c])) > tolerance) {
+                ++differing;
+                break;
+            }
+    return differing;
+}
+
+}  // namespace
+
+// The board image and the depth map are kept between frames and shaded again only where
+// something changed; after every kind of change the frame must equal one drawn from nothing.
+TEST_F(HeadlessRenderTest, TheKeptBoardAndShadowsEqualAFreshDrawingAfterEveryKindOfChange) {
+    view = RenderView::LookingAt({0, -3, -14}, {0, 0.2f, 1}, 40);
+    auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
+    sun->transform()->SetRotation(math::LookRotation({0.6f, -0.3f, 1.0f}));
+    sun->shadowStrength = 1.0f;
+    auto paper = std::make_shared<Material>("Board", Color(0.9f, 0.85f, 0.75f));
+    paper->SetFloat("_Vignette", 0.3f);
+    Object("Board", QuadMesh(30, 30), paper, {0, 0, 0});
+    auto card = std::make_shared<Material>("Lit", Color(0.2f, 0.6f, 0.2f));
+    std::vector<MeshRenderer*> boxes;
+    for (float x : {-4.0f, 0.0f, 4.0f}) {
+        boxes.push_back(Object("Box", CubeMesh(), card, {x, 0, -0.3f}));
+        boxes.back()->transform()->SetLocalScale({1, 2, 0.1f});
+    }
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"a caster slides along the board", [&] { boxes[0]->transform()->SetPosition({-3.5f, 0.5f, -0.3f}); }},
+        {"a caster rises far (the depth map is aimed anew)",
+         [&] { boxes[1]->transform()->SetPosition({0, 0, -3.0f}); }},
+        {"a caster changes shape", [&] { boxes[2]->transform()->SetLocalScale({1, 3, 0.1f}); }},
+        {"a caster is removed", [&] { boxes[2]->gameObject()->SetActive(false); }},
+        {"the camera moves", [&] { view = RenderView::LookingAt({0.5f, -3, -13}, {0, 0.2f, 1}, 40); }},
+        {"the board takes another look (the challenge board)", [&] { paper->color = Color(0.55f, 0.7f, 0.85f); }},
+        {"the screen changes size", [&] { system.SetScreenSize(kWidth + 40, kHeight); }},
+    };
+    for (int frame = 0; frame < 3; ++frame) Render();
+    for (const auto& step : changes) {
+        step.apply();
+        // The depth map may trail a moving caster by a frame: a few frames settle it.
+        for (int frame = 0; frame < 3; ++frame) Render();
+        const std::vector<std::uint8_t> kept = pixels.rgba;
+        Gpu().ForgetCaches();
+        Render();
+        EXPECT_EQ(DifferingPixels(kept, pixels.rgba, 2), 0) << step.change;
+    }
 }

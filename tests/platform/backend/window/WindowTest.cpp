@@ -20,13 +20,21 @@ TEST(WindowTest, AWindowOpensWithTheGameTitleAndShowsFramesOfItsFramebufferSize)
     EXPECT_EQ(window->title(), "Spool \xE2\x80\x94 Level 3");
     Runtime rt;
     RenderSystem system(&window->renderer());
-    system.SetViewSource([](RenderView& v) {
+    Color background(1, 0, 0);
+    system.SetViewSource([&background](RenderView& v) {
         v = RenderView::LookingAt({0, 0, -10}, {0, 0, 1});
-        v.background = Color(1, 0, 0);
+        v.background = background;
         return true;
     });
     rt.AddSystem(&system);
     window->RunFrame(rt, system);
+    window->RunFrame(rt, system);
+    EXPECT_EQ(window->presents().presented(), 1) << "the second, unchanged frame is not presented";
+    EXPECT_EQ(window->presents().skipped(), 1);
+    background = Color(1, 0, 0.5f);
+    window->RunFrame(rt, system);
+    EXPECT_EQ(window->presents().presented(), 2) << "the first change is presented at once";
+    background = Color(1, 0, 0);
     window->RunFrame(rt, system);
     rt.RemoveSystem(&system);
     EXPECT_EQ(system.screenWidth(), window->framebufferWidth());
