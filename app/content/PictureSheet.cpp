@@ -52,13 +52,16 @@ std::shared_ptr<Texture> PictureSheet::MakeShadowTexture() {
     constexpr int n = kShadowTextureSize;
     auto texture = NewTexture("PaperShadow", n);
     // A rounded box the size of the sheet, blurred outwards over the quad's margin.
-    const float half = kSheetShareOfShadow / 2, corner = 0.03f, blur = (0.5f - half) * 1.6f;
+    // It fades from a little inside the sheet's edge to nothing at the last texels' centres, so
+    // the quad's own edge never shows.
+    const float half = kSheetShareOfShadow / 2, corner = 0.03f;
+    const float fadeStart = -0.03f, fadeEnd = (0.5f - half) - 0.5f / n;
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             const float u = (float(x) + 0.5f) / n - 0.5f, v = (float(y) + 0.5f) / n - 0.5f;
             const float qx = std::max(std::abs(u) - half + corner, 0.0f), qy = std::max(std::abs(v) - half + corner, 0.0f);
             const float outside = std::sqrt(qx * qx + qy * qy) - corner;
-            const float strength = 1.0f - SmoothStep(-blur * 0.35f, blur * 0.65f, outside);
+            const float strength = 1.0f - SmoothStep(fadeStart, fadeEnd, outside);
             std::uint8_t* px = &texture->pixels[(std::size_t(y) * n + x) * 4];
             px[0] = px[1] = px[2] = 255;
             px[3] = Byte(strength);
