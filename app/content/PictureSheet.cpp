@@ -59,7 +59,8 @@ std::shared_ptr<Texture> PictureSheet::MakeShadowTexture() {
     for (int y = 0; y < n; ++y) {
         for (int x = 0; x < n; ++x) {
             const float u = (float(x) + 0.5f) / n - 0.5f, v = (float(y) + 0.5f) / n - 0.5f;
-            const float qx = std::max(std::abs(u) - half + corner, 0.0f), qy = std::max(std::abs(v) - half + corner, 0.0f);
+            const float qx = std::max(std::abs(u) - half + corner, 0.0f),
+                        qy = std::max(std::abs(v) - half + corner, 0.0f);
             const float outside = std::sqrt(qx * qx + qy * qy) - corner;
             const float strength = 1.0f - SmoothStep(fadeStart, fadeEnd, outside);
             std::uint8_t* px = &texture->pixels[(std::size_t(y) * n + x) * 4];

@@ -29,7 +29,8 @@ void AddTriangle(Mesh& mesh, int subMesh, int a, int b, int c, const Vector3& fa
 }
 
 /// A wall from each outline point at depth z0 back to z1, facing outwards from `centre`.
-void AddWall(Mesh& mesh, int subMesh, const std::vector<Vector2>& outline, Vector2 centre, float z0, float z1) {
+void AddWall(Mesh& mesh, int subMesh, const std::vector<Vector2>& outline, Vector2 centre, float z0,
+             float z1) {
     for (size_t i = 0; i + 1 < outline.size(); ++i) {
         const Vector2 p = outline[i], q = outline[i + 1];
         const Vector2 mid = (p + q) * 0.5f - centre;

@@ -23,7 +23,9 @@ void ExpectTintedBy(const ParticleSystem& burst, const Color& strip, float varia
             EXPECT_LE(std::abs(got - want), std::abs(toward - want) * variation + 1e-5f);
         }
         EXPECT_NEAR(p.color.a, alpha, 1e-5f);
-        varied |= std::abs(p.color.r - strip.r) + std::abs(p.color.g - strip.g) + std::abs(p.color.b - strip.b) > 0.02f;
+        varied |=
+            std::abs(p.color.r - strip.r) + std::abs(p.color.g - strip.g) + std::abs(p.color.b - strip.b) >
+            0.02f;
     }
     EXPECT_TRUE(varied) << "a burst of one flat colour";
 }

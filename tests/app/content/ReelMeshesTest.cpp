@@ -21,7 +21,8 @@ void ExpectWoundAlongNormals(const Mesh& mesh) {
             const Vector3 a = mesh.vertices[size_t(t[i])], b = mesh.vertices[size_t(t[i + 1])],
                           c = mesh.vertices[size_t(t[i + 2])];
             const Vector3 facing = glm::cross(b - a, c - a);
-            EXPECT_GT(glm::dot(facing, mesh.normals[size_t(t[i])]), 0) << mesh.name << " sub-mesh " << s << " triangle " << i / 3;
+            EXPECT_GT(glm::dot(facing, mesh.normals[size_t(t[i])]), 0)
+                << mesh.name << " sub-mesh " << s << " triangle " << i / 3;
         }
     }
 }
@@ -70,7 +71,8 @@ TEST(ReelMeshesTest, TheTailIsAFlatTapeAlongItsSlideEndingInARoundEnd) {
         const Vector3 p = mesh->vertices[size_t(i)];
         const Vector2 flat(p.x, p.y);
         const bool onSide = std::abs(std::abs(glm::dot(flat, across)) - half) < 1e-4f;
-        const bool onEnd = std::abs(glm::length(flat - capCentre) - half) < 1e-4f && glm::dot(flat, along) > 0;
+        const bool onEnd =
+            std::abs(glm::length(flat - capCentre) - half) < 1e-4f && glm::dot(flat, along) > 0;
         const float v = mesh->uv[size_t(i)].y;
         if (onSide || onEnd) {
             EXPECT_TRUE(v == 0 || v == 1) << i;

@@ -84,7 +84,8 @@ TEST(PictureSheetTest, TheShadowIsSoftAllRoundAndFullUnderTheSheet) {
     EXPECT_GT(alpha(n / 2, n / 2), 0.99f);
     // The quad's edges and corners fade to nothing: no hard rim where it ends on the board.
     for (int i = 0; i < n; ++i)
-        for (auto [x, y] : {std::pair{i, 0}, {i, n - 1}, {0, i}, {n - 1, i}}) EXPECT_LT(alpha(x, y), 0.05f) << x << "," << y;
+        for (auto [x, y] : {std::pair{i, 0}, {i, n - 1}, {0, i}, {n - 1, i}})
+            EXPECT_LT(alpha(x, y), 0.05f) << x << "," << y;
     // From the middle outwards it never grows darker again, along a side and along a diagonal.
     for (int i = n / 2; i + 1 < n; ++i) {
         EXPECT_GE(alpha(i, n / 2) + 1e-6f, alpha(i + 1, n / 2)) << i;
