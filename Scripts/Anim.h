@@ -188,8 +188,13 @@ private:
     static float Progress(float elapsed, float duration);
     /// Moves, animations and completions count as activity: the fold hint waits for idle time.
     static void ResetIdleTimer();
-    /// Shows one of the two fold bursts, in turn, at the bend, turned like the hinge's strip.
+    /// Shows one of the two fold bursts, in turn, at the bend, turned like the hinge's strip and
+    /// in its colour.
     void FireFoldBurst(Transform* hinge, BendDeformer* bend);
+    /// Main colour of the strip's face material in the palette; white without a palette entry.
+    static Color StripColour(const Line& line);
+    /// Gives `burst` the strip's colour, keeping the burst's own opacity.
+    static void TintBurst(ParticleSystem& burst, const Line& line);
     static float Ease(const std::shared_ptr<CurveAsset> Anim::*curve, float t);
     /// Starts the completion request of the first strip in the queue and drops its entry.
     static void TakeUpNextInQueue();

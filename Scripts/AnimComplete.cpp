@@ -126,18 +126,6 @@ float RiseToReel(const Line& line, float reelY, bool reverse) {
     return best - (reverse ? length : 0.0f);
 }
 
-// Main colour of the strip's face material in the palette; white without a palette entry.
-Color StripColour(const Line& line) {
-    LineCreator* creator = LineCreator::Instance();
-    const LineMaterial* entry = creator ? creator->Entry(static_cast<int>(line.MyColor)) : nullptr;
-    if (!entry || !entry->Face) {
-        Log::Warning(Log::Format("Anim.Wind: the palette has no face material for the strip \"{0}\"",
-                                 line.gameObject()->name));
-        return Color::White();
-    }
-    return entry->Face->color;
-}
-
 // How much deeper than over an empty reel a strip flies and winds: it keeps to the surface of
 // the growing body.
 float DepthGrowth(float bodyScale) {
@@ -178,6 +166,22 @@ Ref<TwistDeformer> TwistOf(const Line& line) {
 }
 
 }  // namespace
+
+Color Anim::StripColour(const Line& line) {
+    LineCreator* creator = LineCreator::Instance();
+    const LineMaterial* entry = creator ? creator->Entry(static_cast<int>(line.MyColor)) : nullptr;
+    if (!entry || !entry->Face) {
+        Log::Warning(Log::Format("Anim: the palette has no face material for the strip \"{0}\"",
+                                 line.gameObject()->name));
+        return Color::White();
+    }
+    return entry->Face->color;
+}
+
+void Anim::TintBurst(ParticleSystem& burst, const Line& line) {
+    const Color colour = StripColour(line);
+    burst.startColor = Color(colour.r, colour.g, colour.b, burst.startColor.a);
+}
 
 void CompleteDurations::describe(Fields& f) {
     f("peelOffDuration", peelOffDuration);
@@ -245,6 +249,7 @@ Routine Anim::PeelOff(Ref<Line> line) {
     if (ParticleSystem* puff = coordinator ? coordinator->peelOffParticles.get() : nullptr) {
         puff->transform()->SetPositionAndRotation(strip->TransformPoint(PartSpanMiddle(*line)),
                                                   strip->rotation());
+        TintBurst(*puff, *line);
         puff->Play();
     }
     line->peeled = true;

@@ -4,6 +4,7 @@
 #include "Scripts/Anim.h"
 #include "Scripts/Audio.h"
 #include "Scripts/GameStore.h"
+#include "Scripts/Line.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/MainLevel.h"
 #include "Scripts/RotatePivot.h"
@@ -110,8 +111,10 @@ void Anim::FireFoldBurst(Transform* hinge, BendDeformer* bend) {
     foldParticles.erase(foldParticles.begin());
     foldParticles.push_back(burst);
     RotatePivot* pivot = hinge ? hinge->GetComponent<RotatePivot>() : nullptr;
-    if (Transform* strip = pivot ? pivot->GetLine() : nullptr)
+    if (Transform* strip = pivot ? pivot->GetLine() : nullptr) {
         burst->transform()->SetRotation(strip->rotation());
+        if (const Line* line = strip->GetComponent<Line>()) TintBurst(*burst, *line);
+    }
     burst->transform()->SetPosition(bend->transform()->position());
     burst->Play();
 }

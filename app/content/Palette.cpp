@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "app/content/BoardPaper.h"
+#include "app/content/PictureSheet.h"
 #include "platform/render/Material.h"
 #include "platform/serialize/FieldError.h"
 #include "platform/serialize/JsonValues.h"
@@ -87,6 +88,8 @@ std::string Palette::Load(const std::filesystem::path& file, AssetLibrary& libra
     }
     for (auto& material : made) library.Add(std::move(material));
     BoardPaper::Register(regularBoard, challengeBoard, library);
+    const auto board = library.Find<Material>(BoardPaper::kRegularMaterial);
+    PictureSheet::Register(board ? board->mainTexture : nullptr, library);
     auto mark = std::make_shared<Material>("DashedLine", Color(1, 1, 1, 0));
     mark->name = "FoldMark";
     library.Add(std::move(mark));

@@ -1,5 +1,7 @@
 #include "app/content/PartMeshes.h"
 
+#include "app/content/ReelMeshes.h"
+
 #include <cmath>
 
 namespace spool {
@@ -52,6 +54,7 @@ void PartMeshes::Register(AssetLibrary& library) {
     library.Add(MakeTowerFrame());
     library.Add(MakeSpoolDisc());
     library.Add(MakeSpoolFlange());
+    ReelMeshes::Register(library);
 }
 
 std::shared_ptr<Mesh> PartMeshes::MakeFoldMark() {

@@ -27,6 +27,14 @@ Vector3 ParticleSystem::RandomDirection() {
     return transform()->rotation() * local;
 }
 
+Color ParticleSystem::VariedColor(const Color& base) {
+    const float shift = std::clamp(colorVariation, 0.0f, 1.0f) * (2.0f * Random01() - 1.0f);
+    // Lighter mixes towards white, darker towards black: the hue stays that of `base`.
+    const float toward = shift > 0 ? 1.0f : 0.0f, amount = std::abs(shift);
+    const auto mix = [&](float channel) { return channel + (toward - channel) * amount; };
+    return Color(mix(base.r), mix(base.g), mix(base.b), base.a);
+}
+
 void ParticleSystem::Play() {
     ++playCount_;
     const Vector3 origin = transform()->position();
@@ -38,7 +46,9 @@ void ParticleSystem::Play() {
         p.velocity = RandomDirection() * startSpeed * (0.5f + 0.5f * Random01());
         const float variation = std::clamp(sizeVariation, 0.0f, 1.0f);
         p.size = startSize * (1.0f + variation * (2.0f * Random01() - 1.0f));
-        p.color = colors.empty() ? startColor : colors[std::size_t(Random01() * float(colors.size())) % colors.size()];
+        const Color& base =
+            colors.empty() ? startColor : colors[std::size_t(Random01() * float(colors.size())) % colors.size()];
+        p.color = colorVariation > 0 ? VariedColor(base) : base;
         p.startAlpha = p.color.a;
         if (!round) {
             p.spin = Random01() * 2.0f * math::kPi;
@@ -76,6 +86,7 @@ void ParticleSystem::describe(Fields& f) {
     f("colors", colors);
     f("sizeVariation", sizeVariation);
     f("drag", drag);
+    f("colorVariation", colorVariation);
 }
 
 }  // namespace spool

@@ -28,7 +28,8 @@ struct Particle {
 /// The render system simulates the live particles once per frame with the frame's delta time.
 /// Emission is seeded per system so runs repeat exactly. Particles are soft round dots unless
 /// `round` is off (flat pieces that tumble, like confetti); each takes `startColor`, or one of
-/// `colors` picked at random when that list is not empty; sizes vary by ±`sizeVariation`.
+/// `colors` picked at random when that list is not empty, shifted towards white or black by up
+/// to `colorVariation`; sizes vary by ±`sizeVariation`.
 class ParticleSystem : public Component {
 public:
     int burstCount = 20;
@@ -46,6 +47,9 @@ public:
     float sizeVariation = 0;
     /// Velocity lost per second, as a fraction (air drag: 0 none, 3 a quick stop).
     float drag = 0;
+    /// How far (0 to 1) a particle's colour may lie towards white or black from the colour it
+    /// takes, so that a burst of one colour still shows lighter and darker specks.
+    float colorVariation = 0;
 
     /// Fires a burst at the current pose (live particles of an earlier burst go on).
     void Play();
@@ -65,6 +69,7 @@ public:
 private:
     Vector3 RandomDirection();
     float Random01();
+    Color VariedColor(const Color& base);
 
     std::vector<Particle> particles_;
     std::uint32_t state_ = 0;

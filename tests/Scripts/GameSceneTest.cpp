@@ -52,7 +52,7 @@ void RegisterPaletteMaterials() {
 
 /// Empty meshes under the mesh names the scene and the shipped templates use (the app generates them).
 void RegisterPartMeshNames() {
-    std::vector<std::string> names = {"SpoolDisc", "SpoolFlange", "BoardQuad", "FoldMark", "TowerFrame"};
+    std::vector<std::string> names = {"SpoolDisc", "SpoolFlange", "SpoolTail", "SpoolMarker", "BoardQuad", "FoldMark", "TowerFrame"};
     for (int length = 1; length <= 12; ++length) names.push_back("Part" + std::to_string(length));
     for (const std::string& name : names) {
         auto mesh = std::make_shared<Mesh>();
