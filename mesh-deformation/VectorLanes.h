@@ -11,8 +11,6 @@
 
 #if defined(__wasm_simd128__)
 #include <wasm_simd128.h>
-#elif defined(__SSE2__)
-#include <xmmintrin.h>
 #elif defined(__ARM_NEON) && defined(__aarch64__)
 #include <arm_neon.h>
 #endif
@@ -96,27 +94,25 @@ SPOOL_LANES_INLINE Float ToFloat(Int v) {
     return __builtin_convertvector(v, Float);
 }
 
-/// The square root of every lane. The compilers share no vector square root, so each half
-/// takes its target's instruction (the lane loop is what other targets get).
+/// The square root of every lane. The compilers share no vector square root: WebAssembly and
+/// ARM take their instruction for each half, and elsewhere the lane loop becomes the target's
+/// own (on x86 the whole-width instruction of the AVX2 copy, which two halves would not be).
 SPOOL_LANES_INLINE Float Sqrt(Float v) {
+#if defined(__wasm_simd128__) || (defined(__ARM_NEON) && defined(__aarch64__))
     static_assert(kWidth == 8, "two halves of four lanes");
     Float4 low = __builtin_shufflevector(v, v, 0, 1, 2, 3), high = __builtin_shufflevector(v, v, 4, 5, 6, 7);
 #if defined(__wasm_simd128__)
     low = reinterpret_cast<Float4>(wasm_f32x4_sqrt(reinterpret_cast<v128_t>(low)));
     high = reinterpret_cast<Float4>(wasm_f32x4_sqrt(reinterpret_cast<v128_t>(high)));
-#elif defined(__SSE2__)
-    low = _mm_sqrt_ps(low);
-    high = _mm_sqrt_ps(high);
-#elif defined(__ARM_NEON) && defined(__aarch64__)
+#else
     low = vsqrtq_f32(low);
     high = vsqrtq_f32(high);
-#else
-    for (int k = 0; k < 4; ++k) {
-        low[k] = std::sqrt(low[k]);
-        high[k] = std::sqrt(high[k]);
-    }
 #endif
     return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+#else
+    for (int k = 0; k < kWidth; ++k) v[k] = std::sqrt(v[k]);
+    return v;
+#endif
 }
 
 /// Whether every lane of a mask is set.
