@@ -117,7 +117,7 @@ struct Fill {
 };
 
 /// Columns 0.05 apart along the strip whose slope eases from the start's crease to the end's,
-/// rows 0.1 apart across it; every cell clipped to the outline.
+/// rows across it (0.1 apart where columns slant); every cell clipped to the outline.
 Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
     const float kStart = SlopeOf(shape.start), kEnd = SlopeOf(shape.end);
     // The columns keep each end's slope for up to half a unit, where its fold rolls first,
@@ -134,7 +134,13 @@ Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
     const float reach = kHalfWidth * std::max(std::abs(kStart), std::abs(kEnd));
     const int first = static_cast<int>(std::floor(-reach / PartMeshes::kStepAlong)) - 1;
     const int last = static_cast<int>(std::ceil((length + reach) / PartMeshes::kStepAlong)) + 1;
-    const int rows = static_cast<int>(std::lround(2 * kHalfWidth / PartMeshes::kStepAcross));
+    // Bends, twists and the peel's curve move a point by its place along the strip only, so
+    // across a part whose columns all stand square two rows (the edges and the middle, where
+    // the edge distance peaks) are exact; slanted columns need rows fine enough that no cell
+    // spans more along the strip than a column step does.
+    const bool square = kStart == 0 && kEnd == 0;
+    const int rows = square ? 2 : static_cast<int>(std::lround(2 * kHalfWidth / PartMeshes::kStepAcross));
+    const float rowStep = 2 * kHalfWidth / static_cast<float>(rows);
     // Every grid point once (rows from one sum, so a row shared by two cells is one row of
     // vertices), welded on first use so that clipped cells find the same vertices.
     const int columns = last - first + 1;
@@ -142,7 +148,7 @@ Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
     std::vector<int> gridId(grid.size(), -1);
     for (int i = first; i <= last; ++i)
         for (int j = 0; j <= rows; ++j) {
-            const float y = j == rows ? kHalfWidth : -kHalfWidth + static_cast<float>(j) * PartMeshes::kStepAcross;
+            const float y = j == rows ? kHalfWidth : -kHalfWidth + static_cast<float>(j) * rowStep;
             grid[static_cast<size_t>((i - first) * (rows + 1) + j)] = {columnX(i, y), y};
         }
     Fill fill;

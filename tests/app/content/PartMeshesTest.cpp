@@ -54,14 +54,30 @@ TEST(PartMeshesTest, TheFaceLooksAtTheCameraAndTheBackLiesOnTheBoard) {
     for (int index : mesh->subMeshes[0]) EXPECT_NEAR(recomputed.normals[index].z, -1.0f, 1e-5f);
 }
 
-TEST(PartMeshesTest, TheGridIsFineAlongTheStripAndAcrossIt) {
-    auto mesh = PartMeshes::Make(1);
-    int faceVertices = 0;
-    for (const Vector3& v : mesh->vertices)
-        if (std::abs(v.z + 0.05f) < 1e-6f && std::abs(v.y) < 0.5f - 1e-4f) ++faceVertices;
-    // Interior rows across (9 of 11) times columns along (21), on the face and the walls' edges.
-    EXPECT_GE(faceVertices, 9 * 21);
-    EXPECT_EQ(mesh->subMeshes[0].size(), static_cast<size_t>(20 * 10 * 6));
+TEST(PartMeshesTest, TheGridIsFineAlongTheStripAndAcrossItOnlyWhereColumnsSlant) {
+    // Bends, twists and the peel's curve move a point by its place along the strip, so a part
+    // whose columns stand square needs only its edges and its middle across; slanted columns
+    // near a turned crease need rows 0.1 apart, or a cell would span a moving bend.
+    const PartEnd crease{PartEnd::Kind::Crease, 45};
+    struct Case {
+        PartShape shape;
+        int rowsAcross;
+    } cases[] = {{{}, 2}, {{crease, {}}, 10}};
+    for (const Case& c : cases) {
+        auto mesh = PartMeshes::Make(1, c.shape);
+        std::set<float> rows;
+        int faceVertices = 0;
+        for (const Vector3& v : mesh->vertices)
+            if (std::abs(v.z + 0.05f) < 1e-6f) {
+                ++faceVertices;
+                rows.insert(std::round(v.y * 1000) / 1000);
+            }
+        EXPECT_GE(rows.size(), static_cast<size_t>(c.rowsAcross + 1)) << PartMeshes::NameOf(1, c.shape);
+        if (c.shape == PartShape{}) EXPECT_EQ(rows.size(), 3u) << "the edges and the middle only";
+        // Columns 0.05 along: at least 21 on the face, every one with each row's vertex.
+        EXPECT_GE(faceVertices, 21 * (c.rowsAcross + 1)) << PartMeshes::NameOf(1, c.shape);
+    }
+    EXPECT_EQ(PartMeshes::Make(1)->subMeshes[0].size(), static_cast<size_t>(20 * 2 * 6));
 }
 
 }  // namespace

@@ -19,6 +19,21 @@ bool IsJoin(const PartEnd& end) {
     return end.kind == PartEnd::Kind::Join || end.kind == PartEnd::Kind::Crease;
 }
 
+/// How far `point` lies from the nearest edge of `part`'s triangles as deformed (`world`): a
+/// join vertex on a neighbour's edge leaves no crack, whether or not a vertex lies there too.
+float DistanceToEdges(Deformable& part, const std::vector<Vector3>& world, const Vector3& point) {
+    float best = 1e9f;
+    for (const auto& triangles : part.GetMesh()->subMeshes)
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3)
+            for (int k = 0; k < 3; ++k) {
+                const Vector3 a = world[triangles[t + k]], ab = world[triangles[t + (k + 1) % 3]] - a;
+                const float lengthSquared = glm::dot(ab, ab);
+                const float u = lengthSquared > 0 ? std::clamp(glm::dot(point - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+                best = std::min(best, math::Distance(a + ab * u, point));
+            }
+    return best;
+}
+
 class StripTapeTest : public StripTest {
 protected:
     /// How far the fold's outer edge reaches beyond the crease along the crease's normal, at
@@ -104,11 +119,12 @@ TEST_F(StripTapeTest, NeighbouringPartsShareTheirJoinFoldedAndFlat) {
                     const bool atJoin = (x == 0 && IsJoin(shape.start)) ||
                                         (x == static_cast<float>(length) && IsJoin(shape.end));
                     if (!atJoin) continue;
-                    // The same point of the tape in a neighbour: no crack for the board to show through.
+                    // On a neighbour's join edge: no crack for the board to show through. A part
+                    // whose columns stand square has fewer rows than one with a turned crease,
+                    // so the point may lie between two of the neighbour's join vertices.
                     float nearest = 1e9f;
                     for (size_t j = 0; j < parts.size(); ++j)
-                        if (j != i)
-                            for (const Vector3& p : world[j]) nearest = std::min(nearest, math::Distance(p, world[i][v]));
+                        if (j != i) nearest = std::min(nearest, DistanceToEdges(*parts[j], world[j], world[i][v]));
                     ASSERT_LT(nearest, 1e-4f) << source.name << (folded ? " folded" : " flat") << " vertex " << v;
                     ++joined;
                 }
