@@ -43,11 +43,17 @@ void ColliderTable::Refresh() {
         Rebuild();
         return;
     }
-    if (worldChanges_ != WorldChanges::count() || shapeChanges_ != PhysicsWorld::shapeChanges())
+    const bool membersMayDiffer = membership_ != WorldChanges::membership() ||
+                                  structure_ != WorldChanges::structure() ||
+                                  shapeChanges_ != PhysicsWorld::shapeChanges();
+    if (membersMayDiffer) {
         if (!Sync()) {
             Rebuild();
             return;
         }
+    } else if (worldChanges_ != WorldChanges::count()) {
+        SyncPoses();
+    }
     ReadMeshBounds();
     if (treeStale_ || tree_.refits() > size() / 2 + kRefitsBeforeRebuild) BuildTree();
 }
@@ -67,11 +73,29 @@ bool ColliderTable::Sync() {
         UpdateEntry(s.entry, box->bounds());
         Remember(s);
     }
-    // Reading the world boxes above may have brought matrices up to date, which counts no
-    // change; the counts read now are the ones the table matches.
+    NoteCounts();
+    return true;
+}
+
+void ColliderTable::SyncPoses() {
+    for (std::size_t k : queryableBoxes_) {
+        Seen& s = seen_[k];
+        const BoxCollider* box = s.box;
+        if (box->transform()->worldVersion() == s.worldVersion) continue;
+        boxes_[s.entry] = box->World();
+        UpdateEntry(s.entry, box->bounds());
+        s.worldVersion = box->transform()->worldVersion();
+    }
+    NoteCounts();
+}
+
+void ColliderTable::NoteCounts() {
+    // Reading the world boxes may have brought matrices up to date, which counts no change;
+    // the counts read now are the ones the table matches.
     worldChanges_ = WorldChanges::count();
     shapeChanges_ = PhysicsWorld::shapeChanges();
-    return true;
+    membership_ = WorldChanges::membership();
+    structure_ = WorldChanges::structure();
 }
 
 void ColliderTable::NoteRegistered() {
@@ -108,15 +132,19 @@ void ColliderTable::Rebuild() {
         lo_[k].clear();
         hi_[k].clear();
     }
-    for (Seen& s : seen_) {
+    queryableBoxes_.clear();
+    for (std::size_t k = 0; k < seen_.size(); ++k) {
+        Seen& s = seen_[k];
         Collider* c = const_cast<Collider*>(s.collider);
         s.entry = std::uint32_t(colliders_.size());
-        if (c->isQueryable()) Add(c, s.box);
+        if (c->isQueryable()) {
+            Add(c, s.box);
+            if (s.box) queryableBoxes_.push_back(k);
+        }
         Remember(s);
     }
     BuildTree();
-    worldChanges_ = WorldChanges::count();
-    shapeChanges_ = PhysicsWorld::shapeChanges();
+    NoteCounts();
 }
 
 void ColliderTable::Add(Collider* c, const BoxCollider* box) {

@@ -20,10 +20,12 @@ class Collider;
 /// each on every query; the table keeps what queries read in a few flat arrays instead and
 /// brings them up to date only when something they were made from may have changed since:
 /// - a collider was made or removed (PhysicsWorld::version): everything is gathered again;
-/// - a transform moved, or an object's activity or scene changed (WorldChanges::count), or a
-///   collider's own shape or switch was set (PhysicsWorld::shapeChanges): the colliders are
-///   compared with what the table saw, the moved ones refitted in place (all gathered again
-///   when one became queryable or stopped being so).
+/// - an object's activity or scene changed, a tree changed shape (WorldChanges::membership,
+///   structure), or a collider's own shape or switch was set (PhysicsWorld::shapeChanges):
+///   every collider is compared with what the table saw, the changed ones refitted in place
+///   (all gathered again when one became queryable or stopped being so);
+/// - only transforms moved (WorldChanges::count): the queryable boxes' poses alone are
+///   compared, and the moved ones refitted; colliders outside the scenes cost nothing.
 /// Mesh colliders' bounds are read again on every query, since their meshes change silently.
 ///
 /// The entries are what the colliders' own caches hold, so queries over the table see exactly
@@ -81,6 +83,8 @@ private:
 
     void Refresh();
     bool Sync();
+    void SyncPoses();
+    void NoteCounts();
     void Rebuild();
     void NoteRegistered();
     void Add(Collider* c, const BoxCollider* box);
@@ -96,10 +100,13 @@ private:
     std::uint64_t worldVersion_ = 0;
     std::uint64_t worldChanges_ = 0;
     std::uint64_t shapeChanges_ = 0;
+    std::uint64_t membership_ = 0;
+    std::uint64_t structure_ = 0;
     bool built_ = false;
     bool treeStale_ = false;
     std::uint64_t rebuilds_ = 0;
     std::vector<Seen> seen_;  // every registered collider, in registry order
+    std::vector<std::size_t> queryableBoxes_;  // positions in seen_ of the queryable boxes
 
     std::vector<Collider*> colliders_;
     std::vector<unsigned char> isBox_;
