@@ -5,11 +5,13 @@
 // within one run (the 1× rows are the baselines).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "PlayedLevel.h"
 #include "Scripts/Line.h"
 #include "platform/core/Transform.h"
+#include "platform/core/WorldChanges.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/serialize/Instantiate.h"
 
@@ -40,8 +42,12 @@ void BM_LevelScaleFrame(benchmark::State& state) {
     const bool folding = state.range(1) != 0;
     MultiplyStrips(times);
     for (int i = 0; i < 60; ++i) level.Frame(false);  // the copies start and settle
+    const std::uint64_t changesBefore = WorldChanges::count();
     for (auto _ : state) level.Frame(folding);
     state.counters["colliders"] = double(PhysicsWorld::colliders().size());
+    // Pose, activity and scene changes per frame: at rest, only what animates should move.
+    state.counters["worldChangesPerFrame"] =
+        double(WorldChanges::count() - changesBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_LevelScaleFrame)
     ->ArgNames({"times", "folding"})
