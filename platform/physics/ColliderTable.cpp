@@ -1,6 +1,7 @@
 #include "platform/physics/ColliderTable.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -197,7 +198,21 @@ Span ColliderTable::span(std::size_t i) const {
 const std::vector<std::uint32_t>& ColliderTable::Near(const Span& s) const {
     near_.clear();
     tree_.Gather(s, near_);
-    std::sort(near_.begin(), near_.end());
+    // Into creation order through a bit per entry: cheaper than sorting the few dozen a cast
+    // gathers, and the words between the first and last one gathered are all it reads.
+    nearBits_.resize((size() + 63) / 64);
+    std::size_t first = nearBits_.size(), last = 0;
+    for (std::uint32_t i : near_) {
+        nearBits_[i / 64] |= std::uint64_t(1) << (i % 64);
+        first = std::min<std::size_t>(first, i / 64);
+        last = std::max<std::size_t>(last, i / 64);
+    }
+    near_.clear();
+    for (std::size_t w = first; w <= last && w < nearBits_.size(); ++w) {
+        for (std::uint64_t bits = nearBits_[w]; bits != 0; bits &= bits - 1)
+            near_.push_back(std::uint32_t(w * 64 + std::size_t(std::countr_zero(bits))));
+        nearBits_[w] = 0;
+    }
     return near_;
 }
 

@@ -116,6 +116,7 @@ private:
     std::vector<std::size_t> meshEntries_;
     BoundsTree tree_;
     mutable std::vector<std::uint32_t> near_;
+    mutable std::vector<std::uint64_t> nearBits_;  // all zero between queries
 };
 
 }  // namespace spool
