@@ -19,8 +19,11 @@ bool SameBits(const Vector3& a, const Vector3& b) {
     return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
 }
 
-// The tree is rebuilt once this many of its entries (beyond a half of them) have been refitted
-// since it was built: refitted nodes only grow looser, never wrong.
+// The tree is rebuilt once its entries have been refitted this many times over (plus a few)
+// since it was built: refitted nodes only grow looser, never wrong, and small moves (a part
+// nudged every step) hardly loosen them, so a rebuild every step or two would cost more than it
+// saves.
+constexpr std::size_t kRefitRoundsBeforeRebuild = 4;
 constexpr std::size_t kRefitsBeforeRebuild = 16;
 
 }  // namespace
@@ -56,7 +59,7 @@ void ColliderTable::Refresh() {
         SyncPoses();
     }
     ReadMeshBounds();
-    if (treeStale_ || tree_.refits() > size() / 2 + kRefitsBeforeRebuild) BuildTree();
+    if (treeStale_ || tree_.refits() > size() * kRefitRoundsBeforeRebuild + kRefitsBeforeRebuild) BuildTree();
 }
 
 bool ColliderTable::Sync() {
