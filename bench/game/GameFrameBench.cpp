@@ -22,33 +22,21 @@
 #include <optional>
 #include <string>
 
+#include "PlayedLevel.h"
 #include "Scripts/LevelsController.h"
-#include "Scripts/MainLevel.h"
-#include "Scripts/RotatePivot.h"
 #include "app/host/GameHost.h"
-#include "app/solve/LevelCatalogue.h"
-#include "app/solve/LevelSession.h"
-#include "mesh-deformation/BendDeformer.h"
 #include "platform/backend/gl/GlRenderer.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
-#include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
 
 using namespace spool;
+using spool::bench::ShippedLevel;
 
 namespace {
 
 const bool kTwoRasterThreads = setenv("LP_NUM_THREADS", "2", 0) == 0;
-
-HostOptions BenchOptions() {
-    Log::SetCaptureEnabled(false);
-    Log::SetConsoleMode(ConsoleMode::Quiet);
-    HostOptions options;
-    options.contentDir = DefaultContentDir();
-    return options;
-}
 
 /// CPU time of the whole process, every thread's, in milliseconds.
 double ProcessCpuMs() {
@@ -56,78 +44,6 @@ double ProcessCpuMs() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
-
-/// The shipped template called `name`, read once from the game's own lists.
-const LevelPick* FindShipped(const std::string& name) {
-    static const LevelCatalogue catalogue = LevelCatalogue::Read(BenchOptions());
-    return catalogue.Find(name);
-}
-
-/// The shipped game booted at 1080 × 1920 on the counters that build one level, settled.
-struct ShippedLevel {
-    std::unique_ptr<GameHost> game;
-    BendDeformer* bend = nullptr;  // a folded hinge's bend, wiggled for the folding frames
-    float baseAngle = 0;
-    int frame = 0;
-
-    ShippedLevel(benchmark::State& state, const std::string& name, bool gpu,
-                 std::optional<std::filesystem::path> store = std::nullopt) {
-        const LevelPick* pick = FindShipped(name);
-        if (!pick) {
-            state.SkipWithError(("no shipped level is called " + name).c_str());
-            return;
-        }
-        HostOptions options = BenchOptions();
-        options.gpu = gpu;
-        options.storePath = store;
-        game = std::make_unique<GameHost>(options);
-        LevelSession::SeedStore(game->store(), *pick);
-        if (std::string e = game->Boot(); !e.empty()) {
-            state.SkipWithError(e.c_str());
-            return;
-        }
-        if (gpu && !game->gpu()) {
-            state.SkipWithError("no GPU or software rasteriser here");
-            return;
-        }
-        Settle(pick->challenge);
-        LevelsController* controller = LevelsController::instance.get();
-        if (!controller || !controller->currentLevel || controller->currentLevel->name != name) {
-            state.SkipWithError(("the game did not build " + name).c_str());
-            return;
-        }
-        for (const Ref<RotatePivot>& hinge : controller->levelPivots)
-            if (hinge && hinge->Folded && hinge->myBend()) bend = hinge->myBend();
-        if (!bend) {
-            state.SkipWithError((name + " has no folded hinge").c_str());
-            return;
-        }
-        baseAngle = bend->Angle();
-    }
-    /// Until the level has slid in and the board lies still (a challenge is started first).
-    /// The frames on the way are not drawn: the GPU would only make the setup slow.
-    void Settle(bool challenge) {
-        NullRenderBackend nothing;
-        game->SetRenderBackend(&nothing);
-        for (int i = 0; i < 600 && (i < 240 || !LevelsController::instance->IsGameStarted); ++i) {
-            LevelsController* controller = LevelsController::instance.get();
-            if (challenge && controller && controller->challengeScreen &&
-                controller->challengeScreen->activeInHierarchy())
-                controller->StartChallenge();
-            game->Step();
-        }
-        game->SetRenderBackend(nullptr);
-    }
-    bool ok() const { return bend != nullptr; }
-    /// One game frame; on the GPU it ends with finished pixels.
-    void Frame(int mode) {
-        if (mode == kFolding) bend->SetAngle(baseAngle - float(++frame % 30));
-        if (mode == kDrawnAtRest) game->render().RedrawNextFrame();
-        game->Step();
-        if (HeadlessRenderer* gpu = game->gpu()) gpu->gl()->Finish();
-    }
-    static constexpr int kAtRest = 0, kDrawnAtRest = 1, kFolding = 2;
-};
 
 void BM_Baseline_GameFrame(benchmark::State& state, const char* name) {
     ShippedLevel level(state, name, false);
@@ -165,41 +81,5 @@ BENCHMARK_CAPTURE(BM_GameFrame_Gpu, Level03, "Level03")
     ->ArgName("mode")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GameFrame_Gpu, Level40, "Level40")
     ->ArgName("mode")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-}  // namespace
-
-namespace {
-
-// The frame that builds a level (the level copy instantiated, its strips wired and their
-// deformation data made, the progress saved): the slowest frame while the level is built again
-// (CreateNewLevel with the counters kept) and slides in. Compare with
-// BM_Baseline_GameFrame from the same run.
-void BM_LevelBuildFrame(benchmark::State& state) {
-    // With the range set, progress is saved to a file, as on a device.
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / "spool-bench-level-build.db";
-    std::filesystem::remove(file);
-    ShippedLevel level(state, "Level03", false, state.range(0) ? std::optional(file) : std::nullopt);
-    if (!level.ok()) return;
-    using Clock = std::chrono::steady_clock;
-    double slowest = 0, total = 0;
-    for (auto _ : state) {
-        // The build starts inside a frame (a control's call runs its first step at once): that
-        // call and the rest of its frame count as one frame, like every frame after it until the
-        // new level is played. The build is the slowest of them.
-        LevelsController* lc = LevelsController::instance.get();
-        double worst = 0;
-        for (int i = 0; i < 600 && (i < 240 || !LevelsController::instance->IsGameStarted); ++i) {
-            const auto t0 = Clock::now();
-            if (i == 0) lc->StartCoroutine(lc->CreateNewLevel(0));
-            level.game->Step();
-            worst = std::max(worst, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        }
-        slowest = std::max(slowest, worst);
-        total += worst;
-    }
-    state.counters["buildFrameMs"] = total / double(state.iterations());
-    state.counters["slowestBuildFrameMs"] = slowest;
-}
-BENCHMARK(BM_LevelBuildFrame)->ArgName("savedToFile")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace

@@ -1,10 +1,14 @@
 // The two physics loads of a frame that matter: the box sweeps of one camera re-frame (264
 // casts of a 30 × 1 × 10 box against a level of 200 colliders) and one physics step of
 // trigger contacts (40 triggers, 400 other colliders, half of them moving).
-// Each has a baseline in the same run: the same loops doing only the bounds tests, so the
-// ratio shows what the exact shape tests cost on top of the cheapest possible filter.
+// Baselines in the same run: the same loops doing only the bounds tests (what the exact shape
+// tests cost on top of the cheapest filter), and the re-frame done by testing every collider
+// (BM_Baseline_ReframeEveryCollider: what the bounds tree saves). The argument is the number of
+// colliders: 200 is the level alone; 1,000 adds 800 on the boards of other levels beside it,
+// outside the re-frame's casts, which a query should not pay for.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -49,24 +53,35 @@ int ForEachReframeCast(F&& f) {
     return casts;
 }
 
-/// A level of strip-like colliders: hinge boxes and long parts, some turned, a board behind.
-void BuildLevel(int colliders, std::mt19937& rng) {
+/// A board of strip-like colliders around `middle`: hinge boxes and long parts, some turned, a
+/// board behind.
+void BuildBoard(int colliders, const Vector3& middle, std::mt19937& rng) {
     std::uniform_real_distribution<float> x(-6, 6), y(-8, 12), turn(0, 360), length(0.5f, 3);
-    GameObject::Create("Board")->AddComponent<BoxCollider>()->size = {14, 22, 0.2f};
+    GameObject* board = GameObject::Create("Board");
+    board->transform()->SetPosition(middle);
+    board->AddComponent<BoxCollider>()->size = {14, 22, 0.2f};
     for (int i = 1; i < colliders; ++i) {
         GameObject* go = GameObject::Create("Part");
         go->tag = i % 3 == 0 ? "PivotCollider" : "Untagged";
-        go->transform()->SetPosition({x(rng), y(rng), -0.2f});
+        go->transform()->SetPosition(middle + Vector3{x(rng), y(rng), -0.2f});
         go->transform()->SetEulerAngles({0, 0, i % 4 == 0 ? turn(rng) : 0});
         auto* box = go->AddComponent<BoxCollider>();
         box->size = {length(rng), 1.2f, 0.1f};
     }
 }
 
+/// The level in play (200 colliders) and, beyond 200, boards of 200 beside it in a row, far
+/// enough off that no re-frame cast reaches them.
+void BuildLevel(int colliders, std::mt19937& rng) {
+    BuildBoard(std::min(colliders, 200), Vector3(0), rng);
+    for (int board = 1; colliders > 200 * board; ++board)
+        BuildBoard(std::min(colliders - 200 * board, 200), Vector3(60.0f * float(board), 0, 0), rng);
+}
+
 void BM_ReframeSweeps(benchmark::State& state) {
     Runtime rt;
     std::mt19937 rng(3);
-    BuildLevel(200, rng);
+    BuildLevel(int(state.range(0)), rng);
     size_t hits = 0;
     for (auto _ : state) {
         ForEachReframeCast([&](const Vector3& c, const Vector3& h, const Vector3& d) {
@@ -76,7 +91,38 @@ void BM_ReframeSweeps(benchmark::State& state) {
     state.counters["casts"] = 264;
     state.counters["hitsPerReframe"] = double(hits) / double(state.iterations());
 }
-BENCHMARK(BM_ReframeSweeps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReframeSweeps)->ArgName("colliders")->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+/// The box cast as it is defined: every queryable collider's bounds, then its exact sweep.
+std::size_t CastAgainstEveryCollider(const Vector3& centre, const Vector3& half, const Vector3& direction) {
+    const OrientedBox box = OrientedBox::FromPose(centre, half, math::Identity());
+    Bounds swept = box.WorldBounds();
+    Bounds end = swept;
+    end.center += direction;
+    swept.Encapsulate(end);
+    std::vector<RaycastHit> hits;
+    for (Collider* c : PhysicsWorld::colliders()) {
+        physics::ShapeHit s;
+        if (c->isQueryable() && physics::BoundsOverlap(swept, c->bounds()) && c->SweepBox(box, direction, 1.0f, s))
+            hits.push_back({c, s.point, s.normal, s.distance});
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    return hits.size();
+}
+
+void BM_Baseline_ReframeEveryCollider(benchmark::State& state) {
+    Runtime rt;
+    std::mt19937 rng(3);
+    BuildLevel(int(state.range(0)), rng);
+    size_t hits = 0;
+    for (auto _ : state)
+        ForEachReframeCast([&](const Vector3& c, const Vector3& h, const Vector3& d) {
+            hits += CastAgainstEveryCollider(c, h, d);
+        });
+    state.counters["hitsPerReframe"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_Baseline_ReframeEveryCollider)->ArgName("colliders")->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A re-frame follows a move: one part has turned since the last re-frame, so the first cast
 // of each re-frame finds the colliders' world boxes out of date and gathers them again.

@@ -66,5 +66,33 @@ void SqliteSetInt(benchmark::State& state) {
 }
 BENCHMARK(SqliteSetInt)->Unit(benchmark::kMicrosecond);
 
+// The save at the end of the frame that builds a level: five keys changed, one commit. Its
+// time is nearly all the file system's sync of the write-ahead log, so it varies with the disk
+// and with what else writes to it; compare with SqliteSetInt from the same run.
+void SqliteFrameCommit(benchmark::State& state) {
+    Log::SetConsoleMode(ConsoleMode::Quiet);
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("spool-bench-commit-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    {
+        const std::vector<std::string> keys = Keys();
+        std::string error;
+        auto store = SqliteKeyValueStore::TryOpen(folder / "save.db", error);
+        if (!store) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        Fill(*store, keys);
+        int value = 0;
+        for (auto _ : state) {
+            ++value;
+            for (int k = 0; k < 5; ++k) store->SetInt(keys[std::size_t(k)], value);
+            store->Save();
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(SqliteFrameCommit)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace spool

@@ -54,7 +54,7 @@ std::unique_ptr<GameObject> GameObject::CreateDetached(std::string name) {
 
 void GameObject::RefreshActiveInHierarchy() {
     const bool active = activeSelf_ && (!parent_ || parent_->activeInHierarchy_);
-    if (active != activeInHierarchy_) WorldChanges::Note();
+    if (active != activeInHierarchy_) WorldChanges::NoteMembership();
     activeInHierarchy_ = active;
     for (auto& ch : children_) ch->RefreshActiveInHierarchy();
 }

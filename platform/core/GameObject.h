@@ -117,7 +117,7 @@ public:
     /// Sets the owning scene without any lifecycle (used while a subtree moves).
     void SetSceneRaw(Scene* s) {
         if (scene_ != s) {
-            WorldChanges::Note();
+            WorldChanges::NoteMembership();
             WorldChanges::NoteStructure();
         }
         scene_ = s;

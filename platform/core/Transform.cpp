@@ -1,6 +1,7 @@
 #include "platform/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -22,17 +23,31 @@ void Transform::MarkDirty() {
     for (auto& ch : gameObject()->children_) ch->transform()->MarkDirty();
 }
 
+// Scripts set poses every frame whether or not they moved (a camera easing towards where it
+// already is); a write of the same value, bit for bit, leaves every world pose as it was, so it
+// marks nothing and moves no count, and the caches of world shapes stay valid.
+namespace {
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
 void Transform::SetLocalPosition(const Vector3& p) {
+    if (SameBits(localPosition_, p)) return;
     localPosition_ = p;
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion normalized = glm::normalize(q);
+    if (SameBits(localRotation_, normalized)) return;
+    localRotation_ = normalized;
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const Vector3& s) {
+    if (SameBits(localScale_, s)) return;
     localScale_ = s;
     MarkDirty();
 }

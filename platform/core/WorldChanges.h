@@ -24,9 +24,20 @@ public:
     static std::uint64_t structure() { return structure_; }
     static void NoteStructure() { ++structure_; }
 
+    /// Moves on whenever an object becomes active or inactive in the hierarchy or joins or
+    /// leaves a scene (each such change also moves count()). While it and structure() stand
+    /// still, every object's activeInHierarchy() and scene() read as they did, so a cache that
+    /// only needs poses to be fresh can look at the poses alone when count() moves.
+    static std::uint64_t membership() { return membership_; }
+    static void NoteMembership() {
+        ++membership_;
+        Note();
+    }
+
 private:
     static inline std::uint64_t count_ = 0;
     static inline std::uint64_t structure_ = 0;
+    static inline std::uint64_t membership_ = 0;
 };
 
 }  // namespace spool

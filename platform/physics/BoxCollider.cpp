@@ -1,6 +1,7 @@
 #include "platform/physics/BoxCollider.h"
 
 #include "platform/core/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/serialize/Fields.h"
 
 namespace spool {
@@ -15,8 +16,10 @@ void BoxCollider::Rebuild(const Transform& t) const {
 
 void BoxCollider::describe(Fields& f) {
     Collider::describe(f);
-    f("center", center);
-    f("size", size);
+    // A description may write the fields (loading, copying, editing) without assigning them.
+    PhysicsWorld::NoteShapeChanged();
+    f("center", center.value());
+    f("size", size.value());
 }
 
 bool BoxCollider::Raycast(const Ray& ray, float maxDistance, physics::ShapeHit& hit) const {

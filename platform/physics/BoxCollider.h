@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/ShapeVector.h"
 
 namespace spool {
 
@@ -11,8 +12,8 @@ namespace spool {
 /// world shape is the box spanned by the scaled local axes (the skew is ignored).
 class BoxCollider final : public Collider {
 public:
-    Vector3 center{0};
-    Vector3 size{1};
+    ShapeVector center{Vector3(0)};
+    ShapeVector size{Vector3(1)};
 
     /// isTrigger, center, size.
     void describe(Fields& fields) override;

@@ -31,13 +31,16 @@ void Collider::describe(Fields& f) {
     f("isTrigger", isTrigger);
 }
 
+// Becoming active and enabled, or stopping being so, changes what queries see.
 void Collider::OnEnable() {
     listening_ = true;
+    PhysicsWorld::NoteShapeChanged();
 }
 
 // Disabling and deactivating end contacts at the next physics step, where the exit is seen.
 void Collider::OnDisable() {
     listening_ = false;
+    PhysicsWorld::NoteShapeChanged();
 }
 
 void Collider::OnDestroy() {

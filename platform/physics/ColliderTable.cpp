@@ -1,5 +1,7 @@
 #include "platform/physics/ColliderTable.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -17,21 +19,12 @@ bool SameBits(const Vector3& a, const Vector3& b) {
     return std::memcmp(&a, &b, sizeof(Vector3)) == 0;
 }
 
-/// marks[j] = whether span j (lx..hx, ly..hy, lz..hz) meets the span lo..hi. The marks are
-/// declared apart from the floats so that the loop runs at full vector width.
-void MarkSpans(const float (&lo)[3], const float (&hi)[3], const std::vector<float> (&los)[3],
-               const std::vector<float> (&his)[3], std::size_t n, unsigned char* __restrict marks) {
-    const float* __restrict lx = los[0].data();
-    const float* __restrict ly = los[1].data();
-    const float* __restrict lz = los[2].data();
-    const float* __restrict hx = his[0].data();
-    const float* __restrict hy = his[1].data();
-    const float* __restrict hz = his[2].data();
-    const float tlx = lo[0], tly = lo[1], tlz = lo[2], thx = hi[0], thy = hi[1], thz = hi[2];
-    for (std::size_t j = 0; j < n; ++j)
-        marks[j] = (lx[j] <= thx) & (hx[j] >= tlx) & (ly[j] <= thy) & (hy[j] >= tly) & (lz[j] <= thz) &
-                   (hz[j] >= tlz);
-}
+// The tree is rebuilt once its entries have been refitted this many times over (plus a few)
+// since it was built: refitted nodes only grow looser, never wrong, and small moves (a part
+// nudged every step) hardly loosen them, so a rebuild every step or two would cost more than it
+// saves.
+constexpr std::size_t kRefitRoundsBeforeRebuild = 4;
+constexpr std::size_t kRefitsBeforeRebuild = 16;
 
 }  // namespace
 
@@ -49,21 +42,64 @@ Bounds ColliderTable::bounds(std::size_t i) const {
 }
 
 void ColliderTable::Refresh() {
-    const bool registryChanged = !built_ || worldVersion_ != PhysicsWorld::version();
-    if (registryChanged) NoteRegistered();
-    if (registryChanged || worldChanges_ != WorldChanges::count() || !CollidersUnchanged())
+    if (!built_ || worldVersion_ != PhysicsWorld::version()) {
+        NoteRegistered();
         Rebuild();
-    else
-        ReadMeshBounds();
+        return;
+    }
+    const bool membersMayDiffer = membership_ != WorldChanges::membership() ||
+                                  structure_ != WorldChanges::structure() ||
+                                  shapeChanges_ != PhysicsWorld::shapeChanges();
+    if (membersMayDiffer) {
+        if (!Sync()) {
+            Rebuild();
+            return;
+        }
+    } else if (worldChanges_ != WorldChanges::count()) {
+        SyncPoses();
+    }
+    ReadMeshBounds();
+    if (treeStale_ || tree_.refits() > size() * kRefitRoundsBeforeRebuild + kRefitsBeforeRebuild) BuildTree();
 }
 
-bool ColliderTable::CollidersUnchanged() const {
-    for (const Seen& s : seen_) {
+bool ColliderTable::Sync() {
+    for (Seen& s : seen_) {
         const Collider* c = s.collider;
-        if (c->enabled() != s.enabled || (c->gameObject() != nullptr) != s.hasObject) return false;
-        if (s.box && (!SameBits(s.box->center, s.center) || !SameBits(s.box->size, s.size))) return false;
+        if ((c->gameObject() != nullptr) != s.hasObject || c->enabled() != s.enabled ||
+            c->isQueryable() != s.queryable)
+            return false;  // an entry comes or goes: the entries are gathered again
+        if (!s.queryable || !s.box) continue;
+        const BoxCollider* box = s.box;
+        if (box->transform()->worldVersion() == s.worldVersion && SameBits(box->center, s.center) &&
+            SameBits(box->size, s.size))
+            continue;
+        boxes_[s.entry] = box->World();
+        UpdateEntry(s.entry, box->bounds());
+        Remember(s);
     }
+    NoteCounts();
     return true;
+}
+
+void ColliderTable::SyncPoses() {
+    for (std::size_t k : queryableBoxes_) {
+        Seen& s = seen_[k];
+        const BoxCollider* box = s.box;
+        if (box->transform()->worldVersion() == s.worldVersion) continue;
+        boxes_[s.entry] = box->World();
+        UpdateEntry(s.entry, box->bounds());
+        s.worldVersion = box->transform()->worldVersion();
+    }
+    NoteCounts();
+}
+
+void ColliderTable::NoteCounts() {
+    // Reading the world boxes may have brought matrices up to date, which counts no change;
+    // the counts read now are the ones the table matches.
+    worldChanges_ = WorldChanges::count();
+    shapeChanges_ = PhysicsWorld::shapeChanges();
+    membership_ = WorldChanges::membership();
+    structure_ = WorldChanges::structure();
 }
 
 void ColliderTable::NoteRegistered() {
@@ -75,6 +111,17 @@ void ColliderTable::NoteRegistered() {
     }
     worldVersion_ = PhysicsWorld::version();
     built_ = true;
+}
+
+void ColliderTable::Remember(Seen& s) const {
+    const Collider* c = s.collider;
+    s.hasObject = c->gameObject() != nullptr;
+    s.enabled = c->enabled();
+    s.queryable = c->isQueryable();
+    if (!s.box) return;
+    s.center = s.box->center;
+    s.size = s.box->size;
+    if (s.queryable) s.worldVersion = s.box->transform()->worldVersion();
 }
 
 void ColliderTable::Rebuild() {
@@ -89,19 +136,19 @@ void ColliderTable::Rebuild() {
         lo_[k].clear();
         hi_[k].clear();
     }
-    for (Seen& s : seen_) {
+    queryableBoxes_.clear();
+    for (std::size_t k = 0; k < seen_.size(); ++k) {
+        Seen& s = seen_[k];
         Collider* c = const_cast<Collider*>(s.collider);
-        s.hasObject = c->gameObject() != nullptr;
-        s.enabled = c->enabled();
-        if (s.box) {
-            s.center = s.box->center;
-            s.size = s.box->size;
+        s.entry = std::uint32_t(colliders_.size());
+        if (c->isQueryable()) {
+            Add(c, s.box);
+            if (s.box) queryableBoxes_.push_back(k);
         }
-        if (c->isQueryable()) Add(c, s.box);
+        Remember(s);
     }
-    // Reading the world boxes above may have brought matrices up to date, which counts no
-    // change; the count read now is the one the table matches.
-    worldChanges_ = WorldChanges::count();
+    BuildTree();
+    NoteCounts();
 }
 
 void ColliderTable::Add(Collider* c, const BoxCollider* box) {
@@ -120,7 +167,10 @@ void ColliderTable::Add(Collider* c, const BoxCollider* box) {
 }
 
 void ColliderTable::ReadMeshBounds() {
-    for (std::size_t i : meshEntries_) SetBounds(i, colliders_[i]->bounds());
+    for (std::size_t i : meshEntries_) {
+        const Bounds b = colliders_[i]->bounds();
+        if (!(SameBits(b.center, bounds(i).center) && SameBits(b.extents, bounds(i).extents))) UpdateEntry(i, b);
+    }
 }
 
 void ColliderTable::SetBounds(std::size_t i, const Bounds& b) {
@@ -132,26 +182,53 @@ void ColliderTable::SetBounds(std::size_t i, const Bounds& b) {
     }
 }
 
-void ColliderTable::MarkMeeting(const Bounds& b) const {
-    const std::size_t n = size();
-    marks_.resize(n);
-    unsigned char* marks = marks_.data();
-    const float bx = b.center.x, by = b.center.y, bz = b.center.z;
-    const float ex = b.extents.x, ey = b.extents.y, ez = b.extents.z;
-    const float *cx = center_[0].data(), *cy = center_[1].data(), *cz = center_[2].data();
-    const float *hx = extents_[0].data(), *hy = extents_[1].data(), *hz = extents_[2].data();
-    // The same sums and comparisons as physics::BoundsOverlap, without branches.
-    for (std::size_t j = 0; j < n; ++j)
-        marks[j] = static_cast<unsigned char>(int(std::fabs(bx - cx[j]) <= ex + hx[j]) &
-                                              int(std::fabs(by - cy[j]) <= ey + hy[j]) &
-                                              int(std::fabs(bz - cz[j]) <= ez + hz[j]));
+void ColliderTable::UpdateEntry(std::size_t i, const Bounds& b) {
+    SetBounds(i, b);
+    if (!tree_.Update(i, span(i))) treeStale_ = true;
 }
 
-void ColliderTable::MarkSpansMeeting(std::size_t i, std::vector<unsigned char>& marks) const {
-    marks.resize(size());
-    const float lo[3] = {lo_[0][i], lo_[1][i], lo_[2][i]};
-    const float hi[3] = {hi_[0][i], hi_[1][i], hi_[2][i]};
-    MarkSpans(lo, hi, lo_, hi_, size(), marks.data());
+void ColliderTable::BuildTree() {
+    std::vector<Span> spans(size());
+    for (std::size_t i = 0; i < spans.size(); ++i) spans[i] = span(i);
+    tree_.Build(spans);
+    treeStale_ = false;
+}
+
+Span ColliderTable::span(std::size_t i) const {
+    return Span{{lo_[0][i], lo_[1][i], lo_[2][i]}, {hi_[0][i], hi_[1][i], hi_[2][i]}};
+}
+
+const std::vector<std::uint32_t>& ColliderTable::Near(const Span& s) const {
+    near_.clear();
+    tree_.Gather(s, near_);
+    // Into creation order through a bit per entry: cheaper than sorting the few dozen a cast
+    // gathers, and the words between the first and last one gathered are all it reads.
+    nearBits_.resize((size() + 63) / 64);
+    std::size_t first = nearBits_.size(), last = 0;
+    for (std::uint32_t i : near_) {
+        nearBits_[i / 64] |= std::uint64_t(1) << (i % 64);
+        first = std::min<std::size_t>(first, i / 64);
+        last = std::max<std::size_t>(last, i / 64);
+    }
+    near_.clear();
+    for (std::size_t w = first; w <= last && w < nearBits_.size(); ++w) {
+        for (std::uint64_t bits = nearBits_[w]; bits != 0; bits &= bits - 1)
+            near_.push_back(std::uint32_t(w * 64 + std::size_t(std::countr_zero(bits))));
+        nearBits_[w] = 0;
+    }
+    return near_;
+}
+
+bool ColliderTable::BoundsMeet(std::size_t i, const Bounds& b) const {
+    // The same sums and comparisons as physics::BoundsOverlap.
+    return (std::fabs(b.center.x - center_[0][i]) <= b.extents.x + extents_[0][i]) &
+           (std::fabs(b.center.y - center_[1][i]) <= b.extents.y + extents_[1][i]) &
+           (std::fabs(b.center.z - center_[2][i]) <= b.extents.z + extents_[2][i]);
+}
+
+bool ColliderTable::SpansMeet(std::size_t j, const Span& s) const {
+    return (lo_[0][j] <= s.hi[0]) & (hi_[0][j] >= s.lo[0]) & (lo_[1][j] <= s.hi[1]) & (hi_[1][j] >= s.lo[1]) &
+           (lo_[2][j] <= s.hi[2]) & (hi_[2][j] >= s.lo[2]);
 }
 
 }  // namespace spool

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/math/Geometry.h"
+#include "platform/physics/BoundsTree.h"
 #include "platform/physics/OrientedBox.h"
 
 namespace spool {
@@ -12,19 +13,24 @@ class BoxCollider;
 class Collider;
 
 /// Every queryable collider (enabled, on an active object in a scene) in creation order, with
-/// its world bounds column by column and, for a box, a copy of its world box.
+/// its world bounds column by column, for a box a copy of its world box, and a tree over the
+/// bounds so that a query visits only what lies near it.
 ///
 /// Reached one by one through their objects and transforms, the colliders cost a cache miss
 /// each on every query; the table keeps what queries read in a few flat arrays instead and
-/// rebuilds them only when something they were made from may have changed since:
-/// - a collider was made or removed (PhysicsWorld::version),
-/// - a transform moved, or an object's activity or scene changed (WorldChanges::count),
-/// - a collider's own enabled flag or object, or a box's centre or size (compared with what
-///   the table was built from on every query; they change without telling anyone).
+/// brings them up to date only when something they were made from may have changed since:
+/// - a collider was made or removed (PhysicsWorld::version): everything is gathered again;
+/// - an object's activity or scene changed, a tree changed shape (WorldChanges::membership,
+///   structure), or a collider's own shape or switch was set (PhysicsWorld::shapeChanges):
+///   every collider is compared with what the table saw, the changed ones refitted in place
+///   (all gathered again when one became queryable or stopped being so);
+/// - only transforms moved (WorldChanges::count): the queryable boxes' poses alone are
+///   compared, and the moved ones refitted; colliders outside the scenes cost nothing.
 /// Mesh colliders' bounds are read again on every query, since their meshes change silently.
 ///
 /// The entries are what the colliders' own caches hold, so queries over the table see exactly
-/// the shapes the colliders would report. Main thread only.
+/// the shapes the colliders would report, and the same colliders a test of every entry would
+/// find. Main thread only.
 class ColliderTable {
 public:
     /// The table as of now, brought up to date first. Valid until the scene next changes.
@@ -38,46 +44,69 @@ public:
     Bounds bounds(std::size_t i) const;
 
     /// Calls f(i) for every entry whose bounds meet `b` (as physics::BoundsOverlap decides),
-    /// in creation order. The bounds test runs over all entries first as one straight loop.
+    /// in creation order.
     template <class F>
     void ForEachMeeting(const Bounds& b, F&& f) const {
-        MarkMeeting(b);
-        const unsigned char* marks = marks_.data();
-        for (std::size_t i = 0, n = size(); i < n; ++i)
-            if (marks[i]) f(i);
+        for (std::uint32_t i : Near(Span{{b.center.x - b.extents.x, b.center.y - b.extents.y, b.center.z - b.extents.z},
+                                         {b.center.x + b.extents.x, b.center.y + b.extents.y, b.center.z + b.extents.z}}))
+            if (BoundsMeet(i, b)) f(i);
     }
 
-    /// Marks, for every entry j, whether its bounds meet entry i's, comparing their spans
-    /// (centre minus and plus extents) axis by axis, as the trigger pass does.
-    void MarkSpansMeeting(std::size_t i, std::vector<unsigned char>& marks) const;
+    /// Calls f(j) for every other entry j whose bounds meet entry i's, comparing their spans
+    /// (centre minus and plus extents) axis by axis, in creation order.
+    template <class F>
+    void ForEachSpanMeeting(std::size_t i, F&& f) const {
+        const Span own = span(i);
+        for (std::uint32_t j : Near(own))
+            if (j != i && SpansMeet(j, own)) f(j);
+    }
 
-    /// Times the table was rebuilt (for tests of when it refreshes).
+    /// Every entry whose bounds may meet `span` (more may come than meet it), in creation order.
+    /// Valid until the next call.
+    const std::vector<std::uint32_t>& Near(const Span& span) const;
+
+    /// Times the table was gathered anew (for tests of when it refreshes).
     std::uint64_t rebuilds() const { return rebuilds_; }
 
 private:
-    /// What the table saw of one registered collider when it was last built.
+    /// What the table saw of one registered collider when it last looked.
     struct Seen {
         const Collider* collider = nullptr;
         const BoxCollider* box = nullptr;  // the same collider when it is a box
         bool hasObject = false;
         bool enabled = false;
+        bool queryable = false;
+        std::uint64_t worldVersion = 0;  // its transform's, for a queryable box
+        std::uint32_t entry = 0;         // its entry, when queryable
         Vector3 center{0}, size{0};
     };
 
     void Refresh();
-    bool CollidersUnchanged() const;
+    bool Sync();
+    void SyncPoses();
+    void NoteCounts();
     void Rebuild();
     void NoteRegistered();
     void Add(Collider* c, const BoxCollider* box);
+    void Remember(Seen& s) const;
     void ReadMeshBounds();
     void SetBounds(std::size_t i, const Bounds& b);
-    void MarkMeeting(const Bounds& b) const;
+    void UpdateEntry(std::size_t i, const Bounds& b);
+    void BuildTree();
+    Span span(std::size_t i) const;
+    bool BoundsMeet(std::size_t i, const Bounds& b) const;
+    bool SpansMeet(std::size_t j, const Span& s) const;
 
     std::uint64_t worldVersion_ = 0;
     std::uint64_t worldChanges_ = 0;
+    std::uint64_t shapeChanges_ = 0;
+    std::uint64_t membership_ = 0;
+    std::uint64_t structure_ = 0;
     bool built_ = false;
+    bool treeStale_ = false;
     std::uint64_t rebuilds_ = 0;
     std::vector<Seen> seen_;  // every registered collider, in registry order
+    std::vector<std::size_t> queryableBoxes_;  // positions in seen_ of the queryable boxes
 
     std::vector<Collider*> colliders_;
     std::vector<unsigned char> isBox_;
@@ -85,7 +114,9 @@ private:
     std::vector<float> center_[3], extents_[3];
     std::vector<float> lo_[3], hi_[3];  // centre minus and plus extents
     std::vector<std::size_t> meshEntries_;
-    mutable std::vector<unsigned char> marks_;
+    BoundsTree tree_;
+    mutable std::vector<std::uint32_t> near_;
+    mutable std::vector<std::uint64_t> nearBits_;  // all zero between queries
 };
 
 }  // namespace spool

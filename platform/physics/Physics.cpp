@@ -14,9 +14,25 @@ namespace {
 
 // Casts longer than this are treated as unbounded; it keeps swept bounds finite.
 constexpr float kLongestCast = 1e18f;
+// Rays reach this far at most when looking for what they may meet; beyond it lies nothing a
+// float position can hold once a unit direction is added.
+constexpr float kLongestRay = 1e37f;
 
 bool IsFinite(const Vector3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+/// The world-aligned box around the part of the ray a cast can reach.
+Span RaySpan(const Ray& ray, float maxDistance) {
+    const float reach = std::min(maxDistance, kLongestRay);
+    Span s;
+    for (int k = 0; k < 3; ++k) {
+        // A coordinate the ray does not move along stays put (no zero times infinity).
+        const float end = ray.direction[k] == 0 ? ray.origin[k] : ray.origin[k] + ray.direction[k] * reach;
+        s.lo[k] = std::min(ray.origin[k], end);
+        s.hi[k] = std::max(ray.origin[k], end);
+    }
+    return s;
 }
 
 // Up to this many hits an insertion sort beats a merge sort and needs no buffer.
@@ -72,7 +88,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance) {
     if (glm::dot(ray.direction, ray.direction) < 0.5f) return hits;  // no direction
     // The table cannot change during the walk: nothing here runs game code.
     const ColliderTable& table = ColliderTable::Current();
-    for (std::size_t i = 0, n = table.size(); i < n; ++i) {
+    for (std::uint32_t i : table.Near(RaySpan(ray, maxDistance))) {
         float entry = 0;
         if (!table.bounds(i).IntersectRay(ray, entry) || entry > maxDistance) continue;
         physics::ShapeHit s;

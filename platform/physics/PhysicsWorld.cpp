@@ -9,6 +9,7 @@ struct Registry {
     std::vector<Collider*> colliders;
     std::uint64_t nextIndex = 1;
     std::uint64_t version = 0;
+    std::uint64_t shapeChanges = 0;
 };
 
 Registry& TheRegistry() {
@@ -41,6 +42,14 @@ const std::vector<Collider*>& PhysicsWorld::colliders() {
 
 std::uint64_t PhysicsWorld::version() {
     return TheRegistry().version;
+}
+
+std::uint64_t PhysicsWorld::shapeChanges() {
+    return TheRegistry().shapeChanges;
+}
+
+void PhysicsWorld::NoteShapeChanged() {
+    ++TheRegistry().shapeChanges;
 }
 
 }  // namespace spool

@@ -18,6 +18,11 @@ public:
     static const std::vector<Collider*>& colliders();
     /// A number that changes whenever a collider joins or leaves the list.
     static std::uint64_t version();
+    /// A number that changes whenever a collider's own shape or switch may have changed: a
+    /// box's centre or size was set, a collider was enabled or disabled. Moves of objects are
+    /// counted by WorldChanges instead.
+    static std::uint64_t shapeChanges();
+    static void NoteShapeChanged();
 };
 
 }  // namespace spool

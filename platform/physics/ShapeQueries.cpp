@@ -109,10 +109,33 @@ void FinishNormal(AxisSweep& s, const OrientedBox& a, const OrientedBox& b) {
     s.normal = axis * s.winnerSign;
 }
 
+bool IsWorldAligned(const OrientedBox& box) {
+    return box.axes[0] == math::kRight && box.axes[1] == math::kUp && box.axes[2] == math::kForward;
+}
+
+bool AllFinite(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
+    const Vector3 sum = glm::abs(a) + glm::abs(b) + glm::abs(c) + glm::abs(d);
+    return std::isfinite(sum.x) && std::isfinite(sum.y) && std::isfinite(sum.z);
+}
+
+/// Two boxes that both lie along the world axes (most casts and flat level parts): the
+/// rotation between them is the identity, so the general test below would compute the same
+/// three gaps, radii and speeds twice over and never reach its edge axes. This is that test
+/// with the products by one and zero left out; the results are the same to the bit.
+bool TestWorldAlignedAxes(AxisSweep& s, const OrientedBox& a, const OrientedBox& b, const Vector3& dir) {
+    const Vector3 gap = b.center - a.center;
+    if (!IsWorldAligned(a) || !IsWorldAligned(b) || !AllFinite(gap, a.halfExtents, b.halfExtents, dir))
+        return false;
+    for (int i = 0; i < 3; ++i) s.TestGap(gap[i], a.halfExtents[i] + b.halfExtents[i], dir[i], i, 1);
+    if (s.winner >= 0) s.normal = a.axes[s.winner] * s.winnerSign;
+    return true;
+}
+
 // Two boxes: everything is worked out in the moving box's frame, where its axes are the unit
 // vectors and the still box's axes are the columns of R; this keeps each of the 15 axes to a
 // handful of products.
 void TestAllAxes(AxisSweep& s, const OrientedBox& a, const OrientedBox& b, const Vector3& dir) {
+    if (TestWorldAlignedAxes(s, a, b, dir)) return;
     float R[3][3], absR[3][3];
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {

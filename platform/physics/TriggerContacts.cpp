@@ -43,7 +43,7 @@ std::vector<Contact> FindContacts() {
     const ColliderTable& table = ColliderTable::Current();
     const std::size_t n = table.size();
     thread_local std::vector<const GameObject*> objects;
-    thread_local std::vector<unsigned char> trigger, marks;
+    thread_local std::vector<unsigned char> trigger;
     thread_local std::vector<std::size_t> triggers;
     objects.resize(n);
     trigger.resize(n);
@@ -56,13 +56,11 @@ std::vector<Contact> FindContacts() {
     }
     std::vector<Contact> found;
     for (std::size_t i : triggers) {
-        table.MarkSpansMeeting(i, marks);
-        for (std::size_t j = 0; j < n; ++j) {
-            if (!marks[j] || j == i) continue;
+        table.ForEachSpanMeeting(i, [&](std::size_t j) {
             // Two triggers form one pair; test it once, from the older one.
-            if ((trigger[j] && j < i) || objects[j] == objects[i]) continue;
+            if ((trigger[j] && j < i) || objects[j] == objects[i]) return;
             if (Touch(table, i, j)) found.push_back(MakeContact(table.collider(i), table.collider(j)));
-        }
+        });
     }
     std::sort(found.begin(), found.end());
     return found;

@@ -1,5 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <cstring>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/MeshFilter.h"
@@ -61,8 +63,21 @@ Mesh* MeshRenderer::drawnMesh() const {
 }
 
 Bounds MeshRenderer::bounds() const {
-    const Matrix4x4 m = transform()->localToWorldMatrix();
+    const Transform* t = transform();
     Mesh* mesh = drawnMesh();
+    const Bounds local = mesh ? mesh->bounds : Bounds();
+    if (boundsKnown_ && boundsFromVersion_ == t->worldVersion() && boundsFromMesh_ == mesh &&
+        std::memcmp(&boundsFromLocal_, &local, sizeof(Bounds)) == 0)
+        return worldBounds_;
+    worldBounds_ = WorldBounds(t->localToWorldMatrix(), mesh);
+    boundsFromVersion_ = t->worldVersion();
+    boundsFromMesh_ = mesh;
+    boundsFromLocal_ = local;
+    boundsKnown_ = true;
+    return worldBounds_;
+}
+
+Bounds MeshRenderer::WorldBounds(const Matrix4x4& m, const Mesh* mesh) {
     if (!mesh) return Bounds(math::MultiplyPoint(m, Vector3(0)), Vector3(0));
     const Bounds& local = mesh->bounds;
     // The box of the eight transformed corners.

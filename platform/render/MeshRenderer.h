@@ -53,6 +53,7 @@ public:
     void SetVisible(bool visible) { visible_ = visible; }
 
 private:
+    static Bounds WorldBounds(const Matrix4x4& localToWorld, const Mesh* mesh);
     bool IsOwnInstance(const Material* material) const;
     void MakeOwn(std::size_t slot);
 
@@ -61,6 +62,13 @@ private:
     // list stays right however materials_ is changed (loading and copying included).
     std::vector<std::weak_ptr<Material>> own_;
     bool visible_ = false;
+    // The world bounds as last worked out, kept while the transform's world version, the mesh
+    // and its local bounds stay the same: culling asks for them every frame.
+    mutable Bounds worldBounds_;
+    mutable Bounds boundsFromLocal_;
+    mutable const Mesh* boundsFromMesh_ = nullptr;
+    mutable std::uint64_t boundsFromVersion_ = 0;
+    mutable bool boundsKnown_ = false;
 };
 
 }  // namespace spool

@@ -59,6 +59,9 @@ TEST_F(CoreTest, ReadingPosesAndChangingNothingLeavesTheWorldCountStill) {
     tree.leaf->SetParent(tree.child);                  // already its parent
     tree.detached->transform()->localToWorldMatrix();  // outside every scene, read only
     tree.child->gameObject()->tag = "Moved";           // not a pose
+    tree.root->SetPosition({1, 2, 3});                 // where it already is
+    tree.child->SetLocalRotation(tree.child->localRotation());
+    tree.leaf->SetLocalScale(tree.leaf->localScale());
     EXPECT_EQ(WorldChanges::count(), before);
     // A child of an inactive object stays inactive in the hierarchy when switched off itself.
     tree.root->gameObject()->SetActive(false);

@@ -155,7 +155,7 @@ TEST_F(QueryCacheTest, AMarkedRemovalIsGoneFromQueriesOnceTheFrameEnds) {
     ExpectEveryProbeSees({"A", "C"});
 }
 
-TEST_F(QueryCacheTest, QueriesRebuildTheTableOnlyAfterAChange) {
+TEST_F(QueryCacheTest, QueriesRebuildTheTableOnlyWhenCollidersComeOrGo) {
     Row row = Build();
     Probe();
     const std::uint64_t built = ColliderTable::Current().rebuilds();
@@ -163,9 +163,15 @@ TEST_F(QueryCacheTest, QueriesRebuildTheTableOnlyAfterAChange) {
     Frames(1);  // a frame in which nothing moves
     Probe();
     EXPECT_EQ(ColliderTable::Current().rebuilds(), built);
-    // A move is seen by the next query, which rebuilds the table for the ones after it.
+    // A move is seen by the next query, which updates the moved entry in place.
     row.c->transform()->SetPosition({0, 20, 0});
     EXPECT_EQ(Probe()[0], (Names{"A", "B"}));
+    row.d->size = {1, 5, 1};
+    EXPECT_EQ(Probe()[0], (Names{"A", "B", "D"}));
+    EXPECT_EQ(ColliderTable::Current().rebuilds(), built);
+    // A collider switched off leaves the entries: they are gathered again, once.
+    row.a->SetEnabled(false);
+    EXPECT_EQ(Probe()[0], (Names{"B", "D"}));
     Probe();
     EXPECT_EQ(ColliderTable::Current().rebuilds(), built + 1);
 }

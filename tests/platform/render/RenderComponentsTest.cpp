@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
@@ -60,6 +62,52 @@ TEST_F(RenderComponentsTest, BoundsFollowTheObjectsTransform) {
     EXPECT_NEAR(b.size().x, 4, 1e-4);  // the y extent of 4 now lies along x
     EXPECT_NEAR(b.size().y, 2, 1e-4);
     EXPECT_NEAR(b.size().z, 2, 1e-4);
+}
+
+TEST_F(RenderComponentsTest, BoundsReadAgainAfterEachChangeFollowIt) {
+    struct Case {
+        const char* name;
+        std::function<void(MeshRenderer*, GameObject* parent)> change;
+        Vector3 center, size;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](MeshRenderer*, GameObject*) {}, {1, 0, 0}, {1, 1, 1}},
+        {"own object moved", [](MeshRenderer* r, GameObject*) { r->transform()->SetLocalPosition({1, 5, 0}); },
+         {2, 5, 0}, {1, 1, 1}},
+        {"parent moved", [](MeshRenderer*, GameObject* p) { p->transform()->SetPosition({0, -3, 0}); }, {0, -3, 0},
+         {1, 1, 1}},
+        {"parent scaled", [](MeshRenderer*, GameObject* p) { p->transform()->SetLocalScale({3, 1, 1}); }, {1, 0, 0},
+         {3, 1, 1}},
+        {"mesh's vertices rewritten",
+         [](MeshRenderer* r, GameObject*) {
+             Mesh* mesh = r->drawnMesh();
+             for (Vector3& v : mesh->vertices) v *= 4.0f;
+             mesh->RecalculateBounds();
+         },
+         {1, 0, 0}, {4, 4, 4}},
+        {"another mesh given", [](MeshRenderer* r, GameObject*) {
+             auto other = std::make_shared<Mesh>();
+             other->vertices = {{0, 0, 0}, {2, 2, 2}};
+             other->RecalculateBounds();
+             r->GetComponent<MeshFilter>()->SetSharedMesh(other);
+         },
+         {2, 1, 1}, {2, 2, 2}},
+        {"mesh taken away", [](MeshRenderer* r, GameObject*) { r->GetComponent<MeshFilter>()->SetSharedMesh(nullptr); },
+         {1, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* parent = GameObject::Create("Parent");
+        parent->transform()->SetPosition({1, 0, 0});
+        MeshRenderer* r = Renderer("A", {0, 0, 0});
+        r->transform()->SetParent(parent->transform(), false);
+        (void)r->bounds();  // worked out and kept before the change
+        c.change(r, parent);
+        const Bounds b = r->bounds();
+        EXPECT_NEAR(glm::length(b.center - c.center), 0, 1e-4) << b.center.x << " " << b.center.y << " " << b.center.z;
+        EXPECT_NEAR(glm::length(b.size() - c.size), 0, 1e-4) << b.size().x << " " << b.size().y << " " << b.size().z;
+        DestroyImmediate(parent);
+    }
 }
 
 TEST_F(RenderComponentsTest, RenderersOutsideTheViewAreNotVisibleNorDrawn) {

@@ -1,0 +1,166 @@
+#include "platform/physics/BoundsTree.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace spool {
+namespace {
+
+// Leaves hold up to this many entries: testing a few spans in a row is cheaper than a level
+// more of nodes.
+constexpr std::uint32_t kLeafSize = 4;
+// Spans are widened by this fraction of their largest coordinate (about 170 float steps), far
+// more than the rounding of the callers' exact tests, which sum and compare a few such numbers.
+constexpr float kPadding = 1e-5f;
+constexpr float kSmallestPadding = 1e-30f;
+
+bool IsFinite(const Span& s) {
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(s.lo[k]) || !std::isfinite(s.hi[k])) return false;
+    return true;
+}
+
+Span Padded(const Span& s) {
+    Span p;
+    for (int k = 0; k < 3; ++k) {
+        const float pad = std::max(std::fabs(s.lo[k]), std::fabs(s.hi[k])) * kPadding + kSmallestPadding;
+        p.lo[k] = s.lo[k] - pad;
+        p.hi[k] = s.hi[k] + pad;
+    }
+    return p;
+}
+
+bool Holds(const Span& outer, const Span& inner) {
+    return (outer.lo[0] <= inner.lo[0]) & (outer.hi[0] >= inner.hi[0]) & (outer.lo[1] <= inner.lo[1]) &
+           (outer.hi[1] >= inner.hi[1]) & (outer.lo[2] <= inner.lo[2]) & (outer.hi[2] >= inner.hi[2]);
+}
+
+bool Meet(const Span& a, const Span& b) {
+    return (a.lo[0] <= b.hi[0]) & (a.hi[0] >= b.lo[0]) & (a.lo[1] <= b.hi[1]) & (a.hi[1] >= b.lo[1]) &
+           (a.lo[2] <= b.hi[2]) & (a.hi[2] >= b.lo[2]);
+}
+
+void Grow(Span& into, const Span& s) {
+    for (int k = 0; k < 3; ++k) {
+        into.lo[k] = std::min(into.lo[k], s.lo[k]);
+        into.hi[k] = std::max(into.hi[k], s.hi[k]);
+    }
+}
+
+constexpr Span kEmpty{{INFINITY, INFINITY, INFINITY}, {-INFINITY, -INFINITY, -INFINITY}};
+
+}  // namespace
+
+void BoundsTree::Build(const std::vector<Span>& spans) {
+    nodes_.clear();
+    order_.clear();
+    loose_.clear();
+    refits_ = 0;
+    spans_.resize(spans.size());
+    leafOf_.assign(spans.size(), -1);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        if (IsFinite(spans[i])) {
+            spans_[i] = Padded(spans[i]);
+            order_.push_back(std::uint32_t(i));
+        } else {
+            spans_[i] = spans[i];
+            loose_.push_back(std::uint32_t(i));
+        }
+    }
+    if (order_.empty()) return;
+    nodes_.reserve(order_.size());
+    nodes_.emplace_back();
+    BuildNode(0, std::uint32_t(order_.size()), -1);
+}
+
+void BoundsTree::BuildNode(std::uint32_t first, std::uint32_t count, std::int32_t parent) {
+    // The node is the last one made: its parent made it just before (or Build did, the root).
+    const std::int32_t self = std::int32_t(nodes_.size()) - 1;
+    nodes_[self].parent = parent;
+    nodes_[self].first = first;
+    nodes_[self].count = count;
+    if (count <= kLeafSize) {
+        Node& leaf = nodes_[self];
+        for (std::uint32_t k = first; k < first + count; ++k) leafOf_[order_[k]] = self;
+        FitLeaf(leaf);
+        return;
+    }
+    // Split at the median centre along the axis where the centres spread most.
+    Span centres = kEmpty;
+    for (std::uint32_t k = first; k < first + count; ++k) {
+        const Span& s = spans_[order_[k]];
+        Span c;
+        for (int a = 0; a < 3; ++a) c.lo[a] = c.hi[a] = 0.5f * s.lo[a] + 0.5f * s.hi[a];
+        Grow(centres, c);
+    }
+    int axis = 0;
+    for (int a = 1; a < 3; ++a)
+        if (centres.hi[a] - centres.lo[a] > centres.hi[axis] - centres.lo[axis]) axis = a;
+    const std::uint32_t half = count / 2;
+    auto begin = order_.begin() + first;
+    std::nth_element(begin, begin + half, begin + count, [&](std::uint32_t x, std::uint32_t y) {
+        return spans_[x].lo[axis] + spans_[x].hi[axis] < spans_[y].lo[axis] + spans_[y].hi[axis];
+    });
+    nodes_.emplace_back();
+    const std::int32_t left = std::int32_t(nodes_.size()) - 1;
+    BuildNode(first, half, self);
+    nodes_.emplace_back();
+    const std::int32_t right = std::int32_t(nodes_.size()) - 1;
+    BuildNode(first + half, count - half, self);
+    nodes_[self].left = left;
+    nodes_[self].right = right;
+    FitInner(nodes_[self]);
+}
+
+void BoundsTree::FitLeaf(Node& leaf) const {
+    leaf.span = kEmpty;
+    for (std::uint32_t k = leaf.first; k < leaf.first + leaf.count; ++k) Grow(leaf.span, spans_[order_[k]]);
+}
+
+void BoundsTree::FitInner(Node& node) const {
+    node.span = nodes_[node.left].span;
+    Grow(node.span, nodes_[node.right].span);
+}
+
+bool BoundsTree::Update(std::size_t i, const Span& span) {
+    const bool finite = IsFinite(span);
+    if (finite != (leafOf_[i] >= 0)) return false;
+    ++refits_;
+    if (!finite) {
+        spans_[i] = span;
+        return true;
+    }
+    spans_[i] = Padded(span);
+    std::int32_t n = leafOf_[i];
+    FitLeaf(nodes_[n]);
+    for (n = nodes_[n].parent; n >= 0; n = nodes_[n].parent) FitInner(nodes_[n]);
+    return true;
+}
+
+void BoundsTree::Gather(const Span& query, std::vector<std::uint32_t>& out) const {
+    out.insert(out.end(), loose_.begin(), loose_.end());
+    if (nodes_.empty()) return;
+    const Span q = IsFinite(query) ? Padded(query) : query;
+    std::int32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = nodes_[stack[--top]];
+        if (!Meet(node.span, q)) continue;
+        // A node wholly inside the query meets it with every entry below (long casts and
+        // large overlaps cover much of a level).
+        if (Holds(q, node.span)) {
+            out.insert(out.end(), order_.begin() + node.first, order_.begin() + node.first + node.count);
+            continue;
+        }
+        if (node.left < 0) {
+            for (std::uint32_t k = node.first; k < node.first + node.count; ++k)
+                if (Meet(spans_[order_[k]], q)) out.push_back(order_[k]);
+            continue;
+        }
+        stack[top++] = node.right;
+        stack[top++] = node.left;
+    }
+}
+
+}  // namespace spool
