@@ -25,6 +25,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/serialize/ContentFaults.h"
 #include "platform/serialize/Fields.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/Prefab.h"
@@ -52,15 +53,26 @@ MainLevel* LevelOf(const Prefab& levelTemplate) {
     return levelTemplate.root().GetComponent<MainLevel>();
 }
 
+// A template still unread is checked when first played (PlayableTemplate), so that a boot
+// does not read every level; the ones already read are checked here.
 std::string CheckTemplates(const char* field, const std::shared_ptr<LevelsConfig>& config) {
     if (!config) return std::string(field) + ": no level list is set";
     for (size_t i = 0; i < config->Levels.size(); ++i) {
         const auto& entry = config->Levels[i];
-        if (!entry || !LevelOf(*entry))
-            return std::string(field) + ".Levels[" + std::to_string(i) +
-                   "]: the template has no MainLevel at its root";
+        const std::string where = std::string(field) + ".Levels[" + std::to_string(i) + "]";
+        if (!entry) return where + ": no template is set";
+        if (entry->loaded() && !LevelOf(*entry)) return where + ": the template has no MainLevel at its root";
     }
     return {};
+}
+
+/// Reads a chosen template; a template whose file is faulty or that has no MainLevel at its root
+/// is reported as a content fault (naming its file and field) and is not played.
+bool PlayableTemplate(const Prefab& chosen) {
+    if (!chosen.Load().empty()) return false;  // reported as it was read
+    if (LevelOf(chosen)) return true;
+    ContentFaults::Report(Log::Format("{0}: the level template has no MainLevel at its root", chosen.name));
+    return false;
 }
 
 }  // namespace
@@ -142,8 +154,6 @@ void LevelsController::Start() {
     Levels = levelsConfig ? levelsConfig->Levels : std::vector<std::shared_ptr<Prefab>>{};
     Challenges = ChallengesConfig ? ChallengesConfig->Levels : std::vector<std::shared_ptr<Prefab>>{};
     if (GameObject* panel = challengeScreen.get()) panel->SetActive(false);
-    for (const auto& challengeTemplate : Challenges)
-        if (MainLevel* main = LevelOf(*challengeTemplate)) main->challenge = true;
     Pictures = picturesConfig ? picturesConfig->Pictures : std::vector<std::shared_ptr<Prefab>>{};
     GroupProgress::instance = FindObjectOfType<GroupProgress>();
     instance = this;
@@ -230,6 +240,8 @@ Routine LevelsController::CreateNewLevel(int levelDirection) {
             challengeNum = std::clamp(challengeNum, 0, count - 1);
         }
         chosen = Challenges[challengeNum];
+        // A faulty template stops here, before the advanced counters are saved.
+        if (!PlayableTemplate(*chosen)) co_return;
         SetObjectActive(MovesCounterText.get(), true);
         if (spool::Reel* reel = Reel.get()) reel->reelTargetScale = 1.5f;
         isChallenge = true;
@@ -246,6 +258,7 @@ Routine LevelsController::CreateNewLevel(int levelDirection) {
     } else {
         SetObjectActive(MovesCounterText.get(), false);
         chosen = Levels[levelNum];
+        if (!PlayableTemplate(*chosen)) co_return;
         if (spool::Reel* reel = Reel.get()) reel->reelTargetScale = 1;
         Orvix::LevelStart(levelCounter, false);
         isChallenge = false;

@@ -29,6 +29,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/NullRenderBackend.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/serialize/ContentFaults.h"
 #include "platform/serialize/PrefabLibrary.h"
 #include "platform/serialize/SceneReader.h"
 #include "platform/services/AsyncPump.h"
@@ -100,7 +101,8 @@ std::string GameHost::LoadContent() {
     if (!sounds.errors.empty()) return sounds.errors.front();
     if (std::string e = LevelTemplates::RegisterAssets(options_.contentDir); !e.empty()) return e;
     if (std::string e = GameContent::LoadCurves(options_.contentDir); !e.empty()) return e;
-    if (std::string e = PrefabLibrary::LoadAll(options_.contentDir); !e.empty()) return e;
+    // The level templates are most of the content: each is read when the game first needs it.
+    if (std::string e = PrefabLibrary::RegisterAll(options_.contentDir); !e.empty()) return e;
     return GameContent::LoadTemplateLists(options_.contentDir);
 }
 
@@ -125,6 +127,10 @@ std::string GameHost::Boot() {
     GameStore::Install(store_.get());
     if (std::string notice = StoredValueCheck::Run(*store_); !notice.empty()) storeNotice_ = notice;
     InstallServices();
+    // A template read after boot reports its fault here, as the scene's own faults are.
+    ContentFaults::SetHandler([this](const std::string& error) {
+        if (contentError_.empty()) contentError_ = error;
+    });
     Screen::SetSize(options_.width, options_.height);
     RegisterPlatformComponents();
     RegisterGameComponents();
@@ -205,6 +211,7 @@ void GameHost::Shutdown() {
     Services::Reset();
     Log::ClearCaptured();
     GameStore::Install(nullptr);
+    ContentFaults::SetHandler(nullptr);
 }
 
 std::string GameHost::Relaunch() {

@@ -2,7 +2,6 @@
 
 #include "Scripts/LevelsController.h"
 #include "app/host/GameHost.h"
-#include "platform/core/GameObject.h"
 #include "platform/serialize/Prefab.h"
 
 namespace spool {
@@ -26,11 +25,11 @@ LevelCatalogue LevelCatalogue::Read(const HostOptions& options) {
     }
     const int period = controller->challengeEveryN;
     for (size_t i = 0; i < controller->Levels.size(); ++i)
-        catalogue.levels.push_back({controller->Levels[i]->root().name, false, int(i), period});
+        catalogue.levels.push_back({controller->Levels[i]->name, false, int(i), period});
     // With a period of 1 no challenge slot ever comes up, so no challenge can be played.
     if (period > 1)
         for (size_t i = 0; i < controller->Challenges.size(); ++i)
-            catalogue.levels.push_back({controller->Challenges[i]->root().name, true, int(i), period});
+            catalogue.levels.push_back({controller->Challenges[i]->name, true, int(i), period});
     return catalogue;
 }
 

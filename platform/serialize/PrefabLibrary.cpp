@@ -11,13 +11,22 @@ namespace {
 
 constexpr std::string_view kSuffix = ".prefab.json";
 
-/// Loads the prefab files of one folder, each once, the ones they name first.
+/// Lists the prefab files of one folder; loads them each once, the ones they name first, or
+/// registers them to be read on first use.
 class PrefabLoad {
 public:
     PrefabLoad(const std::filesystem::path& folder, const AssetLibrary& library)
         : folder_(folder), library_(library) {}
 
     std::string Run() {
+        if (std::string error = List(); !error.empty()) return error;
+        for (auto& [name, file] : files_)
+            if (!Load(name)) return error_;
+        return {};
+    }
+
+    /// Finds every prefab file below the folder; a fault of the folder, or empty.
+    std::string List() {
         std::error_code ec;
         if (!std::filesystem::is_directory(folder_, ec)) return folder_.string() + ": no such content folder";
         for (auto& entry : std::filesystem::recursive_directory_iterator(folder_, ec)) {
@@ -30,9 +39,19 @@ public:
             if (!fresh) return label + ": a prefab named \"" + name + "\" is already in " + it->second.label;
         }
         if (ec) return folder_.string() + ": cannot list the folder (" + ec.message() + ")";
-        for (auto& [name, file] : files_)
-            if (!Load(name)) return error_;
         return {};
+    }
+
+    /// Adds every listed file to `library` as a prefab read on first use.
+    void RegisterInto(AssetLibrary& library) {
+        for (auto& [name, file] : files_) {
+            LoadOptions options;
+            options.library = &library;
+            library.Add(std::make_shared<Prefab>(
+                name, [path = file.path, label = file.label, options] {
+                    return SceneReader::ReadPrefabFile(path, label, options);
+                }));
+        }
     }
 
     void MoveInto(AssetLibrary& library) {
@@ -90,6 +109,13 @@ std::string PrefabLibrary::LoadAll(const std::filesystem::path& contentFolder, A
     PrefabLoad load(contentFolder, library);
     std::string error = load.Run();
     if (error.empty()) load.MoveInto(library);
+    return error;
+}
+
+std::string PrefabLibrary::RegisterAll(const std::filesystem::path& contentFolder, AssetLibrary& library) {
+    PrefabLoad load(contentFolder, library);
+    std::string error = load.List();
+    if (error.empty()) load.RegisterInto(library);
     return error;
 }
 

@@ -15,6 +15,11 @@ public:
     /// loaded. On an error the library receives none of them.
     static std::string LoadAll(const std::filesystem::path& contentFolder,
                                AssetLibrary& library = AssetLibrary::Global());
+    /// Adds them all to `library` unread: each file is read when its root is first needed,
+    /// and a fault in it is reported then (ContentFaults), naming the file and the field.
+    /// Returns a fault of the folder itself (missing, unlistable, two files of one name).
+    static std::string RegisterAll(const std::filesystem::path& contentFolder,
+                                   AssetLibrary& library = AssetLibrary::Global());
 };
 
 }  // namespace spool

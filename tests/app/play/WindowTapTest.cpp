@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -104,10 +105,18 @@ TEST(WindowTap, AClickOnAHingeInTheWindowUnfoldsIt) {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
     const fs::path dir = fs::temp_directory_path() / ("spool-window-tap-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const std::string display = ":" + std::to_string(90 + getpid() % 400);
-    Child xvfb({"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(xvfb.Running()) << "Xvfb did not start on " << display;
+    // Other suites on the machine may hold a display of the same number: Xvfb then exits at
+    // once, and the next number is tried.
+    std::string display;
+    std::unique_ptr<Child> xvfb;
+    for (int attempt = 0; attempt < 8 && !(xvfb && xvfb->Running()); ++attempt) {
+        display = ":" + std::to_string(90 + (getpid() + 53 * attempt) % 400);
+        xvfb = std::make_unique<Child>(
+            std::vector<std::string>{"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+            std::vector<std::string>{});
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(xvfb->Running()) << "Xvfb did not start on " << display << " nor on the numbers before it";
 
     const fs::path dumpPath = dir / "state.json";
     Child play({SPOOL_BINARY, "play", "--store", (dir / "progress.db").string(), "--dump", dumpPath.string(),

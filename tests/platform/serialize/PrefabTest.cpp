@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "platform/serialize/ContentFaults.h"
 #include "platform/serialize/Instantiate.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/serialize/PrefabLibrary.h"
@@ -31,6 +32,7 @@ protected:
         std::filesystem::create_directories(folder / "parts");
     }
     void TearDown() override {
+        ContentFaults::SetHandler(nullptr);
         std::filesystem::remove_all(folder);
         SerializeTest::TearDown();
     }
@@ -76,11 +78,43 @@ TEST_F(PrefabTest, PrefabsNamingEachOtherInACycleAreAnError) {
     EXPECT_EQ(PrefabLibrary::LoadAll(folder), "a.prefab.json: prefabs name each other in a cycle");
 }
 
-TEST_F(PrefabTest, TwoPrefabsWithOneNameAreAnError) {
+TEST_F(PrefabTest, TwoPrefabsWithOneNameAreAnErrorReadNowOrOnFirstUse) {
     Write("strip.prefab.json", R"({})");
     Write("parts/strip.prefab.json", R"({})");
-    std::string error = PrefabLibrary::LoadAll(folder);
-    EXPECT_NE(error.find(R"(: a prefab named "strip" is already in )"), std::string::npos) << error;
+    for (auto load : {&PrefabLibrary::LoadAll, &PrefabLibrary::RegisterAll}) {
+        std::string error = load(folder, AssetLibrary::Global());
+        EXPECT_NE(error.find(R"(: a prefab named "strip" is already in )"), std::string::npos) << error;
+        EXPECT_EQ(AssetLibrary::Global().Find<Prefab>("strip"), nullptr);
+    }
+    EXPECT_EQ(PrefabLibrary::RegisterAll(folder / "nowhere"), (folder / "nowhere").string() + ": no such content folder");
+}
+
+TEST_F(PrefabTest, ARegisteredPrefabIsReadOnFirstUseAndReportsItsFaultThenOnce) {
+    std::vector<std::string> faults;
+    ContentFaults::SetHandler([&](const std::string& error) { faults.push_back(error); });
+    Write("board.prefab.json", R"({"name": "Board", "components": [{"type": "Spawner", "part": "strip"}]})");
+    Write("parts/strip.prefab.json", R"({"name": "Strip", "children": [{"name": "Tip"}]})");
+    Write("parts/b.prefab.json", R"({"name": "B", "components": [{"type": "Spawner", "part": "nowhere"}]})");
+    ASSERT_EQ(PrefabLibrary::RegisterAll(folder), "");  // the faulty file is not read yet
+
+    auto board = AssetLibrary::Global().Find<Prefab>("board");
+    auto strip = AssetLibrary::Global().Find<Prefab>("strip");
+    auto faulty = AssetLibrary::Global().Find<Prefab>("b");
+    ASSERT_TRUE(board && strip && faulty);
+    EXPECT_FALSE(board->loaded() || strip->loaded() || faulty->loaded());
+    // Reading the board finds the strip it names without reading the strip.
+    EXPECT_EQ(board->root().GetComponent<Spawner>()->part, strip);
+    EXPECT_FALSE(strip->loaded());
+    EXPECT_EQ(strip->root().children()[0]->name, "Tip");
+    EXPECT_EQ(strip->Load(), "");
+
+    // The same error as reading it at once, given once however often the template is asked for.
+    const std::string error = R"(parts/b.prefab.json: root ("B").components[0].part: no Prefab asset named "nowhere")";
+    EXPECT_EQ(faulty->Load(), error);
+    EXPECT_EQ(faulty->root().name, "b");
+    EXPECT_EQ(faulty->root().GetComponent<Spawner>(), nullptr);
+    EXPECT_EQ(faulty->Load(), error);
+    EXPECT_EQ(faults, std::vector<std::string>{error});
 }
 
 }  // namespace
