@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "Scripts/Anim.h"
+#include "mesh-deformation/Deformable.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -13,7 +15,10 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/DebugLines.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/serialize/Fields.h"
+#include "platform/ui/RectTransform.h"
 
 namespace spool {
 
@@ -66,6 +71,15 @@ void EmptyFields::describe(Fields& f) {
     f("Sides", Sides);
 }
 
+void ScreenBand::describe(Fields& f) {
+    f("enabled", enabled);
+    f("top", top);
+    f("bottom", bottom);
+    f("sides", sides);
+    f("leastWidth", leastWidth);
+    f("hudGap", hudGap);
+}
+
 void CameraScale::describe(Fields& f) {
     f("cameraToReelDuration", cameraToReelDuration);
     f("moveSpeed", moveSpeed);
@@ -76,6 +90,12 @@ void CameraScale::describe(Fields& f) {
     f("zoom", zoom);
     f("changePosition", changePosition);
     f("emptyFields", emptyFields);
+    f("screenBand", screenBand);
+    f("keepClear", keepClear);
+    f("includeStripEnds", includeStripEnds);
+    f("levelTop", levelTop);
+    f("levelClear", levelClear);
+    f("centreLevel", centreLevel);
 }
 
 void CameraScale::Awake() {
@@ -118,7 +138,23 @@ void CameraScale::AdjustOff() {
 }
 
 void CameraScale::UpdatePoints() {
-    if (CameraScale* self = instance.get()) self->levelPoints = self->GetLevelPointsByCollider();
+    CameraScale* self = instance.get();
+    if (!self) return;
+    self->levelPoints = self->GetLevelPointsByCollider();
+    if (self->includeStripEnds) AddStripEnds(self->levelPoints);
+}
+
+void CameraScale::AddStripEnds(std::vector<Vector3>& points) {
+    // The sweeps meet hinges, not the free ends beyond them: a long end or a turned flap would
+    // hang off the screen. The corners of every drawn strip on the board count as well.
+    for (GameObject* strip : GameObject::FindGameObjectsWithTag("Line")) {
+        for (const MeshRenderer* drawn : strip->GetComponentsInChildren<MeshRenderer>()) {
+            if (!drawn->enabled()) continue;
+            const Bounds b = drawn->bounds();
+            points.emplace_back(b.min().x, b.min().y, 0);
+            points.emplace_back(b.max().x, b.max().y, 0);
+        }
+    }
 }
 
 void CameraScale::UpdateLevelCenter() {
@@ -191,11 +227,47 @@ CritPoints CameraScale::GetCrits(const std::vector<Vector3>& points) {
     box.Min.y -= emptyFields.bottom;
     box.Max.y += emptyFields.top;
     if (reelToTheTop) ApplyReelToTheTop(box);
+    if (screenBand.enabled)
+        if (Camera* camera = MainCamera())
+            box = FitToBand(box, BandNow(camera->scaledPixelWidth(), camera->scaledPixelHeight()),
+                            camera->aspect());
     if (CameraScale* self = instance.get()) self->critPoints = box;
     if (DebugLines::enabled())
         DebugLines::AddLine(Vector3(box.Min.x, box.Min.y, 0), Vector3(box.Max.x, box.Max.y, 0),
                             Color(1, 0, 0));
     return box;
+}
+
+ScreenBand CameraScale::BandNow(int pixelWidth, int pixelHeight) const {
+    ScreenBand band = screenBand;
+    if (pixelHeight <= 0) return band;
+    for (const Ref<GameObject>& element : keepClear) {
+        if (!element || !element->activeInHierarchy()) continue;
+        const RectTransform* rect = element->GetComponent<RectTransform>();
+        if (!rect) continue;
+        const float bottom = rect->ScreenRect(pixelWidth, pixelHeight).y / float(pixelHeight);
+        if (bottom > 0.5f) band.top = std::max(band.top, 1 - bottom + band.hudGap);
+    }
+    return band;
+}
+
+CritPoints CameraScale::FitToBand(const CritPoints& box, const ScreenBand& band, float aspect) {
+    const float freeHeight = 1 - band.top - band.bottom;
+    const float freeWidth = 1 - 2 * band.sides;
+    if (!(aspect > 0) || !(freeHeight > 0) || !(freeWidth > 0)) return box;
+    const float width = std::max(box.Max.x - box.Min.x, band.leastWidth);
+    const float height = box.Max.y - box.Min.y;
+    // The height of board the whole screen shows, set by whichever side of the box fills its
+    // band first; the box then sits in the middle of the band, off the screen's middle when
+    // the top and bottom bands differ.
+    const float screenHeight = std::max(height / freeHeight, width / (freeWidth * aspect));
+    const Vector2 centre((box.Min.x + box.Max.x) / 2,
+                         (box.Min.y + box.Max.y) / 2 + (band.top - band.bottom) / 2 * screenHeight);
+    // Only the height is grown to the screen's: the box stays narrower than the screen's
+    // shape, so the height decides the fit (under the tilted camera a box of exactly the
+    // screen's shape looks wider than it is and would be fitted by its width).
+    return CritPoints(Vector2(centre.x - width / 2, centre.y - screenHeight / 2),
+                      Vector2(centre.x + width / 2, centre.y + screenHeight / 2));
 }
 
 Vector2 CameraScale::GetDisplayedCenter() const {
@@ -227,7 +299,12 @@ float CameraScale::FitFieldOfView(float current, float dx, float dy, float pixel
     // A box of no size on screen (nothing tagged was ever found) would ask for a field of view
     // of 0; keep the current one instead.
     if (!(std::abs(dx) > 0) && !(std::abs(dy) > 0)) return current;
-    const float fitted = (dx / dy > aspect) ? current * dx / pixelWidth : current * dy / pixelHeight;
+    const float share = (dx / dy > aspect) ? dx / pixelWidth : dy / pixelHeight;
+    // What a lens shows grows with the tangent of half its angle, not with the angle: scaling
+    // the angle itself misses by more the further the view has to change, so a re-frame made
+    // while the camera is still easing would settle somewhere else than one made at rest.
+    const float halfAngle = current * math::kDeg2Rad / 2;
+    const float fitted = 2 * std::atan(std::tan(halfAngle) * share) / math::kDeg2Rad;
     if (!std::isfinite(fitted) || fitted <= 0) return current;
     // A very tall, narrow screen asks for a view wider than a lens can have (700 degrees at
     // 16x8192); past this the picture only turns inside out.
@@ -238,13 +315,42 @@ void CameraScale::UpdateTargetFOV() {
     CameraScale* self = instance.get();
     Camera* camera = MainCamera();
     if (!self || !camera) return;
+    // Measured from where the rig is going, so the fit is the same whenever it is made.
+    Transform* rig = self->transform();
+    const Vector3 now = rig->position();
+    if (self->changePosition) rig->SetPosition(Vector3(self->targetPos.x, self->targetPos.y, now.z));
     Vector3 s(self->critPoints.Min.x, self->critPoints.Min.y, 0);
     Vector3 e(self->critPoints.Max.x, self->critPoints.Max.y, 0);
     ToScreen(s);
     ToScreen(e);
+    rig->SetPosition(now);
     self->targetFOV =
         FitFieldOfView(camera->fieldOfView, e.x - s.x, e.y - s.y, float(camera->scaledPixelWidth()),
                        float(camera->scaledPixelHeight()), camera->aspect());
+    if (self->screenBand.enabled && self->changePosition && self->zoom) self->CentreOnScreen(*camera);
+}
+
+void CameraScale::CentreOnScreen(Camera& camera) {
+    // The camera looks up the board at a slant, so the far half of the box shows smaller than
+    // the near half and a box centred on the middle of the view hangs off its bottom edge.
+    // Raised until its top and bottom edges lie equally far inside the screen's.
+    Transform* rig = transform();
+    const Vector3 now = rig->position();
+    const float nowFOV = camera.fieldOfView;
+    camera.fieldOfView = targetFOV;
+    const float x = (critPoints.Min.x + critPoints.Max.x) / 2;
+    const float boxHeight = critPoints.Max.y - critPoints.Min.y;
+    const float screenHeight = float(camera.scaledPixelHeight());
+    for (int pass = 0; pass < 3 && boxHeight > 0; ++pass) {
+        rig->SetPosition(Vector3(targetPos.x, targetPos.y, now.z));
+        const float bottom = camera.WorldToScreenPoint(Vector3(x, critPoints.Min.y, 0)).y;
+        const float top = camera.WorldToScreenPoint(Vector3(x, critPoints.Max.y, 0)).y;
+        if (!(top > bottom)) break;
+        const float low = (bottom + top - screenHeight) / 2;  // pixels the box lies too high
+        targetPos.y += low * boxHeight / (top - bottom);
+    }
+    rig->SetPosition(now);
+    camera.fieldOfView = nowFOV;
 }
 
 void CameraScale::CentralizeCamera() {
@@ -275,6 +381,51 @@ void CameraScale::ToScreen(Vector3& point) {
 
 void CameraScale::ToWorld(Vector3& point) {
     if (Camera* camera = MainCamera()) point = camera->ScreenToWorldPoint(point);
+}
+
+bool CameraScale::UnfoldedBounds(const GameObject& root, Bounds& bounds) {
+    bool found = false;
+    for (const Deformable* part : root.GetComponentsInChildren<Deformable>(true)) {
+        const std::shared_ptr<Mesh> mesh = part->GetOriginalMesh();
+        if (!mesh) continue;
+        const Bounds local = mesh->bounds;
+        const Transform* t = part->transform();
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
+                               (corner & 4) ? 1.0f : -1.0f);
+            const Vector3 p = t->TransformPoint(local.center + local.extents * sign);
+            if (!found) bounds = Bounds(p, Vector3(0));
+            bounds.Encapsulate(p);
+            found = true;
+        }
+    }
+    return found;
+}
+
+Vector3 CameraScale::LevelPlace(const GameObject& innerLevel, const Vector3& authored) {
+    CameraScale* self = instance.get();
+    if (!self || !std::isfinite(self->levelTop)) return authored;
+    Bounds extent;
+    if (!UnfoldedBounds(innerLevel, extent)) return authored;
+    // A turned crease folded sends its flap off to the side, beyond the strip laid flat: the
+    // strips as drawn now count as well.
+    Bounds drawn = extent;
+    bool anyDrawn = false;
+    for (const MeshRenderer* part : innerLevel.GetComponentsInChildren<MeshRenderer>()) {
+        if (!part->enabled()) continue;
+        if (!anyDrawn) drawn = part->bounds();
+        drawn.Encapsulate(part->bounds());
+        anyDrawn = true;
+    }
+    extent.Encapsulate(drawn);
+
+    // The bounds were taken where the level stands now: only their offsets from it matter.
+    const Vector3 at = innerLevel.transform()->position();
+    const float middle = (drawn.min().x + drawn.max().x) / 2 - at.x;
+    // Its top as it lies brought to levelTop, as long as no fold opened later reaches past
+    // levelClear.
+    const float rise = std::min(self->levelTop - (drawn.max().y - at.y), self->levelClear - (extent.max().y - at.y));
+    return Vector3(self->centreLevel ? -middle : authored.x, at.y + rise, authored.z);
 }
 
 Vector3 CameraScale::GetCutted(const Vector3& v) {

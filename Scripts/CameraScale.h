@@ -1,6 +1,7 @@
 #pragma once
 // The framing camera: finds the level's extent by box sweeps and eases the rig and the field of
 // view so the whole level stays in view on any screen shape.
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 
 namespace spool {
 
+class Camera;
 class Fields;
+class GameObject;
+struct Bounds;
 
 /// The framing box in the plane z = 0: lower-left Min and upper-right Max, world units.
 struct CritPoints {
@@ -35,6 +39,21 @@ struct EmptyFields {
     void describe(Fields& f);
 };
 
+/// Bands of the screen kept free of the framing box, as fractions of the screen: `top` (the HUD
+/// and the notch) and `bottom` (the home bar) of its height, `sides` of its width on each side.
+/// `leastWidth` (world units) is the narrowest board the view shows, so a level of one short
+/// strip is not blown up past any sense.
+struct ScreenBand {
+    bool enabled = false;
+    float top = 0;
+    float bottom = 0;
+    float sides = 0;
+    float leastWidth = 0;
+    float hudGap = 0;  ///< fraction of the height left between a keepClear element and the box
+
+    void describe(Fields& f);
+};
+
 /// Sits on the camera rig (static `instance`); moves its own object and sets the main camera's
 /// field of view.
 class CameraScale : public Component {
@@ -48,6 +67,20 @@ public:
     bool zoom = true;                   ///< field of view follows the box
     bool changePosition = true;         ///< rig position follows the box
     EmptyFields emptyFields;
+    ScreenBand screenBand;
+    /// HUD elements in the upper half of the screen that, while shown, push the top band down
+    /// to below them (the moves counter of a challenge).
+    std::vector<Ref<GameObject>> keepClear;
+    /// The framing box also holds the drawn strips' free ends, not only what the sweeps meet.
+    bool includeStripEnds = false;
+    /// World height to which an inner level is raised or lowered as it slides in, measured at
+    /// the top of its strips laid flat: just under the reel, so no board is wasted between them
+    /// and no unfold ever reaches the reel. NaN keeps every level where it was authored.
+    float levelTop = std::numeric_limits<float>::quiet_NaN();
+    /// World height no strip of a level may reach with its folds opened (the reel's lower edge).
+    float levelClear = std::numeric_limits<float>::infinity();
+    /// An inner level slides in centred across the board as it lies, so it sits under the reel.
+    bool centreLevel = false;
     std::vector<Vector3> levelPoints;  ///< contact points of the last sweep
     Vector3 targetPos{0};              ///< where the easing moves the rig
     Vector3 startPos{0};               ///< rig position at creation
@@ -70,6 +103,8 @@ public:
     static void AdjustOn();
     static void AdjustOff();
     static void UpdatePoints();
+    /// Appends the lower-left and upper-right corners, on the board, of every drawn strip part.
+    static void AddStripEnds(std::vector<Vector3>& points);
     static void UpdateLevelCenter();
     /// Centres and zooms at once (with the pixel border).
     static void CentralizeCamera();
@@ -99,6 +134,14 @@ public:
     static void Print(const std::string& message, const std::string& color);
     static void PrintArray(const std::vector<Vector3>& array);
 
+    /// Where an inner level authored at `authored` comes to rest: centred across (centreLevel)
+    /// and moved up or down so that the top of its strips as they lie is at `levelTop`, unless
+    /// a fold opened later would then reach past `levelClear`.
+    static Vector3 LevelPlace(const GameObject& innerLevel, const Vector3& authored);
+    /// World bounds of every strip part under `root` with all its folds opened (the parts'
+    /// undeformed meshes); false when there is none.
+    static bool UnfoldedBounds(const GameObject& root, Bounds& bounds);
+
     /// The widest vertical field of view the framing sets, degrees.
     static constexpr float kMostFieldOfView = 150;
     /// The field of view that fits a box spanning dx by dy pixels, or `current` for a box
@@ -106,8 +149,17 @@ public:
     static float FitFieldOfView(float current, float dx, float dy, float pixelWidth, float pixelHeight,
                                 float aspect);
 
+    /// `box` grown to the screen's shape so that, framed, the original box fills the band
+    /// between the screen's free margins and is never narrower than `band.leastWidth`.
+    static CritPoints FitToBand(const CritPoints& box, const ScreenBand& band, float aspect);
+
 private:
     void ApplyReelToTheTop(CritPoints& box) const;
+    /// The band of the screen the box is fitted into now: `screenBand` with its top grown
+    /// below every keepClear element shown.
+    ScreenBand BandNow(int pixelWidth, int pixelHeight) const;
+    /// Moves targetPos up or down so that the framed box lies evenly inside the screen.
+    void CentreOnScreen(Camera& camera);
 };
 
 }  // namespace spool

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Scripts/Anim.h"
+#include "Scripts/CameraScale.h"
 #include "Scripts/GroupProgress.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/Line.h"
@@ -131,7 +132,7 @@ Routine MainLevel::ActivateLevelRoutine() {
     LevelsController::UpdateMovesCounter(moves);
     currentMoves = moves;
     if (!shown) co_return;
-    const Vector3 target = shown->transform()->position();
+    Vector3 target = shown->transform()->position();
     shown->transform()->SetPosition(target + Vector3(-20, 0, 0));
     shown->SetActive(true);
     for (BendDeformer* bend : shown->GetComponentsInChildren<BendDeformer>())
@@ -143,7 +144,13 @@ Routine MainLevel::ActivateLevelRoutine() {
             controller->levelPivots.emplace_back(pivot);
     }
     co_await NextFrame{};
+    // Placed once its strips have been drawn folded (a strip part deforms from the frame after
+    // it starts), so both their folded and their flat extent are known.
+    co_await NextFrame{};
     if (!shown) co_return;
+    const Vector3 slideFrom = shown->transform()->position() - target;
+    target = CameraScale::LevelPlace(*shown, target);
+    shown->transform()->SetPosition(target + slideFrom);
     if (Anim* coordinator = Anim::instance.get())
         coordinator->StartCoroutine(Anim::MoveLevel(shown, target));
     else

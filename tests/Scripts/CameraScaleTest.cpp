@@ -82,20 +82,54 @@ TEST_F(CameraScaleTest, ReelToTheTopGrowsOnlyTheBottomOfAWideBox) {
     EXPECT_FLOAT_EQ(box.Min.y, 0);
 }
 
-TEST(CameraScaleFit, TheWiderOrTallerSideOfTheBoxDecides) {
+TEST(CameraScaleFit, TheWiderOrTallerSideOfTheBoxDecidesAndTheLensScalesByTheTangent) {
     struct Case {
         float dx, dy, width, height, aspect, expected;
     };
+    // From a 60-degree view, a box over half the screen needs a view whose half-angle has half
+    // the tangent: 2 atan(tan 30 / 2) = 32.204 degrees (not 30).
     const Case cases[] = {
-        {500, 200, 1000, 2000, 0.5f, 30},   // wider than the screen: width rule
-        {200, 1000, 1000, 2000, 0.5f, 30},  // taller: height rule
-        {500, 1000, 1000, 1000, 0.5f, 60},  // exactly the screen's shape: height rule
-        {0, 0, 1000, 2000, 0.5f, 60},       // no size on screen: keep the current view
+        {500, 200, 1000, 2000, 0.5f, 32.2042f},   // wider than the screen: width rule
+        {200, 1000, 1000, 2000, 0.5f, 32.2042f},  // taller: height rule
+        {600, 200, 1000, 2000, 0.5f, 38.2132f},   // the width's share (0.6), not the height's (0.1)
+        {500, 1000, 1000, 1000, 0.5f, 60},        // exactly the screen's shape: height rule
+        {0, 0, 1000, 2000, 0.5f, 60},             // no size on screen: keep the current view
         {187, 100, 16, 8192, 16.0f / 8192, CameraScale::kMostFieldOfView},  // a sliver of a screen: capped
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(CameraScale::FitFieldOfView(60, c.dx, c.dy, c.width, c.height, c.aspect), c.expected)
+        EXPECT_NEAR(CameraScale::FitFieldOfView(60, c.dx, c.dy, c.width, c.height, c.aspect), c.expected, 1e-3)
             << c.dx << "x" << c.dy;
+}
+
+TEST(CameraScaleBand, TheBoxGrowsToTheScreensHeightSoThatItFillsTheFreeBand) {
+    struct Case {
+        const char* what;
+        CritPoints box;
+        ScreenBand band;
+        float aspect;
+        CritPoints expected;
+    };
+    const Case cases[] = {
+        // 4 x 8 on a 0.5 screen with 10 % free above and below: 8 is 80 % of a 10-high view,
+        // whose middle is the box's.
+        {"tall", {{-2, 0}, {2, 8}}, {true, 0.1f, 0.1f, 0, 0}, 0.5f, {{-2, -1}, {2, 9}}},
+        // 20 % kept at the top, none below: the view (10 high) reaches 2 above the box and 0
+        // below, so its middle lies 1 above the box's.
+        {"HUD at the top", {{-2, 0}, {2, 8}}, {true, 0.2f, 0, 0, 0}, 0.5f, {{-2, 0}, {2, 10}}},
+        // 8 x 2 with 10 % at each side: the width needs a view 8 / 0.8 = 10 wide, so 20 high.
+        {"wide", {{-4, 0}, {4, 2}}, {true, 0, 0, 0.1f, 0}, 0.5f, {{-4, -9}, {4, 11}}},
+        // A 1-wide box is taken as 3 wide (leastWidth): a view 6 high, not 2.
+        {"narrow", {{-0.5f, 0}, {0.5f, 1}}, {true, 0, 0, 0, 3}, 0.5f, {{-1.5f, -2.5f}, {1.5f, 3.5f}}},
+        // Bands that leave nothing free change nothing.
+        {"no room", {{-2, 0}, {2, 8}}, {true, 0.6f, 0.5f, 0, 0}, 0.5f, {{-2, 0}, {2, 8}}},
+    };
+    for (const Case& c : cases) {
+        const CritPoints fitted = CameraScale::FitToBand(c.box, c.band, c.aspect);
+        EXPECT_NEAR(fitted.Min.x, c.expected.Min.x, 1e-4) << c.what;
+        EXPECT_NEAR(fitted.Min.y, c.expected.Min.y, 1e-4) << c.what;
+        EXPECT_NEAR(fitted.Max.x, c.expected.Max.x, 1e-4) << c.what;
+        EXPECT_NEAR(fitted.Max.y, c.expected.Max.y, 1e-4) << c.what;
+    }
 }
 
 TEST_F(CameraScaleTest, ALongFramePutsTheRigOnTargetAndOvershootsTheFieldOfView) {

@@ -1,19 +1,28 @@
-// Framing of the shipped levels on four phone shapes, measured in screen pixels: the level uses
-// the screen, and the reel and the bands kept for the HUD and the safe areas stay clear of it.
+// Framing of every shipped level and challenge on four phone shapes, measured in screen pixels
+// as a player sees it: the level uses the screen, and the reel, the HUD and the safe areas at the
+// top and bottom stay clear of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <limits>
+#include <string>
 
+#include "Scripts/CameraScale.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/Reel.h"
 #include "app/host/GameHost.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
+#include "platform/math/Geometry.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 using namespace spool;
 
@@ -23,6 +32,7 @@ namespace {
 struct PixelBox {
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = std::numeric_limits<float>::lowest(), maxY = maxX;
+    std::string name;
     bool empty() const { return minX > maxX; }
     float width() const { return maxX - minX; }
     float height() const { return maxY - minY; }
@@ -38,6 +48,7 @@ struct PixelBox {
 /// The screen box of every visible mesh under `root`.
 PixelBox ScreenBoxOf(GameObject& root, const Camera& camera) {
     PixelBox box;
+    box.name = root.name;
     root.ForEachInSubtree([&](GameObject* go) {
         if (!go->activeInHierarchy()) return;
         auto* renderer = go->GetComponent<MeshRenderer>();
@@ -53,17 +64,60 @@ PixelBox ScreenBoxOf(GameObject& root, const Camera& camera) {
     return box;
 }
 
+/// The screen height of the top of the inner level being played with all its folds opened.
+float FlatTopOnScreen(GameObject& levelRoot, const Camera& camera) {
+    float top = std::numeric_limits<float>::lowest();
+    for (const auto& inner : levelRoot.children()) {
+        Bounds flat;
+        if (!inner->activeInHierarchy() || !CameraScale::UnfoldedBounds(*inner, flat)) continue;
+        const Vector3 middle = flat.center;
+        top = std::max(top, camera.WorldToScreenPoint(Vector3(middle.x, flat.max().y, 0)).y);
+    }
+    return top;
+}
+
+/// The screen rectangles of the HUD elements shown over the level (the canvas's visible
+/// children that draw something).
+std::vector<PixelBox> HudBoxes(int width, int height) {
+    std::vector<PixelBox> boxes;
+    GameObject* canvasObject = GameObject::Find("Canvas");
+    if (!canvasObject || !canvasObject->GetComponent<Canvas>()) return boxes;
+    {
+        for (const auto& child : canvasObject->children()) {
+            GameObject* element = child.get();
+            auto* rect = element->GetComponent<RectTransform>();
+            if (!rect || !element->activeInHierarchy()) continue;
+            if (!element->GetComponent<Image>() && !element->GetComponent<Text>()) continue;
+            const Vector4 r = rect->ScreenRect(width, height);
+            PixelBox box;
+            box.name = element->name;
+            box.Add(Vector3(r.x, r.y, 0));
+            box.Add(Vector3(r.x + r.z, r.y + r.w, 0));
+            boxes.push_back(box);
+        }
+    }
+    return boxes;
+}
+
 struct Shape {
     const char* name;
     int width, height;
 };
 
-/// Bands kept free at the top (safe area, title, counters) and at the bottom (safe area and
-/// buttons), as fractions of the screen's height.
-constexpr float kTopBand = 0.09f;
-constexpr float kBottomBand = 0.07f;
-/// Index of Level 3 in the order the levels are played.
-constexpr int kBusiestLevel = 2;
+/// Kept free of the level and the reel at the top and at the bottom of the screen (the phone's
+/// notch and home bar), as fractions of the screen's height.
+constexpr float kSafeArea = 0.03f;
+
+/// One shipped level or challenge, by its index in the controller's lists.
+struct Pick {
+    bool challenge;
+    int index;
+    std::string name() const {
+        std::string text = challenge ? "Challenge " : "Level ";
+        text += std::to_string(index + 1);
+        return text;
+    }
+};
 
 class Framing : public ::testing::TestWithParam<Shape> {
 protected:
@@ -77,47 +131,83 @@ protected:
         host->Step();
         ASSERT_TRUE(LevelsController::instance);
     }
-    /// Waits for the level to start, then for the camera to settle on it.
-    void Settle() {
-        for (int i = 0; i < 600 && !LevelsController::instance->IsGameStarted; ++i) host->Step();
-        ASSERT_TRUE(LevelsController::instance->IsGameStarted);
-        for (int i = 0; i < 120; ++i) host->Step();
+    bool StepUntil(const std::function<bool()>& done, int frames) {
+        for (int i = 0; i < frames && !done(); ++i) host->Step();
+        return done();
+    }
+    /// Builds the level as the game chooses it from stored counters: a regular level with the
+    /// challenge of its counter done, a challenge on a counter where one falls due, its panel
+    /// pressed away; then waits for it to slide in and for the camera to settle on it.
+    void Play(const Pick& pick) {
+        LevelsController& controller = *LevelsController::instance;
+        ASSERT_TRUE(StepUntil([&] { return controller.IsGameStarted; }, 1200)) << pick.name();
+        const int every = controller.challengeEveryN;
+        if (pick.challenge) {
+            controller.challengeNum = pick.index;
+            controller.challengeCounter = pick.index + 1;
+            controller.levelCounter = every * (pick.index + 1) + 1;
+            controller.completedChallengeID = 0;
+        } else {
+            controller.levelNum = pick.index;
+            controller.levelCounter = controller.completedChallengeID = pick.index + 1;
+        }
+        controller.StartCoroutine(controller.CreateNewLevel(0));
+        ASSERT_FALSE(controller.IsGameStarted);
+        if (pick.challenge) {
+            ASSERT_TRUE(StepUntil([&] { return controller.challengeScreen->activeInHierarchy(); }, 600));
+            controller.StartChallenge();
+        }
+        ASSERT_TRUE(StepUntil([&] { return controller.IsGameStarted; }, 1200)) << pick.name();
+        ASSERT_EQ(controller.isChallenge, pick.challenge) << pick.name();
+        for (int i = 0; i < 150; ++i) host->Step();
     }
     std::unique_ptr<GameHost> host;
 };
 
-TEST_P(Framing, TheShippedLevelsKeepTheReelAndHudBandsClearAndTheBusiestFillsAPortraitPhone) {
+TEST_P(Framing, EveryShippedLevelUsesTheScreenWithTheReelHudAndSafeAreasClearOfIt) {
     Boot();
     const Shape shape = GetParam();
     const float w = float(shape.width), h = float(shape.height);
     const bool phonePortrait = shape.height * 9 == shape.width * 16;
-    for (int level = 0; level < 3; ++level) {
-        if (level > 0) LevelsController::instance->NextLevelButton();
-        Settle();
+    LevelsController& controller = *LevelsController::instance;
+    std::vector<Pick> picks;
+    for (int i = 0; i < int(controller.Levels.size()); ++i) picks.push_back({false, i});
+    for (int i = 0; i < int(controller.Challenges.size()); ++i) picks.push_back({true, i});
+    ASSERT_GE(picks.size(), 2u);
+
+    for (const Pick& pick : picks) {
+        Play(pick);
+        if (HasFatalFailure()) return;
+        const std::string label = std::string(shape.name) + " " + pick.name();
         const Camera* camera = Camera::main();
-        GameObject* levelRoot = LevelsController::instance->currentLevel.get();
-        spool::Reel* reel = LevelsController::instance->Reel.get();
-        ASSERT_TRUE(camera && levelRoot && reel);
+        GameObject* levelRoot = controller.currentLevel.get();
+        spool::Reel* reel = controller.Reel.get();
+        ASSERT_TRUE(camera && reel) << label;
+        ASSERT_TRUE(levelRoot) << label << ": no level is being played";
         const PixelBox strips = ScreenBoxOf(*levelRoot, *camera);
         const PixelBox spool = ScreenBoxOf(*reel->gameObject(), *camera);
-        const std::string label = std::string(shape.name) + " level " + std::to_string(level + 1);
-        std::printf("%s: level %.0f%% wide, %.0f%% high; reel x %.0f..%.0f y %.0f..%.0f\n", label.c_str(),
-                    100 * strips.width() / w, 100 * strips.height() / h, spool.minX, spool.maxX, spool.minY,
+        std::printf("%s: level %.0f%% wide, %.0f%% high, y %.0f..%.0f; reel y %.0f..%.0f\n", label.c_str(),
+                    100 * strips.width() / w, 100 * strips.height() / h, strips.minY, strips.maxY, spool.minY,
                     spool.maxY);
         ASSERT_FALSE(strips.empty()) << label;
         ASSERT_FALSE(spool.empty()) << label;
         for (const PixelBox* box : {&strips, &spool}) {
-            EXPECT_GE(box->minX, 0) << label;
-            EXPECT_LE(box->maxX, w) << label;
-            EXPECT_GE(box->minY, h * kBottomBand) << label;
-            EXPECT_LE(box->maxY, h * (1 - kTopBand)) << label;
+            EXPECT_GE(box->minX, 0) << label << " " << box->name;
+            EXPECT_LE(box->maxX, w) << label << " " << box->name;
+            EXPECT_GE(box->minY, h * kSafeArea) << label << " " << box->name;
+            EXPECT_LE(box->maxY, h * (1 - kSafeArea)) << label << " " << box->name;
+            for (const PixelBox& hud : HudBoxes(shape.width, shape.height))
+                EXPECT_FALSE(box->Overlaps(hud)) << label << ": " << box->name << " under " << hud.name;
         }
         EXPECT_FALSE(strips.Overlaps(spool)) << label;
-        // The busiest level fills a portrait phone: 70 % of its width or 55 % of its height.
-        if (phonePortrait && level == kBusiestLevel) {
-            EXPECT_TRUE(strips.width() >= 0.70f * w || strips.height() >= 0.55f * h)
-                << label << ": " << strips.width() / w << " of the width, " << strips.height() / h
-                << " of the height";
+        if (phonePortrait && !(strips.width() >= 0.70f * w || strips.height() >= 0.55f * h)) {
+            // Less is fine only where the room its folds need to open under the reel holds the
+            // level down: laid flat, its strips then reach up to just under the reel.
+            const float flatTop = FlatTopOnScreen(*levelRoot, *camera);
+            EXPECT_GT(flatTop, strips.maxY + 0.05f * h) << label;
+            EXPECT_LT(spool.minY - flatTop, 0.04f * h)
+                << label << " fills too little of a portrait phone: " << strips.width() / w
+                << " of the width, " << strips.height() / h << " of the height";
         }
     }
 }
