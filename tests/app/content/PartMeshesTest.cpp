@@ -73,7 +73,9 @@ TEST(PartMeshesTest, TheGridIsFineAlongTheStripAndAcrossItOnlyWhereColumnsSlant)
                 rows.insert(std::round(v.y * 1000) / 1000);
             }
         EXPECT_GE(rows.size(), static_cast<size_t>(c.rowsAcross + 1)) << PartMeshes::NameOf(1, c.shape);
-        if (c.shape == PartShape{}) EXPECT_EQ(rows.size(), 3u) << "the edges and the middle only";
+        if (c.shape == PartShape{}) {
+            EXPECT_EQ(rows.size(), 3u) << "the edges and the middle only";
+        }
         // Columns 0.05 along: at least 21 on the face, every one with each row's vertex.
         EXPECT_GE(faceVertices, 21 * (c.rowsAcross + 1)) << PartMeshes::NameOf(1, c.shape);
     }
