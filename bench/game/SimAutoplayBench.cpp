@@ -56,6 +56,7 @@ std::string ReadFile(const std::string& path) {
 std::unique_ptr<GameHost> Boot(benchmark::State& state) {
     HostOptions options;
     options.contentDir = DefaultContentDir();
+    options.developer = true;  // as `spool sim` runs scenarios: the script skips with the debug controls
     auto game = std::make_unique<GameHost>(options);
     if (std::string e = game->Boot(); !e.empty()) {
         state.SkipWithError(e.c_str());
