@@ -77,20 +77,27 @@ nlohmann::json ReadDump(const fs::path& path) {
 }
 
 /// The window point (from the top-left corner) of hinge 1 once the level is playable and the
-/// framing has settled: the hinge stands still between two dumps.
+/// framing has settled: the hinge stands still over three dumps written at different frames
+/// (on a slow machine the game may not have written a new dump between two reads, and the same
+/// dump read twice says nothing about the camera still easing).
 std::optional<std::pair<int, int>> SettledFirstFold(const fs::path& dumpPath, Child& play) {
     nlohmann::json last;
+    long lastFrame = -1;
+    int stillDumps = 0;
     for (int i = 0; i < 600 && play.Running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         nlohmann::json dump = ReadDump(dumpPath);
         if (dump.is_discarded() || dump.is_null() || !dump["levels"].value("IsGameStarted", false)) continue;
-        if (dump["pivots"].size() < 2) continue;
+        if (dump["pivots"].size() < 2 || !dump["frame"].is_number()) continue;
+        const long frame = dump["frame"].get<long>();
+        if (frame == lastFrame) continue;
+        lastFrame = frame;
         const auto& screen = dump["pivots"][1]["screen"];
-        if (!last.is_null() && screen == last) {
+        stillDumps = !last.is_null() && screen == last ? stillDumps + 1 : 0;
+        last = screen;
+        if (stillDumps >= 2)
             return std::make_pair(int(screen[0].get<float>() + 0.5f),
                                   kWindowHeight - int(screen[1].get<float>() + 0.5f));
-        }
-        last = screen;
     }
     return std::nullopt;
 }
