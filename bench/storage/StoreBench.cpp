@@ -46,10 +46,11 @@ void MemorySetInt(benchmark::State& state) {
 }
 BENCHMARK(MemorySetInt);
 
-void SqliteSetInt(benchmark::State& state) {
+/// Runs `measure` on a save file in a folder of its own, filled with Keys(), then removes it.
+template <typename Measure>
+void OnFilledSaveFile(benchmark::State& state, const std::string& folderName, Measure measure) {
     Log::SetConsoleMode(ConsoleMode::Quiet);
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("spool-bench-store-" + std::to_string(getpid()));
+    const auto folder = std::filesystem::temp_directory_path() / (folderName + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     {
         const std::vector<std::string> keys = Keys();
@@ -60,9 +61,15 @@ void SqliteSetInt(benchmark::State& state) {
             return;
         }
         Fill(*store, keys);
-        SetEveryKeyInTurn(state, *store, keys);
+        measure(*store, keys);
     }
     std::filesystem::remove_all(folder);
+}
+
+void SqliteSetInt(benchmark::State& state) {
+    OnFilledSaveFile(state, "spool-bench-store-", [&](KeyValueStore& store, const std::vector<std::string>& keys) {
+        SetEveryKeyInTurn(state, store, keys);
+    });
 }
 BENCHMARK(SqliteSetInt)->Unit(benchmark::kMicrosecond);
 
@@ -70,27 +77,14 @@ BENCHMARK(SqliteSetInt)->Unit(benchmark::kMicrosecond);
 // time is nearly all the file system's sync of the write-ahead log, so it varies with the disk
 // and with what else writes to it; compare with SqliteSetInt from the same run.
 void SqliteFrameCommit(benchmark::State& state) {
-    Log::SetConsoleMode(ConsoleMode::Quiet);
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("spool-bench-commit-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    {
-        const std::vector<std::string> keys = Keys();
-        std::string error;
-        auto store = SqliteKeyValueStore::TryOpen(folder / "save.db", error);
-        if (!store) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        Fill(*store, keys);
+    OnFilledSaveFile(state, "spool-bench-commit-", [&](KeyValueStore& store, const std::vector<std::string>& keys) {
         int value = 0;
         for (auto _ : state) {
             ++value;
-            for (int k = 0; k < 5; ++k) store->SetInt(keys[std::size_t(k)], value);
-            store->Save();
+            for (int k = 0; k < 5; ++k) store.SetInt(keys[std::size_t(k)], value);
+            store.Save();
         }
-    }
-    std::filesystem::remove_all(folder);
+    });
 }
 BENCHMARK(SqliteFrameCommit)->Unit(benchmark::kMicrosecond);
 
