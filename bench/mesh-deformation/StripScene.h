@@ -22,27 +22,14 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Mesh.h"
+#include "tests/mesh-deformation/RibbonMesh.h"
 
 namespace spool::bench {
 
 /// A flat strip along +x, two vertices across, `segmentsPerUnit` quads per unit of length.
 inline std::shared_ptr<Mesh> MakeStrip(int length, int segmentsPerUnit) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "Part" + std::to_string(length);
-    const int segments = length * segmentsPerUnit;
-    std::vector<int> triangles;
-    for (int i = 0; i <= segments; ++i) {
-        const float x = static_cast<float>(length) * static_cast<float>(i) / static_cast<float>(segments);
-        mesh->vertices.push_back({x, -0.5f, 0.0f});
-        mesh->vertices.push_back({x, 0.5f, 0.0f});
-        if (i == segments) continue;
-        const int v = 2 * i;
-        triangles.insert(triangles.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
-    }
-    mesh->SetTriangles(std::move(triangles));
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    return mesh;
+    return testing::MakeRibbon(static_cast<float>(length), length * segmentsPerUnit,
+                               "Part" + std::to_string(length));
 }
 
 /// Where the peel curve's frame starts along the strips.

@@ -11,27 +11,9 @@
 #include "mesh-deformation/DeformStep.h"
 #include "mesh-deformation/VertexStreams.h"
 #include "platform/render/Mesh.h"
+#include "tests/mesh-deformation/RibbonMesh.h"
 
 namespace spool::testing {
-
-/// A flat ribbon along +x: `segments` quads from x = 0 to `length`, y from −0.5 to 0.5, z = 0.
-inline std::shared_ptr<Mesh> MakeRibbon(float length, int segments) {
-    auto mesh = std::make_shared<Mesh>();
-    mesh->name = "Ribbon";
-    std::vector<int> triangles;
-    for (int i = 0; i <= segments; ++i) {
-        const float x = length * static_cast<float>(i) / static_cast<float>(segments);
-        mesh->vertices.push_back({x, -0.5f, 0.0f});
-        mesh->vertices.push_back({x, 0.5f, 0.0f});
-        if (i == segments) continue;
-        const int v = 2 * i;
-        triangles.insert(triangles.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
-    }
-    mesh->SetTriangles(std::move(triangles));
-    mesh->RecalculateNormals();
-    mesh->RecalculateBounds();
-    return mesh;
-}
 
 /// Runs `check` on every kernel path this build and processor have, fastest first.
 template <class Check>
