@@ -4,22 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "tests/fuzz/FuzzEntries.h"
+#include "tests/platform/storage/TempFolder.h"
 
 namespace spool::fuzz {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class KeptInputs : public ::testing::TestWithParam<const char*> {};
 
@@ -34,7 +26,7 @@ TEST_P(KeptInputs, AreRefusedOrLoadedWithoutACrash) {
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
         SCOPED_TRACE(file.string());
-        entry(Read(file));
+        entry(ReadBytes(file));
     }
     RecordProperty("inputs", int(files.size()));
 }

@@ -3,27 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/content/LevelSource.h"
 #include "app/content/LevelTemplates.h"
+#include "tests/app/content/ContentCopy.h"
 
 namespace spool {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
 
 std::string Level(const std::string& strip, const std::string& extra = "") {
     return R"({"innerLevels": [{"moves": 5, "strips": [)" + strip + "]" + extra + "}]}";
@@ -103,7 +91,7 @@ TEST(LevelSourceTest, AFaultySourceIsRefusedNamingTheFileTheStripAndTheField) {
 }
 
 TEST(LevelSourceTest, EveryShippedSourceWritesBackByteForByte) {
-    const fs::path levels = fs::path(SPOOL_SOURCE_DIR) / "content" / "levels";
+    const fs::path levels = ShippedContent() / "levels";
     const auto files = LevelSources::List(levels);
     ASSERT_GE(files.size(), 5u);
     EXPECT_EQ(files.front().filename(), "Level01.json") << "levels first, then challenges";
@@ -113,7 +101,7 @@ TEST(LevelSourceTest, EveryShippedSourceWritesBackByteForByte) {
         auto level = LevelSources::Read(file, error);
         ASSERT_TRUE(level) << error;
         const std::string written = LevelSources::Write(*level);
-        EXPECT_EQ(written, ReadFile(file)) << "keep " << file << " in the writer's layout";
+        EXPECT_EQ(written, ReadBytes(file)) << "keep " << file << " in the writer's layout";
         auto again = LevelSources::Parse(written, file, error);
         ASSERT_TRUE(again) << error << "\n" << written;
         EXPECT_EQ(LevelSources::Write(*again), written) << file;
@@ -121,21 +109,20 @@ TEST(LevelSourceTest, EveryShippedSourceWritesBackByteForByte) {
 }
 
 TEST(LevelSourceTest, AFaultySourceLeavesEveryBuiltTemplateAsItWas) {
-    const fs::path dir = fs::path(::testing::TempDir()) / "spool-faulty-levels";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    WriteFile(dir / "Level01.json",
-              Level(R"({"color": "Red", "centre": 3, "right": [2], "position": [0, 0]})"));
-    WriteFile(dir / "Level02.json",
-              Level(R"({"color": "Red", "centre": 3, "right": [2, 2, 2], "position": [0, 0]})"));
-    WriteFile(dir / "Level01.prefab.json", "old");
-    ASSERT_EQ(LevelTemplates::RegisterAssets(fs::path(SPOOL_SOURCE_DIR) / "content"), "");
+    const TempFolder folder;
+    const fs::path& dir = folder.path;
+    WriteBytes(dir / "Level01.json",
+               Level(R"({"color": "Red", "centre": 3, "right": [2], "position": [0, 0]})"));
+    WriteBytes(dir / "Level02.json",
+               Level(R"({"color": "Red", "centre": 3, "right": [2, 2, 2], "position": [0, 0]})"));
+    WriteBytes(dir / "Level01.prefab.json", "old");
+    ASSERT_EQ(LevelTemplates::RegisterAssets(ShippedContent()), "");
     std::string error;
     EXPECT_TRUE(LevelTemplates::WriteAll(dir, dir, error).empty());
     EXPECT_NE(error.find("Level02.json: innerLevels[0].strips[0].right: must hold 0 to 2 entries"),
               std::string::npos)
         << error;
-    EXPECT_EQ(ReadFile(dir / "Level01.prefab.json"), "old");
+    EXPECT_EQ(ReadBytes(dir / "Level01.prefab.json"), "old");
     EXPECT_FALSE(fs::exists(dir / "Level02.prefab.json"));
 }
 

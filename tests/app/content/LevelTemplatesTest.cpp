@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "Scripts/CurveTower.h"
 #include "Scripts/GameRegistry.h"
@@ -19,22 +17,12 @@
 #include "platform/core/Runtime.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/serialize/SceneReader.h"
+#include "tests/app/content/ContentCopy.h"
 
 namespace spool {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ContentDir() {
-    return fs::path(SPOOL_SOURCE_DIR) / "content";
-}
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 float FlatLength(const StripSpec& spec) {
     float sum = static_cast<float>(spec.centre);
@@ -53,16 +41,16 @@ protected:
     static void SetUpTestSuite() {
         RegisterPlatformComponents();
         RegisterGameComponents();
-        ASSERT_EQ(LevelTemplates::RegisterAssets(ContentDir()), "");
+        ASSERT_EQ(LevelTemplates::RegisterAssets(ShippedContent()), "");
     }
     static std::vector<LevelSource> Sources() {
         std::string error;
-        std::vector<LevelSource> sources = LevelTemplates::ReadSources(ContentDir() / "levels", error);
+        std::vector<LevelSource> sources = LevelTemplates::ReadSources(ShippedContent() / "levels", error);
         EXPECT_EQ(error, "");
         return sources;
     }
     static LoadResult Load(const std::string& name) {
-        return SceneReader::ReadPrefabFile(ContentDir() / "levels" / (name + ".prefab.json"));
+        return SceneReader::ReadPrefabFile(ShippedContent() / "levels" / (name + ".prefab.json"));
     }
 };
 
@@ -70,12 +58,12 @@ TEST_F(LevelTemplatesTest, RegeneratingTheTemplatesGivesTheCommittedFiles) {
     const fs::path out = fs::path(::testing::TempDir()) / "spool-levels";
     fs::create_directories(out);
     std::string error;
-    const auto written = LevelTemplates::WriteAll(ContentDir() / "levels", out, error);
+    const auto written = LevelTemplates::WriteAll(ShippedContent() / "levels", out, error);
     ASSERT_EQ(error, "");
     ASSERT_EQ(written.size(), Sources().size());
     for (const LevelSource& spec : Sources()) {
         const std::string file = spec.name + ".prefab.json";
-        EXPECT_TRUE(ReadFile(out / file) == ReadFile(ContentDir() / "levels" / file))
+        EXPECT_TRUE(ReadBytes(out / file) == ReadBytes(ShippedContent() / "levels" / file))
             << file << " differs from what the tools build from its source (" << (out / file).string()
             << "); run `spool build-levels` and commit the result";
     }
@@ -84,7 +72,7 @@ TEST_F(LevelTemplatesTest, RegeneratingTheTemplatesGivesTheCommittedFiles) {
 TEST_F(LevelTemplatesTest, RewritingTheConstructionSceneGivesTheCommittedFile) {
     const fs::path out = fs::path(::testing::TempDir()) / "Editor.scene.json";
     ASSERT_EQ(EditorScene::Write(out), "");
-    EXPECT_TRUE(ReadFile(out) == ReadFile(ContentDir() / "scenes" / "Editor.scene.json"))
+    EXPECT_TRUE(ReadBytes(out) == ReadBytes(ShippedContent() / "scenes" / "Editor.scene.json"))
         << "Editor.scene.json differs from what the construction kit writes (" << out.string()
         << "); run `spool build-levels` and commit the result";
 }

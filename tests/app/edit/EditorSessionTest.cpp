@@ -1,11 +1,10 @@
 // Editing a level source: its strips are made by the tools, completed and saved back; what is
 // saved reads as the same source, and a level with strips still being edited is not saved.
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "app/edit/EditorLevel.h"
 #include "app/edit/EditorSession.h"
+#include "tests/app/content/ContentCopy.h"
 #include "tests/app/edit/ConstructionTestSupport.h"
 
 namespace spool::testing {
@@ -13,25 +12,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class EditorSessionTest : public ConstructionTest {
 protected:
     void SetUp() override {
         ConstructionTest::SetUp();
         RegisterEditorComponents();
         session = GameObject::Create("Session")->AddComponent<EditorSession>();
-        dir = fs::path(::testing::TempDir()) / "spool-edit";
-        fs::remove_all(dir);
-        fs::create_directories(dir);
     }
     EditorSession* session = nullptr;
-    fs::path dir;
+    TempFolder folder;
+    const fs::path& dir = folder.path;
 };
 
 TEST_F(EditorSessionTest, ALoadedSourceIsSavedBackByteForByte) {
@@ -48,10 +38,10 @@ TEST_F(EditorSessionTest, ALoadedSourceIsSavedBackByteForByte) {
   ]
 }
 )";
-    const fs::path levels = fs::path(SPOOL_SOURCE_DIR) / "content" / "levels";
+    const fs::path levels = ShippedContent() / "levels";
     const std::vector<std::pair<std::string, std::string>> sources = {
-        {"Level01", ReadFile(levels / "Level01.json")},
-        {"Challenge01", ReadFile(levels / "Challenge01.json")},
+        {"Level01", ReadBytes(levels / "Level01.json")},
+        {"Challenge01", ReadBytes(levels / "Challenge01.json")},
         {"Turned", turned},
     };
     for (const auto& [name, text] : sources) {
@@ -73,7 +63,7 @@ TEST_F(EditorSessionTest, ALoadedSourceIsSavedBackByteForByte) {
         session->levelFile = file.string();
         session->Save();
         ASSERT_TRUE(fs::exists(file));
-        EXPECT_EQ(ReadFile(file), text);
+        EXPECT_EQ(ReadBytes(file), text);
         EXPECT_TRUE(fs::exists(dir / (name + ".prefab.json")));
         EXPECT_FALSE(fs::exists(dir / (name + ".json.tmp")));
     }

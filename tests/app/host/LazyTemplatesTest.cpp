@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,27 +13,19 @@
 #include "platform/log/Log.h"
 #include "platform/serialize/Prefab.h"
 #include "platform/storage/SqliteKeyValueStore.h"
-#include "tests/platform/storage/TempFolder.h"
+#include "tests/app/content/ContentCopy.h"
 
 namespace spool {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 /// A copy of the shipped content whose third level template is replaced, and a save that
 /// stands at the third level.
-class LazyTemplates : public ::testing::Test {
+class LazyTemplates : public ::testing::Test, protected ContentCopy {
 protected:
     void SetUp() override {
         Log::SetConsoleMode(ConsoleMode::Off);
-        fs::copy(fs::path(SPOOL_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
         std::string error;
         auto store = SqliteKeyValueStore::TryOpen(save, error);
         ASSERT_NE(store, nullptr) << error;
@@ -42,7 +33,7 @@ protected:
     }
 
     void ReplaceThirdLevel(const std::string& text) const {
-        std::ofstream(content / "levels" / "Level03.prefab.json", std::ios::binary | std::ios::trunc) << text;
+        WriteBytes(content / "levels" / "Level03.prefab.json", text);
     }
 
     HostOptions Options() const {
@@ -63,8 +54,6 @@ protected:
         {"LevelCounter", 3}, {"LevelNum", 2}, {"FirstLevel", 0},       {"ChallengeNum", 0},
         {"ChallengeCounter", 1}, {"CompletedChallengeID", 1}, {"PictureID", 0}};
 
-    TempFolder folder;
-    fs::path content = folder / "content";
     fs::path save = folder / "save.db";
 };
 
@@ -81,7 +70,7 @@ TEST_F(LazyTemplates, ABootReadsOnlyTheTemplateItPlays) {
 }
 
 TEST_F(LazyTemplates, AFaultyTemplateIsReportedWhenItComesUpAndCostsNoSave) {
-    const std::string good = ReadFile(content / "levels" / "Level03.prefab.json");
+    const std::string good = ReadBytes(content / "levels" / "Level03.prefab.json");
     const std::string moves = "\"moves\": 10";
     ASSERT_NE(good.find(moves), std::string::npos);
     std::string wrongMoves = good;

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/host/GameHost.h"
 #include "app/sim/ForwardingSimHost.h"
 #include "app/sim/HeadlessSimHost.h"
@@ -20,6 +18,7 @@
 #include "app/solve/LevelSolver.h"
 #include "app/solve/SolveCommand.h"
 #include "app/solve/SolveTable.h"
+#include "tests/app/content/ContentCopy.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,8 +26,6 @@ namespace spool {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ShippedContent() { return fs::path(SPOOL_SOURCE_DIR) / "content"; }
 
 struct SolveRun {
     int exitCode = -1;
@@ -174,38 +171,29 @@ INSTANTIATE_TEST_SUITE_P(Solve, ShippedLevel, ::testing::ValuesIn(CheckedLevelNa
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 /// A copy of the shipped content with the fixture templates listed after the shipped ones.
-class SolveFixtures : public ::testing::Test {
+class SolveFixtures : public ::testing::Test, protected ContentCopy {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("spool-solve-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::copy(ShippedContent(), dir_, fs::copy_options::recursive);
         const fs::path fixtures = fs::path(SPOOL_SOURCE_DIR) / "tests" / "app" / "solve" / "fixtures";
         for (const char* name : {"Deadlock.prefab.json", "TightChallenge.prefab.json"})
-            fs::copy_file(fixtures / name, dir_ / "levels" / name);
-        Append(dir_ / "levels" / "LevelsConfig.json", "Deadlock");
-        Append(dir_ / "levels" / "ChallengesConfig.json", "TightChallenge");
+            fs::copy_file(fixtures / name, content / "levels" / name);
+        Append(content / "levels" / "LevelsConfig.json", "Deadlock");
+        Append(content / "levels" / "ChallengesConfig.json", "TightChallenge");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     static void Append(const fs::path& config, const std::string& name) {
-        std::ifstream in(config);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string json = text.str();
+        std::string json = ReadBytes(config);
         const size_t close = json.rfind(']');
         ASSERT_NE(close, std::string::npos) << config;
         json.insert(close, ", \"" + name + "\"");
-        std::ofstream(config) << json;
+        WriteBytes(config, json);
     }
-
-    fs::path dir_;
 };
 
 // Deadlock: two towers hold the same two strips in opposite orders, so neither strip is ever on
 // top of both. TightChallenge: a challenge that needs three moves but allows two.
 TEST_F(SolveFixtures, AnUnwinnableLevelAndATooTightChallengeFail) {
-    const SolveRun run = RunSolve({"--content", dir_.string(), "Deadlock", "TightChallenge"});
+    const SolveRun run = RunSolve({"--content", content.string(), "Deadlock", "TightChallenge"});
     EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
     EXPECT_TRUE(RowOf(run.out, "Deadlock").ends_with("CANNOT BE WON")) << run.out;
     EXPECT_NE(run.out.find("Deadlock cannot be won: no sequence of moves winds every strip of inner level 1"),
@@ -218,7 +206,7 @@ TEST_F(SolveFixtures, AnUnwinnableLevelAndATooTightChallengeFail) {
 }
 
 TEST_F(SolveFixtures, ALimitBelowTheFewestMovesAloneFailsTheRun) {
-    const SolveRun run = RunSolve({"--content", dir_.string(), "TightChallenge"});
+    const SolveRun run = RunSolve({"--content", content.string(), "TightChallenge"});
     EXPECT_EQ(run.exitCode, 1) << run.out;
 }
 
