@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "Scripts/GameRegistry.h"
 #include "app/content/ConstructionKit.h"
@@ -28,6 +29,18 @@ std::filesystem::path DefaultContentDir() {
 #endif
 }
 
+/// The prefab of a source's template, or nothing with `error` naming the source.
+std::optional<SaveResult> BuildPrefab(const LevelSource& source, std::string& error) {
+    std::unique_ptr<GameObject> root = LevelTemplates::Build(source, error);
+    if (!root) return std::nullopt;
+    SaveResult saved = SceneWriter::WritePrefab(*root);
+    if (!saved.ok()) {
+        error = source.name + ": " + saved.error;
+        return std::nullopt;
+    }
+    return saved;
+}
+
 }  // namespace
 
 std::vector<LevelSource> LevelTemplates::ReadSources(const std::filesystem::path& levelsDir,
@@ -49,14 +62,8 @@ std::unique_ptr<GameObject> LevelTemplates::Build(const LevelSource& source, std
 }
 
 std::string LevelTemplates::BuildPrefabText(const LevelSource& source, std::string& error) {
-    std::unique_ptr<GameObject> root = Build(source, error);
-    if (!root) return {};
-    SaveResult saved = SceneWriter::WritePrefab(*root);
-    if (!saved.ok()) {
-        error = source.name + ": " + saved.error;
-        return {};
-    }
-    return saved.json.dump(2) + "\n";
+    std::optional<SaveResult> saved = BuildPrefab(source, error);
+    return saved ? saved->json.dump(2) + "\n" : std::string();
 }
 
 std::vector<std::filesystem::path> LevelTemplates::WriteAll(const std::filesystem::path& levelsDir,
@@ -66,14 +73,9 @@ std::vector<std::filesystem::path> LevelTemplates::WriteAll(const std::filesyste
     if (sources.empty()) return {};
     std::vector<std::pair<std::filesystem::path, SaveResult>> built;
     for (const LevelSource& source : sources) {
-        std::unique_ptr<GameObject> root = Build(source, error);
-        if (!root) return {};
-        SaveResult saved = SceneWriter::WritePrefab(*root);
-        if (!saved.ok()) {
-            error = source.name + ": " + saved.error;
-            return {};
-        }
-        built.emplace_back(outDir / (source.name + ".prefab.json"), std::move(saved));
+        std::optional<SaveResult> saved = BuildPrefab(source, error);
+        if (!saved) return {};
+        built.emplace_back(outDir / (source.name + ".prefab.json"), std::move(*saved));
     }
     std::vector<std::filesystem::path> written;
     for (const auto& [file, saved] : built) {
