@@ -40,12 +40,6 @@ void BoardPaper::Register(const Color& regular, const Color& challenge, AssetLib
     library.Add(MakeMesh());
     library.Add(MakeMaterial(kRegularMaterial, regular, paper, 0.22f));
     library.Add(MakeMaterial(kChallengeMaterial, challenge, paper, 0.35f));
-    // The picture's backing sheet: the same paper, lit like the objects in front of it.
-    auto sheet = std::make_shared<Material>("Lit", Color(0.98f, 0.96f, 0.92f, 1));
-    sheet->name = kSheetMaterial;
-    sheet->mainTexture = paper;
-    sheet->mainTextureScale = {1.5f, 1.0f};
-    library.Add(std::move(sheet));
 }
 
 }  // namespace spool

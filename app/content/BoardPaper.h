@@ -20,8 +20,6 @@ public:
     /// Materials of the regular and the challenge board (`DefaultFloor`, `ChallengeFloor`).
     static constexpr const char* kRegularMaterial = "BoardRegular";
     static constexpr const char* kChallengeMaterial = "BoardChallenge";
-    /// Material of the picture's backing sheets: the board's paper, lit.
-    static constexpr const char* kSheetMaterial = "PictureSheet";
     /// Side of the tiling texture in texels, and how often it repeats across the board quad.
     static constexpr int kTextureSize = 256;
     static constexpr float kRepeats = 10.0f;
@@ -33,7 +31,7 @@ public:
     /// A board material of `color` textured with `paper`.
     static std::shared_ptr<Material> MakeMaterial(const std::string& name, const Color& color,
                                                   std::shared_ptr<Texture> paper, float vignette);
-    /// Adds the mesh, both board materials and the sheet material to `library`.
+    /// Adds the mesh and both board materials to `library`.
     static void Register(const Color& regular, const Color& challenge, AssetLibrary& library);
 };
 

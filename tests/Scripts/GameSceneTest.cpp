@@ -41,9 +41,9 @@ void RegisterPaletteMaterials() {
             material->name = LineColorName(static_cast<LineColor>(i)) + side;
             AssetLibrary::Global().Add(material);
         }
-    // The boards, the picture's sheet, the spool's parts, the crease marks and the curve towers.
-    for (const char* name : {"BoardRegular", "BoardChallenge", "PictureSheet", "SpoolFlange", "SpoolHub", "SpoolCore",
-                             "FoldMark", "Tower"}) {
+    // The boards, the spool's parts, the crease marks and the curve towers.
+    for (const char* name : {"BoardRegular", "BoardChallenge", "SpoolFlange", "SpoolHub", "SpoolCore", "FoldMark",
+                             "Tower"}) {
         auto material = std::make_shared<Material>("Lit");
         material->name = name;
         AssetLibrary::Global().Add(material);
