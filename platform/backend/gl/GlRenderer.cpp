@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kShadowUnit = 1;
 constexpr int kRawDepthUnit = 2;
+constexpr int kShadowMaskUnit = 3;
 constexpr int kPlainMode = 0, kGlyphMode = 1, kRoundParticleMode = 2;
 const ShadowContents kNoShadows;
 
@@ -36,16 +37,6 @@ Vector4 TexST(const Material& m) {
 bool IsLit(const std::string& shader) {
     return shader != "Unlit" && shader != "PicturePaint" && shader != "Sprite" && shader != "DashedLine" &&
            shader != "Board";
-}
-
-Bounds WorldBounds(const MeshDraw& draw) {
-    const Bounds& local = draw.mesh->bounds;
-    Bounds world(math::MultiplyPoint(draw.localToWorld, local.center), Vector3(0));
-    for (int corner = 0; corner < 8; ++corner) {
-        Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
-        world.Encapsulate(math::MultiplyPoint(draw.localToWorld, local.center + local.extents * sign));
-    }
-    return world;
 }
 
 /// `box` grown outwards to whole steps of a coarse grid. The depth map aimed at it keeps its
@@ -113,6 +104,10 @@ bool GlRenderer::Init(std::string& error) {
                        "#define DASHED\n#define TEXTURED\n", error) ||
         !board_.Build("board", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "#define BOARD\n#define TEXTURED\n",
                       error) ||
+        !boardMaskOut_.Build("board shadow mask", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                             "#define BOARD\n#define TEXTURED\n#define SHADOW_MASK_OUT\n", error) ||
+        !boardMasked_.Build("board masked", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                            "#define BOARD\n#define TEXTURED\n#define SHADOW_MASK\n", error) ||
         !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, "", error) ||
         !immediateProgram_.Build("immediate", glsl::kImmediateVertex, glsl::kImmediateFragment, "", error))
         return false;
@@ -154,7 +149,7 @@ bool GlRenderer::BeginFrame(int width, int height) {
 GlProgram& GlRenderer::ProgramFor(const Material& material, bool textured) {
     if (material.shader == "DashedLine") return dashed_;
     if (material.shader == "PicturePaint" && textured) return paint_;
-    if (IsBackdrop(material)) return board_;
+    if (IsBackdrop(material)) return *boardProgram_;
     if (IsLit(material.shader)) return textured ? litTextured_ : lit_;
     return textured ? unlitTextured_ : unlit_;
 }
@@ -167,6 +162,7 @@ void GlRenderer::KeepLastImage() {
 
 void GlRenderer::ForgetCaches() {
     boardCache_.Invalidate();
+    world_.Invalidate();
     shadowMapValid_ = false;
     frameFinished_ = false;
 }
@@ -181,7 +177,7 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
         // The board lies under everything; framing the light on it would spread the map thin.
         // A caster's shadow on the board (z = 0) must lie in the map as well as the caster.
         if (IsBackdrop(*draw.material)) continue;
-        Bounds b = WorldBounds(draw);
+        Bounds b = draw.WorldBounds();
         const Vector3 light = math::Normalized(frame.light.direction);
         if (CastsShadow(draw) && light.z > 0.05f) b.Encapsulate(b.center + light * (std::max(0.0f, -b.min().z) / light.z));
         if (first)
@@ -196,7 +192,7 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     for (const MeshDraw& draw : frame.meshes) {
         if (!CastsShadow(draw)) continue;
         const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
-        const Bounds box = WorldBounds(draw);
+        const Bounds box = draw.WorldBounds();
         contents.casters.push_back({gpu.revision, draw.subMesh, draw.localToWorld, box.center, box.extents});
     }
     shadowsDrawn_ = true;
@@ -221,7 +217,7 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     shadowMap_->Aim(frame.light.direction, area);
     std::vector<Bounds> casterBoxes;
     for (const MeshDraw& draw : frame.meshes)
-        if (CastsShadow(draw)) casterBoxes.push_back(WorldBounds(draw));
+        if (CastsShadow(draw)) casterBoxes.push_back(draw.WorldBounds());
     shadowMap_->Begin(shadowMap_->TexelsOf(casterBoxes));
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
@@ -295,6 +291,10 @@ void GlRenderer::SetShadowUniforms(GlProgram& program, const RenderFrame& frame,
     program.Set("uPenumbraPerUnit", FloatOr(material, "_Penumbra", 0.25f));
     program.Set("uVignette", FloatOr(material, "_Vignette", 0.0f));
     program.Set("uScreenSize", Vector2(float(width_), float(height_)));
+    program.SetInt("uShadowMask", kShadowMaskUnit);
+    constexpr float texelsPerPixel = 1.0f / float(GlBoardCache::kMaskStep);
+    program.Set("uShadowMaskScale", Vector2(texelsPerPixel / float(std::max(boardCache_.maskWidth(), 1)),
+                                            texelsPerPixel / float(std::max(boardCache_.maskHeight(), 1))));
     program.Set("uShadowColor", Vector3(FloatOr(material, "_ShadowR", 0.45f), FloatOr(material, "_ShadowG", 0.42f),
                                         FloatOr(material, "_ShadowB", 0.45f)));
 }
@@ -373,19 +373,47 @@ std::vector<PixelRect> GlRenderer::ChangedShadowReach(const ShadowContents& befo
 }
 
 void GlRenderer::ShadeBoardIn(const RenderFrame& frame, const std::vector<PixelRect>& rects) {
+    if (rects.empty()) return;
     glEnable(GL_SCISSOR_TEST);
+    if (!boardCache_.BindMask()) {
+        // Without the mask the shadows are filtered at every pixel.
+        boardCache_.Bind(boardCache_.key());
+        for (const PixelRect& rect : rects) {
+            glScissor(rect.x, rect.y, rect.width, rect.height);
+            DrawBackdrop(frame, true);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // The mask's texels a rectangle's pixels blend between: the rectangle scaled down, grown
+    // by a texel.
+    constexpr int step = GlBoardCache::kMaskStep;
+    boardProgram_ = &boardMaskOut_;
+    for (const PixelRect& rect : rects) {
+        const int x0 = std::max(rect.x / step - 1, 0), y0 = std::max(rect.y / step - 1, 0);
+        const int x1 = (rect.x + rect.width + step - 1) / step + 1, y1 = (rect.y + rect.height + step - 1) / step + 1;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        DrawBackdrop(frame, true);
+    }
+    boardCache_.Bind(boardCache_.key());
+    boardProgram_ = &boardMasked_;
+    glActiveTexture(GL_TEXTURE0 + kShadowMaskUnit);
+    glBindTexture(GL_TEXTURE_2D, boardCache_.maskTexture());
     for (const PixelRect& rect : rects) {
         glScissor(rect.x, rect.y, rect.width, rect.height);
         DrawBackdrop(frame, true);
     }
+    glActiveTexture(GL_TEXTURE0 + kShadowMaskUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boardProgram_ = &board_;
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
+bool GlRenderer::RefreshBoardImage(const RenderFrame& frame) {
     const MeshDraw* board = nullptr;
     for (const MeshDraw& draw : frame.meshes)
         if (IsBackdrop(*draw.material)) board = &draw;
-    if (!board) return;
+    if (!board) return false;
     const Material& material = *board->material;
     const BoardCacheKey key{viewProj_, &material, material.color.ToVector(),
                             material.mainTexture ? material.mainTexture->version : 0, width_, height_};
@@ -399,12 +427,18 @@ void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
             boardCache_.shadedContents = shadows;
             boardCache_.shadowGeneration = generation;
         }
-    } else if (boardCache_.BeginRedraw(key)) {
-        DrawBackdrop(frame, false);
-        ShadeBoardIn(frame, ShadowReach(shadows));
-        boardCache_.shadedContents = shadows;
-        boardCache_.shadowGeneration = generation;
-    } else {
+        return true;
+    }
+    if (!boardCache_.BeginRedraw(key)) return false;
+    DrawBackdrop(frame, false);
+    ShadeBoardIn(frame, ShadowReach(shadows));
+    boardCache_.shadedContents = shadows;
+    boardCache_.shadowGeneration = generation;
+    return true;
+}
+
+void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
+    if (!RefreshBoardImage(frame)) {
         framebuffer_->BindResolvedForDrawing();
         DrawBackdrop(frame, true);
         return;
@@ -428,7 +462,7 @@ void GlRenderer::SetCulling(int winding, const Matrix4x4& localToWorld) {
     glFrontFace((winding > 0) != mirrored ? GL_CW : GL_CCW);
 }
 
-void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
+void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent, const std::vector<PixelRect>& areas) {
     std::vector<const MeshDraw*> draws;
     for (const MeshDraw& draw : frame.meshes)
         if (draw.material->isTransparent() == transparent && !IsBackdrop(*draw.material)) draws.push_back(&draw);
@@ -442,7 +476,13 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
     });
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
-    for (const MeshDraw* draw : draws) DrawMesh(frame, *draw);
+    // Scissored area by area, a draw is shaded only where an area needs it: two areas far
+    // apart (where a strip was and where it is now) do not shade all that lies between them.
+    for (const PixelRect& area : areas) {
+        glScissor(area.x, area.y, area.width, area.height);
+        for (const MeshDraw* draw : draws)
+            if (Overlap(drawAreas_.meshes[std::size_t(draw - frame.meshes.data())], area)) DrawMesh(frame, *draw);
+    }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
 }
@@ -554,29 +594,10 @@ void GlRenderer::DrawOverlay(const RenderFrame& frame) {
 std::vector<PixelRect> GlRenderer::WorldAreas(const RenderFrame& frame) const {
     if (!framebuffer_->multisampled()) return {{0, 0, width_, height_}};
     std::vector<PixelRect> rects;
-    const auto each = [&](auto&& addPoints) {
-        ScreenArea area(viewProj_, width_, height_);
-        addPoints(area);
-        rects.push_back(area.Pixels());
-    };
-    for (const MeshDraw& draw : frame.meshes)
-        if (!IsBackdrop(*draw.material)) each([&](ScreenArea& area) { area.Add(WorldBounds(draw)); });
-    for (const SpriteDraw& s : frame.sprites)
-        each([&](ScreenArea& area) {
-            const Sprite& sprite = *s.sprite;
-            const Vector2 size = sprite.worldSize(), low = -size * sprite.pivot;
-            for (const Vector2& corner :
-                 {low, low + size, Vector2(low.x + size.x, low.y), Vector2(low.x, low.y + size.y)})
-                area.Add(math::MultiplyPoint(s.localToWorld, Vector3(corner, 0)));
-        });
-    // A camera-facing square of side `size` stays within a box of twice that side.
-    for (const ParticleDraw& p : frame.particles)
-        each([&](ScreenArea& area) { area.Add(Bounds(p.position, Vector3(p.size * 2))); });
-    for (const DebugLine& line : frame.lines)
-        each([&](ScreenArea& area) {
-            area.Add(line.from);
-            area.Add(line.to);
-        });
+    for (std::size_t i = 0; i < drawAreas_.meshes.size(); ++i)
+        if (!IsBackdrop(*frame.meshes[i].material)) rects.push_back(drawAreas_.meshes[i]);
+    for (const auto* list : {&drawAreas_.sprites, &drawAreas_.particles, &drawAreas_.lines})
+        rects.insert(rects.end(), list->begin(), list->end());
     return MergeOverlapping(std::move(rects));
 }
 
@@ -609,7 +630,8 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    DrawMeshes(frame, false);
+    DrawMeshes(frame, false, areas);
+    glScissor(hull.x, hull.y, hull.width, hull.height);
     // Inside the areas the board goes in after the opaque meshes, depth-tested at the far
     // plane, so only its uncovered pixels are filled; area by area, as their hull can hold
     // much more than the areas. The cached board image already holds it with its shadows, so
@@ -627,7 +649,8 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawMeshes(frame, true);
+    DrawMeshes(frame, true, areas);
+    glScissor(hull.x, hull.y, hull.width, hull.height);
     BeginImmediate(viewProj_);
     DrawSprites(frame);
     DrawParticles(frame);
@@ -657,10 +680,7 @@ void GlRenderer::DrawBoardImageBehind(const std::vector<PixelRect>& areas) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::Draw(const RenderFrame& frame) {
-    boardImageReady_ = false;
-    viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
-    DrawShadowMap(frame);
+void GlRenderer::DrawWholeWorld(const RenderFrame& frame) {
     const std::vector<PixelRect> areas = WorldAreas(frame);
     const Color& bg = frame.view.background;
     glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -672,7 +692,61 @@ void GlRenderer::Draw(const RenderFrame& frame) {
         DrawBoardOutsideAreas(frame);
     }
     if (!areas.empty()) DrawWorld(frame, areas);
-    framebuffer_->BindResolvedForDrawing();
+}
+
+
+bool GlRenderer::DrawDamaged(const RenderFrame& frame, const std::vector<PixelRect>& damage) {
+    // Within the damage the board comes from its image, as it does inside the world's areas.
+    if (!framebuffer_->multisampled() || !RefreshBoardImage(frame)) return false;
+    boardImageReady_ = true;
+    for (const PixelRect& rect : boardOnlyDamage_) boardCache_.CopyTo(framebuffer_->resolvedFramebuffer(), rect);
+    if (!damage.empty()) DrawWorld(frame, damage);
+    return true;
+}
+
+WorldDamage::Damage GlRenderer::DamageOf(const RenderFrame& frame) {
+    boardOnlyDamage_.clear();
+    WorldDamage::Damage damage = world_.Compare(frame, viewProj_, drawAreas_);
+    if (damage.whole) return damage;
+    const std::uint64_t generation = shadowsDrawn_ ? shadowGeneration_ : 0;
+    if (world_.shadowsShaded != shadowsDrawn_) return {};
+    if (world_.shadowGeneration == generation) return damage;
+    // Where shadows changed, the board image is shaded again; of those pixels, the ones no
+    // draw can cover show just the board and take it from the image, and only the rest are
+    // drawn again (a strip between its caster and the board is in its shadow's reach).
+    boardOnlyDamage_ = ChangedShadowReach(world_.shadedContents, shadowContents_);
+    for (const PixelRect& reach : boardOnlyDamage_) {
+        for (std::size_t i = 0; i < frame.meshes.size(); ++i)
+            if (!IsBackdrop(*frame.meshes[i].material))
+                damage.rects.push_back(Intersection(reach, drawAreas_.meshes[i]));
+        for (const auto* list : {&drawAreas_.sprites, &drawAreas_.particles, &drawAreas_.lines})
+            for (const PixelRect& area : *list) damage.rects.push_back(Intersection(reach, area));
+    }
+    long long boardOnly = 0;
+    for (const PixelRect& rect : boardOnlyDamage_) boardOnly += rect.area();
+    damage = WorldDamage::Merged(std::move(damage.rects), width_, height_);
+    if (double(boardOnly) > 0.6 * double(width_) * double(height_)) return {};
+    return damage;
+}
+
+void GlRenderer::Draw(const RenderFrame& frame) {
+    boardImageReady_ = false;
+    viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
+    DrawShadowMap(frame);
+    drawAreas_ = DrawAreas::Of(frame, viewProj_, width_, height_);
+    WorldDamage::Damage damage = DamageOf(frame);
+    if (!damage.whole && !(damage.rects.empty() && boardOnlyDamage_.empty()) && !DrawDamaged(frame, damage.rects))
+        damage.whole = true;
+    if (damage.whole) DrawWholeWorld(frame);
+    stats_.worldPixelsDrawn = damage.whole ? (long long)width_ * height_ : 0;
+    for (const auto* rects : {&damage.rects, &boardOnlyDamage_})
+        for (const PixelRect& rect : *rects) stats_.worldPixelsDrawn += damage.whole ? 0 : rect.area();
+    world_.Record(frame, viewProj_, std::move(drawAreas_), damage.whole);
+    world_.shadedContents = shadowsDrawn_ ? shadowContents_ : kNoShadows;
+    world_.shadowGeneration = shadowsDrawn_ ? shadowGeneration_ : 0;
+    world_.shadowsShaded = shadowsDrawn_;
+    drawAreas_ = {};
+    framebuffer_->BeginFinishedFrame();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     BeginImmediate(glm::ortho(0.0f, float(width_), 0.0f, float(height_), -1.0f, 1.0f));
@@ -694,7 +768,7 @@ bool GlRenderer::ReadPixels(FramePixels& out) {
     out.width = width_;
     out.height = height_;
     out.rgba.resize(std::size_t(width_) * height_ * 4);
-    framebuffer_->BindResolvedForReading();
+    framebuffer_->BindFinishedForReading();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     return glGetError() == GL_NO_ERROR;
@@ -702,7 +776,7 @@ bool GlRenderer::ReadPixels(FramePixels& out) {
 
 void GlRenderer::Present(int windowWidth, int windowHeight) {
     if (!frameFinished_) return;
-    framebuffer_->BindResolvedForReading();
+    framebuffer_->BindFinishedForReading();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }
