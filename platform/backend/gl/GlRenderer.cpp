@@ -49,6 +49,12 @@ Bounds OnAimGrid(const Bounds& box) {
     return Bounds((low + high) * 0.5f, high - low);
 }
 
+/// Whether two depth maps are aimed alike: each caster that did not change is drawn into the
+/// same texels of both.
+bool SameAim(const ShadowContents& a, const ShadowContents& b) {
+    return a.lightDirection == b.lightDirection && a.areaCenter == b.areaCenter && a.areaExtents == b.areaExtents;
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(const GlRendererOptions& options) : options_(options) {}
@@ -212,13 +218,24 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     }
     shadowMapDrawnLastFrame_ = true;
     ++shadowGeneration_;
+    // Aimed as before, the texels of the casters that did not move hold the same depths:
+    // only the texels of the ones that moved (where they were and are) are drawn again.
+    const bool sameAim = shadowMapValid_ && SameAim(shadowContents_, contents);
+    std::vector<Bounds> redrawnBoxes;
+    for (const auto* from : {&contents, &shadowContents_}) {
+        const ShadowContents& other = from == &contents ? shadowContents_ : contents;
+        for (const ShadowCaster& caster : from->casters)
+            if (!sameAim || std::find(other.casters.begin(), other.casters.end(), caster) == other.casters.end())
+                redrawnBoxes.push_back(Bounds(caster.boxCenter, caster.boxExtents * 2.0f));
+        if (!sameAim) break;
+    }
     shadowContents_ = std::move(contents);
     shadowMapValid_ = true;
     shadowMap_->Aim(frame.light.direction, area);
-    std::vector<Bounds> casterBoxes;
-    for (const MeshDraw& draw : frame.meshes)
-        if (CastsShadow(draw)) casterBoxes.push_back(draw.WorldBounds());
-    shadowMap_->Begin(shadowMap_->TexelsOf(casterBoxes));
+    if (sameAim)
+        shadowMap_->BeginWithin(shadowMap_->TexelsOf(redrawnBoxes));
+    else
+        shadowMap_->Begin(shadowMap_->TexelsOf(redrawnBoxes));
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -242,6 +259,7 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
@@ -359,8 +377,7 @@ std::vector<PixelRect> GlRenderer::ChangedShadowReach(const ShadowContents& befo
     // its shadow is shaded as before: only where a changed caster's shadow was or now is.
     // Aimed otherwise, every shadow may have shifted by a fraction of a texel.
     std::vector<PixelRect> rects;
-    const bool sameAim = before.lightDirection == now.lightDirection && before.areaCenter == now.areaCenter &&
-                         before.areaExtents == now.areaExtents;
+    const bool sameAim = SameAim(before, now);
     const auto addMissing = [&](const ShadowContents& from, const ShadowContents& in) {
         for (const ShadowCaster& caster : from.casters) {
             if (sameAim && std::find(in.casters.begin(), in.casters.end(), caster) != in.casters.end()) continue;

@@ -516,7 +516,7 @@ TEST_F(HeadlessRenderTest, TheKeptImagesAndShadowsEqualAFreshDrawingAfterEveryKi
     }
     auto sheet = std::make_shared<Material>("Lit", Color(0.8f, 0.3f, 0.3f));
     auto sheetMesh = QuadMesh(2, 1);
-    MeshRenderer* flat = Object("Sheet", sheetMesh, sheet, {0, 3, -0.05f});
+    Object("Sheet", sheetMesh, sheet, {0, 3, -0.05f});
     MeshRenderer* hover = Object("Hover", CubeMesh(), card, {0.6f, 3, -0.9f});
     hover->transform()->SetLocalScale({0.6f, 0.6f, 0.1f});
     auto glass = std::make_shared<Material>("Unlit", Color(0.2f, 0.3f, 0.9f, 0.5f));
@@ -563,8 +563,9 @@ TEST_F(HeadlessRenderTest, TheKeptImagesAndShadowsEqualAFreshDrawingAfterEveryKi
     for (const auto& step : changes) {
         step.apply();
         Render();
-        if (step.local)
+        if (step.local) {
             EXPECT_LT(Gpu().gl()->stats().worldPixelsDrawn, kWidth * kHeight) << step.change;
+        }
         // The depth map may trail a moving caster by a frame: a few more frames settle it.
         for (int frame = 0; frame < 2; ++frame) Render();
         const std::vector<std::uint8_t> kept = pixels.rgba;
