@@ -75,12 +75,16 @@ bool InShadowMap(vec3 p) {
     return uUseShadow > 0.5 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0;
 }
 
-// A direction within a quarter turn that changes from pixel to pixel without a visible
-// pattern (interleaved gradient noise), made without sine or cosine, which cost the software
-// rasteriser dearly.
+// A direction within a quarter turn that changes from pixel to pixel as white noise, with no
+// pattern to show as streaks: an integer hash of the pixel, made without sine or cosine,
+// which cost the software rasteriser dearly.
 vec2 TurnOfPixel() {
-    float h = fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
-    return normalize(vec2(1.0 - h, h));
+    uvec2 q = uvec2(gl_FragCoord.xy);
+    uint h = (q.x * 1597334673u) ^ (q.y * 3812015801u);
+    h = (h ^ (h >> 16)) * 2246822519u;
+    h ^= h >> 13;
+    float t = float(h >> 8) * (1.0 / 16777216.0);
+    return normalize(vec2(1.0 - t, t));
 }
 
 #ifdef BOARD
