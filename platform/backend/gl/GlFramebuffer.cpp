@@ -95,10 +95,12 @@ void GlFramebuffer::BindResolvedForDrawing() const {
     glViewport(0, 0, width_, height_);
 }
 
-void GlFramebuffer::BeginFinishedFrame() const {
+void GlFramebuffer::BeginFinishedFrame(const std::vector<PixelRect>& rects) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finishedFbo_);
-    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    for (const PixelRect& r : rects)
+        glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, finishedFbo_);
     glViewport(0, 0, width_, height_);
 }

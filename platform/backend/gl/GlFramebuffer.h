@@ -1,7 +1,11 @@
 #pragma once
 // The renderer's own multisampled framebuffer, its single-sample resolve target and the
 // finished frame.
+#include <vector>
+
 #include <epoxy/gl.h>
+
+#include "platform/backend/gl/PixelRect.h"
 
 namespace spool {
 
@@ -30,8 +34,9 @@ public:
     /// The single-sample framebuffer the frame is resolved into.
     GLuint resolvedFramebuffer() const { return resolveFbo_; }
     void BindResolvedForDrawing() const;
-    /// Copies the world image into the finished frame and binds that for drawing the overlay.
-    void BeginFinishedFrame() const;
+    /// Copies the world image into the finished frame within `rects` and binds it for drawing
+    /// the overlay.
+    void BeginFinishedFrame(const std::vector<PixelRect>& rects) const;
     /// Binds the finished frame for reading (ReadPixels or a blit to the window).
     void BindFinishedForReading() const;
 

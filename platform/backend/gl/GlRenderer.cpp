@@ -1,6 +1,7 @@
 #include "platform/backend/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -47,6 +48,13 @@ Bounds OnAimGrid(const Bounds& box) {
     const Vector3 low = glm::floor(box.min() / kStep) * kStep;
     const Vector3 high = glm::ceil(box.max() / kStep) * kStep;
     return Bounds((low + high) * 0.5f, high - low);
+}
+
+/// Whether `outer` holds all of `inner`.
+bool Holds(const Bounds& outer, const Bounds& inner) {
+    const Vector3 slack(1e-4f);
+    return glm::all(glm::lessThanEqual(outer.min() - slack, inner.min())) &&
+           glm::all(glm::lessThanEqual(inner.max(), outer.max() + slack));
 }
 
 /// Whether two depth maps are aimed alike: each caster that did not change is drawn into the
@@ -168,6 +176,7 @@ void GlRenderer::KeepLastImage() {
 
 void GlRenderer::ForgetCaches() {
     boardCache_.Invalidate();
+    finishedHolds_ = false;
     world_.Invalidate();
     shadowMapValid_ = false;
     frameFinished_ = false;
@@ -202,7 +211,22 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
         contents.casters.push_back({gpu.revision, draw.subMesh, draw.localToWorld, box.center, box.extents});
     }
     shadowsDrawn_ = true;
-    const bool moving = !(contents == previousShadowContents_);
+    const bool moving = contents.lightDirection != previousShadowContents_.lightDirection ||
+                        contents.casters != previousShadowContents_.casters;
+    bool looselyAimed = false;
+    // While casters move, the map keeps its aim as long as they stay within it: aimed anew,
+    // every shadow would shift by a fraction of a texel and the whole screen would be drawn
+    // again. At rest it is aimed tight again.
+    if (moving && shadowMapValid_ && contents.lightDirection == shadowContents_.lightDirection &&
+        Holds(Bounds(shadowContents_.areaCenter, shadowContents_.areaExtents * 2.0f), area)) {
+        const Bounds held(shadowContents_.areaCenter, shadowContents_.areaExtents * 2.0f);
+        // Aimed wider than at rest, the shadows are not yet final: the next frame is drawn.
+        looselyAimed = !(held.center == area.center && held.extents == area.extents);
+        area = held;
+        contents.areaCenter = held.center;
+        contents.areaExtents = held.extents;
+    }
+    shadowPutOff_ = looselyAimed;
     movingShadowFrames_ = moving ? movingShadowFrames_ + 1 : 0;
     previousShadowContents_ = contents;
     const bool drawnLastFrame = shadowMapDrawnLastFrame_;
@@ -588,6 +612,31 @@ void GlRenderer::DrawOverlayText(const OverlayItem& item) {
     }
 }
 
+std::vector<PixelRect> GlRenderer::OverlayAreas(const RenderFrame& frame) const {
+    std::vector<PixelRect> rects;
+    const auto add = [&](float x0, float y0, float x1, float y1) {
+        // A pixel of slack on every side for the rasteriser's rounding, as ScreenArea gives.
+        const int left = std::max(int(std::floor(std::min(x0, x1))) - 1, 0);
+        const int bottom = std::max(int(std::floor(std::min(y0, y1))) - 1, 0);
+        const int right = std::min(int(std::ceil(std::max(x0, x1))) + 1, width_);
+        const int top = std::min(int(std::ceil(std::max(y0, y1))) + 1, height_);
+        if (right > left && top > bottom) rects.push_back({left, bottom, right - left, top - bottom});
+    };
+    std::vector<GlyphQuad> glyphs;
+    for (const OverlayItem& item : frame.overlay) {
+        if (item.kind != OverlayItem::Kind::Text) {
+            add(item.rect.x, item.rect.y, item.rect.x + item.rect.z, item.rect.y + item.rect.w);
+            continue;
+        }
+        const OverlayFont& font = FontFor(item);
+        if (!font.atlas.loaded()) continue;
+        glyphs.clear();
+        font.atlas.Layout(item.text, item.rect, item.fontSize, item.alignment, glyphs);
+        for (const GlyphQuad& g : glyphs) add(g.screen.x, g.screen.y, g.screen.z, g.screen.w);
+    }
+    return MergeOverlapping(std::move(rects));
+}
+
 void GlRenderer::DrawOverlay(const RenderFrame& frame) {
     if (frame.overlay.empty()) return;
     glDisable(GL_DEPTH_TEST);
@@ -763,7 +812,19 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     world_.shadowGeneration = shadowsDrawn_ ? shadowGeneration_ : 0;
     world_.shadowsShaded = shadowsDrawn_;
     drawAreas_ = {};
-    framebuffer_->BeginFinishedFrame();
+    // The finished frame still holds the last one: only where the world changed and where
+    // the overlay was or now is must the world image be copied in again under the overlay.
+    std::vector<PixelRect> overlayAreas = OverlayAreas(frame);
+    if (damage.whole || !finishedHolds_) {
+        framebuffer_->BeginFinishedFrame({{0, 0, width_, height_}});
+    } else {
+        std::vector<PixelRect> restored = damage.rects;
+        for (const auto* rects : {&boardOnlyDamage_, &lastOverlayAreas_, &overlayAreas})
+            restored.insert(restored.end(), rects->begin(), rects->end());
+        framebuffer_->BeginFinishedFrame(MergeOverlapping(std::move(restored)));
+    }
+    lastOverlayAreas_ = std::move(overlayAreas);
+    finishedHolds_ = true;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     BeginImmediate(glm::ortho(0.0f, float(width_), 0.0f, float(height_), -1.0f, 1.0f));

@@ -55,7 +55,7 @@ public:
     void Draw(const RenderFrame& frame) override;
     void EndFrame() override;
     bool ReadPixels(FramePixels& out) override;
-    /// True after a finished frame whose shadows were not put off to the next frame.
+    /// True after a finished frame whose shadows were final (not put off to the next frame).
     bool CanReuseLastImage() const override { return frameFinished_ && !shadowPutOff_; }
     /// Counts the kept frame as one at rest: nothing uploaded or drawn, casters not moving.
     void KeepLastImage() override;
@@ -98,6 +98,8 @@ private:
     void DrawParticles(const RenderFrame& frame);
     void DrawLines(const RenderFrame& frame);
     void DrawOverlay(const RenderFrame& frame);
+    /// The pixels the overlay's quads and glyphs cover, none overlapping.
+    std::vector<PixelRect> OverlayAreas(const RenderFrame& frame) const;
     void DrawOverlayText(const OverlayItem& item);
     GlProgram& ProgramFor(const Material& material, bool textured);
     /// Mode 0: texture × colour; 1: glyph coverage in red; 2: a round particle.
@@ -145,6 +147,9 @@ private:
     /// Pixels of the world image whose board shadows changed and which no draw can cover:
     /// copied from the board image.
     std::vector<PixelRect> boardOnlyDamage_;
+    /// The finished frame holds the last drawn frame, and where its overlay lay.
+    bool finishedHolds_ = false;
+    std::vector<PixelRect> lastOverlayAreas_;
     /// The cached board image holds this frame's board, shadows included.
     bool boardImageReady_ = false;
     /// How much the board's shadows widen per unit of caster height (its "_Penumbra").
@@ -172,7 +177,8 @@ private:
     ShadowContents previousShadowContents_;
     int movingShadowFrames_ = 0;
     bool shadowMapDrawnLastFrame_ = false;
-    /// The last frame kept an older depth map while casters moved: its image is behind.
+    /// The last frame kept an older depth map while casters moved, or kept the map's wider aim
+    /// from before: its image is not what the same scene at rest shows, so it is not reused.
     bool shadowPutOff_ = false;
     int samples_ = 4;
     int width_ = 0, height_ = 0;

@@ -525,6 +525,19 @@ TEST_F(HeadlessRenderTest, TheKeptImagesAndShadowsEqualAFreshDrawingAfterEveryKi
     auto* sprite = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
     sprite->sprite = Sprite::Create(Texture::Solid(50, 50, Color(1, 1, 0)));
     sprite->transform()->SetPosition({-4, 3, -0.2f});
+    GameObject* ui = GameObject::Create("Canvas");
+    ui->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    auto* badge = GameObject::Create("Card", ui->transform())->AddComponent<RectTransform>();
+    badge->anchorMin = badge->anchorMax = badge->pivot = {0, 0};
+    badge->anchoredPosition = {10, 10};
+    badge->sizeDelta = {60, 30};
+    badge->gameObject()->AddComponent<Image>()->color = Color(1, 1, 1, 0.8f);
+    auto* label = GameObject::Create("Moves", ui->transform())->AddComponent<RectTransform>();
+    label->anchorMin = label->anchorMax = label->pivot = {1, 1};
+    label->sizeDelta = {120, 40};
+    auto* moves = label->gameObject()->AddComponent<Text>();
+    moves->text = "4 moves";
+    moves->fontSize = 28;
     auto* burst = GameObject::Create("Burst")->AddComponent<ParticleSystem>();
     burst->startSpeed = 1;
     burst->gravity = 0;
@@ -550,6 +563,8 @@ TEST_F(HeadlessRenderTest, TheKeptImagesAndShadowsEqualAFreshDrawingAfterEveryKi
         {"a sprite moves", [&] { sprite->transform()->SetPosition({-3, 2.5f, -0.2f}); }, true},
         {"a see-through pane over a strip moves", [&] { pane->transform()->SetPosition({1, 3, -0.6f}); }, true},
         {"a burst of particles flies and dies away", [&] { burst->Play(); }, true},
+        {"a text of the overlay changes", [&] { moves->text = "13 moves"; }, true},
+        {"a card of the overlay moves over the board", [&] { badge->anchoredPosition = {140, 90}; }, true},
         {"a caster rises far (the depth map is aimed anew)",
          [&] { boxes[1]->transform()->SetPosition({0, 0, -3.0f}); }, true},
         {"a caster changes shape", [&] { boxes[2]->transform()->SetLocalScale({1, 3, 0.1f}); }, true},
