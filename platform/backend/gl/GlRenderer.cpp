@@ -50,6 +50,9 @@ Bounds OnAimGrid(const Bounds& box) {
     return Bounds((low + high) * 0.5f, high - low);
 }
 
+/// How much wider than its casters need a depth map is aimed when moving casters outgrow it.
+constexpr float kMovingAimRoom = 1.0f;
+
 /// Whether `outer` holds all of `inner`.
 bool Holds(const Bounds& outer, const Bounds& inner) {
     const Vector3 slack(1e-4f);
@@ -213,19 +216,23 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     shadowsDrawn_ = true;
     const bool moving = contents.lightDirection != previousShadowContents_.lightDirection ||
                         contents.casters != previousShadowContents_.casters;
-    bool looselyAimed = false;
     // While casters move, the map keeps its aim as long as they stay within it: aimed anew,
     // every shadow would shift by a fraction of a texel and the whole screen would be drawn
-    // again. At rest it is aimed tight again.
-    if (moving && shadowMapValid_ && contents.lightDirection == shadowContents_.lightDirection &&
-        Holds(Bounds(shadowContents_.areaCenter, shadowContents_.areaExtents * 2.0f), area)) {
-        const Bounds held(shadowContents_.areaCenter, shadowContents_.areaExtents * 2.0f);
-        // Aimed wider than at rest, the shadows are not yet final: the next frame is drawn.
-        looselyAimed = !(held.center == area.center && held.extents == area.extents);
+    // again. Outgrown while moving, it is aimed wider than needed, with room for the flap
+    // to rise further; at rest it is aimed tight again.
+    const Bounds tight = area;
+    if (moving && shadowMapValid_ && contents.lightDirection == shadowContents_.lightDirection) {
+        Bounds held(shadowContents_.areaCenter, shadowContents_.areaExtents * 2.0f);
+        if (!Holds(held, tight)) {
+            held.Encapsulate(tight);
+            held = OnAimGrid(Bounds(held.center, held.extents * 2.0f + Vector3(2.0f * kMovingAimRoom)));
+        }
         area = held;
         contents.areaCenter = held.center;
         contents.areaExtents = held.extents;
     }
+    // Aimed wider than at rest, the shadows are not yet final: the next frame is drawn.
+    const bool looselyAimed = !(tight.center == area.center && tight.extents == area.extents);
     shadowPutOff_ = looselyAimed;
     movingShadowFrames_ = moving ? movingShadowFrames_ + 1 : 0;
     previousShadowContents_ = contents;
