@@ -9,8 +9,12 @@
 //   mode 0, at rest: nothing moves but the idle hint, which wiggles a hinge every few seconds;
 //           only its frames are drawn (drawnFrames), every other frame keeps the last image;
 //   mode 1, drawn at rest: the same board, but its image counts as lost every frame (a window
-//           exposed, a context restored), so each frame is drawn from caches that hold;
-//   mode 2, folding: one folded hinge re-bent every frame, as a fold does.
+//           exposed), so each frame is drawn from the caches that hold: the kept world image
+//           under a fresh overlay;
+//   mode 2, folding: one folded hinge re-bent every frame, as a fold does: the strip and, every
+//           other frame, the pixels its moving shadow reaches are drawn again (redrawnShare);
+//   mode 3, sweeping: the same hinge swept from folded to flat and back over and over, as
+//           fast as the game folds it, its flap rising high above the board.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -63,7 +67,14 @@ void BM_GameFrame_Gpu(benchmark::State& state, const char* name) {
     for (int i = 0; i < 10; ++i) level.Frame(mode);  // shaders compile, caches fill
     const long drawnBefore = level.game->render().framesRendered();
     const double cpuBefore = ProcessCpuMs();
-    for (auto _ : state) level.Frame(mode);
+    double redrawn = 0;
+    for (auto _ : state) {
+        level.Frame(mode);
+        redrawn += double(level.game->gpu()->gl()->stats().worldPixelsDrawn);
+    }
+    // The share of the screen's world image drawn again per frame: the rest is kept from the
+    // frame before.
+    state.counters["redrawnShare"] = redrawn / double(state.iterations()) / (1080.0 * 1920.0);
     // The rasteriser's threads count too: on a busy machine this moves less than real time.
     state.counters["processCpuMs"] = (ProcessCpuMs() - cpuBefore) / double(state.iterations());
     // At rest the GPU draws nothing: the image of the last drawn frame stays.
@@ -78,8 +89,8 @@ void BM_GameFrame_Gpu(benchmark::State& state, const char* name) {
     }
 }
 BENCHMARK_CAPTURE(BM_GameFrame_Gpu, Level03, "Level03")
-    ->ArgName("mode")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GameFrame_Gpu, Level40, "Level40")
-    ->ArgName("mode")->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -96,11 +96,16 @@ struct ShippedLevel {
     /// One game frame; on the GPU it ends with finished pixels.
     void Frame(int mode) {
         if (mode == kFolding) bend->SetAngle(baseAngle - float(++frame % 30));
+        if (mode == kSweeping) {
+            // Folded to flat and back, twelve frames each way: a fold lasts a fifth of a second.
+            const int step = ++frame % 24;
+            bend->SetAngle(baseAngle * (1.0f - float(step < 12 ? step : 24 - step) / 12.0f));
+        }
         if (mode == kDrawnAtRest) game->render().RedrawNextFrame();
         game->Step();
         if (HeadlessRenderer* gpu = game->gpu()) gpu->gl()->Finish();
     }
-    static constexpr int kAtRest = 0, kDrawnAtRest = 1, kFolding = 2;
+    static constexpr int kAtRest = 0, kDrawnAtRest = 1, kFolding = 2, kSweeping = 3;
 };
 
 }  // namespace spool::bench

@@ -43,27 +43,36 @@ FrameRecord::MaterialState FrameRecord::LookOf(const Material* material) {
     return look;
 }
 
+FrameRecord::MeshState FrameRecord::StateOf(const MeshDraw& d) {
+    return {d.mesh.get(), d.mesh ? d.mesh->version : 0, d.subMesh, d.material, LookOf(d.material), d.localToWorld,
+            d.castShadows, d.receiveShadows, d.depth};
+}
+
+FrameRecord::SpriteState FrameRecord::StateOf(const SpriteDraw& d) {
+    const Sprite* s = d.sprite.get();
+    const Texture* t = s ? s->texture.get() : nullptr;
+    return {s, t, VersionOf(t), s ? s->rect : Vector4(0), s ? s->pivot : Vector2(0), s ? s->pixelsPerUnit : 0.0f,
+            d.localToWorld, d.color, d.sortingOrder, d.depth};
+}
+
+FrameRecord::ParticleState FrameRecord::StateOf(const ParticleDraw& p) { return {p.position, p.size, p.color}; }
+
+FrameRecord::LineState FrameRecord::StateOf(const DebugLine& line) { return {line.from, line.to, line.color}; }
+
 void FrameRecord::Capture(const RenderFrame& frame, State& into) {
     const RenderView& v = frame.view;
     const FrameLight& l = frame.light;
     into.view = {frame.width, frame.height, v.worldToCamera, v.position, v.fieldOfView, v.nearClip,
                  v.farClip,   v.background,   l.present,  l.direction,  l.color,      l.intensity,
                  l.shadowStrength};
-    into.meshes.clear();
-    for (const MeshDraw& d : frame.meshes)
-        into.meshes.push_back({d.mesh.get(), d.mesh ? d.mesh->version : 0, d.subMesh, d.material, LookOf(d.material),
-                               d.localToWorld, d.castShadows, d.receiveShadows, d.depth});
-    into.sprites.clear();
-    for (const SpriteDraw& d : frame.sprites) {
-        const Sprite* s = d.sprite.get();
-        const Texture* t = s ? s->texture.get() : nullptr;
-        into.sprites.push_back({s, t, VersionOf(t), s ? s->rect : Vector4(0), s ? s->pivot : Vector2(0),
-                                s ? s->pixelsPerUnit : 0.0f, d.localToWorld, d.color, d.sortingOrder, d.depth});
-    }
-    into.particles.clear();
-    for (const ParticleDraw& p : frame.particles) into.particles.push_back({p.position, p.size, p.color});
-    into.lines.clear();
-    for (const DebugLine& line : frame.lines) into.lines.push_back({line.from, line.to, line.color});
+    const auto each = [](const auto& draws, auto& states) {
+        states.clear();
+        for (const auto& draw : draws) states.push_back(StateOf(draw));
+    };
+    each(frame.meshes, into.meshes);
+    each(frame.sprites, into.sprites);
+    each(frame.particles, into.particles);
+    each(frame.lines, into.lines);
     into.overlay.clear();
     for (const OverlayItem& o : frame.overlay)
         into.overlay.push_back({o.kind, o.rect, o.uv, o.color, o.texture.get(), VersionOf(o.texture.get()), o.text,

@@ -21,7 +21,7 @@ public:
     /// Forgets the recorded frame: the next Matches is false.
     void Clear() { recorded_ = false; }
 
-private:
+    /// What a draw's pixels depend on, each kind of draw with its own state.
     struct MaterialState {
         Color color;
         std::string shader;
@@ -79,6 +79,12 @@ private:
         Color color;
         bool operator==(const LineState&) const = default;
     };
+    static MeshState StateOf(const MeshDraw& draw);
+    static SpriteState StateOf(const SpriteDraw& draw);
+    static ParticleState StateOf(const ParticleDraw& particle);
+    static LineState StateOf(const DebugLine& line);
+
+private:
     struct ViewState {
         int width = 0, height = 0;
         Matrix4x4 worldToCamera{1.0f};

@@ -25,6 +25,9 @@ struct MeshDraw {
     bool receiveShadows = true;
     /// Distance of the renderer's centre from the camera (sorts transparent draws).
     float depth = 0;
+
+    /// A world box holding the mesh's bounds as transformed.
+    Bounds WorldBounds() const;
 };
 
 /// A sprite renderer's quad.

@@ -3,23 +3,46 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/backend/gl/ScreenArea.h"
+
 namespace spool {
 
 bool BoardCacheKey::operator==(const BoardCacheKey& other) const {
     if (material != other.material || color != other.color || textureVersion != other.textureVersion ||
         width != other.width || height != other.height)
         return false;
-    for (int column = 0; column < 4; ++column)
-        for (int row = 0; row < 4; ++row)
-            if (std::abs(viewProj[column][row] - other.viewProj[column][row]) >
-                kViewTolerance * std::max(1.0f, std::abs(other.viewProj[column][row])))
-                return false;
-    return true;
+    return ScreenArea::SameView(viewProj, other.viewProj);
 }
 
 GlBoardCache::~GlBoardCache() {
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (color_) glDeleteTextures(1, &color_);
+    if (maskFbo_) glDeleteFramebuffers(1, &maskFbo_);
+    if (maskColor_) glDeleteTextures(1, &maskColor_);
+}
+
+bool GlBoardCache::BindMask() {
+    const int width = maskWidth(), height = maskHeight();
+    if (width <= 0 || height <= 0) return false;
+    if (width != maskMadeWidth_ || height != maskMadeHeight_ || !maskFbo_) {
+        if (!maskFbo_) glGenFramebuffers(1, &maskFbo_);
+        if (maskColor_) glDeleteTextures(1, &maskColor_);
+        glGenTextures(1, &maskColor_);
+        glBindTexture(GL_TEXTURE_2D, maskColor_);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskColor_, 0);
+        maskMadeWidth_ = width;
+        maskMadeHeight_ = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    glViewport(0, 0, width, height);
+    return true;
 }
 
 bool GlBoardCache::BeginRedraw(const BoardCacheKey& key) {
@@ -54,6 +77,14 @@ bool GlBoardCache::Bind(const BoardCacheKey& key) const {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     return true;
+}
+
+void GlBoardCache::CopyTo(GLuint target, const PixelRect& rect) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    const int x1 = rect.x + rect.width, y1 = rect.y + rect.height;
+    glBlitFramebuffer(rect.x, rect.y, x1, y1, rect.x, rect.y, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 void GlBoardCache::CopyTo(GLuint target) const {

@@ -36,9 +36,10 @@ GlFramebuffer::~GlFramebuffer() {
 void GlFramebuffer::Release() {
     if (msFbo_) glDeleteFramebuffers(1, &msFbo_);
     if (resolveFbo_) glDeleteFramebuffers(1, &resolveFbo_);
-    GLuint buffers[] = {msColor_, msDepth_, resolveColor_, resolveDepth_};
-    glDeleteRenderbuffers(4, buffers);
-    msFbo_ = msColor_ = msDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = 0;
+    if (finishedFbo_) glDeleteFramebuffers(1, &finishedFbo_);
+    GLuint buffers[] = {msColor_, msDepth_, resolveColor_, resolveDepth_, finishedColor_};
+    glDeleteRenderbuffers(5, buffers);
+    msFbo_ = msColor_ = msDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = finishedFbo_ = finishedColor_ = 0;
     width_ = height_ = 0;
 }
 
@@ -52,7 +53,10 @@ bool GlFramebuffer::Ensure(int width, int height, int samples) {
     resolveColor_ = Renderbuffer(1, GL_RGBA8, width, height);
     if (samples <= 1) resolveDepth_ = Renderbuffer(1, GL_DEPTH_COMPONENT24, width, height);
     resolveFbo_ = Framebuffer(resolveColor_, resolveDepth_);
-    if (!msOk || !Complete()) {
+    const bool resolveOk = Complete();
+    finishedColor_ = Renderbuffer(1, GL_RGBA8, width, height);
+    finishedFbo_ = Framebuffer(finishedColor_, 0);
+    if (!msOk || !resolveOk || !Complete()) {
         Release();
         return false;
     }
@@ -91,8 +95,18 @@ void GlFramebuffer::BindResolvedForDrawing() const {
     glViewport(0, 0, width_, height_);
 }
 
-void GlFramebuffer::BindResolvedForReading() const {
+void GlFramebuffer::BeginFinishedFrame(const std::vector<PixelRect>& rects) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, finishedFbo_);
+    for (const PixelRect& r : rects)
+        glBlitFramebuffer(r.x, r.y, r.x + r.width, r.y + r.height, r.x, r.y, r.x + r.width, r.y + r.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, finishedFbo_);
+    glViewport(0, 0, width_, height_);
+}
+
+void GlFramebuffer::BindFinishedForReading() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, finishedFbo_);
 }
 
 }  // namespace spool

@@ -1,6 +1,11 @@
 #pragma once
-// The renderer's own multisampled framebuffer and its single-sample resolve target.
+// The renderer's own multisampled framebuffer, its single-sample resolve target and the
+// finished frame.
+#include <vector>
+
 #include <epoxy/gl.h>
+
+#include "platform/backend/gl/PixelRect.h"
 
 namespace spool {
 
@@ -8,6 +13,8 @@ namespace spool {
 /// colour buffer that can be read back or blitted to a window. Reading the resolved buffer
 /// gives the same pixels whether or not a window shows them. With one sample per pixel the
 /// frame is drawn straight into the resolve buffer and there is nothing to resolve.
+/// The resolve buffer holds the world image and is kept from frame to frame; the finished
+/// frame, the world image with the overlay on top, is a third buffer of its own.
 class GlFramebuffer {
 public:
     GlFramebuffer() = default;
@@ -27,8 +34,11 @@ public:
     /// The single-sample framebuffer the frame is resolved into.
     GLuint resolvedFramebuffer() const { return resolveFbo_; }
     void BindResolvedForDrawing() const;
-    /// Binds the resolve buffer for reading (ReadPixels or a blit to the window).
-    void BindResolvedForReading() const;
+    /// Copies the world image into the finished frame within `rects` and binds it for drawing
+    /// the overlay.
+    void BeginFinishedFrame(const std::vector<PixelRect>& rects) const;
+    /// Binds the finished frame for reading (ReadPixels or a blit to the window).
+    void BindFinishedForReading() const;
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -41,6 +51,7 @@ private:
 
     GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0;
     GLuint resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0;
+    GLuint finishedFbo_ = 0, finishedColor_ = 0;
     int width_ = 0, height_ = 0, samples_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/backend/gl/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kShadowUnit = 1;
 constexpr int kRawDepthUnit = 2;
+constexpr int kShadowMaskUnit = 3;
 constexpr int kPlainMode = 0, kGlyphMode = 1, kRoundParticleMode = 2;
 const ShadowContents kNoShadows;
 
@@ -38,16 +40,6 @@ bool IsLit(const std::string& shader) {
            shader != "Board";
 }
 
-Bounds WorldBounds(const MeshDraw& draw) {
-    const Bounds& local = draw.mesh->bounds;
-    Bounds world(math::MultiplyPoint(draw.localToWorld, local.center), Vector3(0));
-    for (int corner = 0; corner < 8; ++corner) {
-        Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f, (corner & 4) ? 1.0f : -1.0f);
-        world.Encapsulate(math::MultiplyPoint(draw.localToWorld, local.center + local.extents * sign));
-    }
-    return world;
-}
-
 /// `box` grown outwards to whole steps of a coarse grid. The depth map aimed at it keeps its
 /// aim while a flap rises or a strip shifts a little, so the shadows of the casters that did
 /// not move stay in the same texels and the board need not be shaded again under them.
@@ -56,6 +48,22 @@ Bounds OnAimGrid(const Bounds& box) {
     const Vector3 low = glm::floor(box.min() / kStep) * kStep;
     const Vector3 high = glm::ceil(box.max() / kStep) * kStep;
     return Bounds((low + high) * 0.5f, high - low);
+}
+
+/// How much wider than its casters need a depth map is aimed when moving casters outgrow it.
+constexpr float kMovingAimRoom = 1.0f;
+
+/// Whether `outer` holds all of `inner`.
+bool Holds(const Bounds& outer, const Bounds& inner) {
+    const Vector3 slack(1e-4f);
+    return glm::all(glm::lessThanEqual(outer.min() - slack, inner.min())) &&
+           glm::all(glm::lessThanEqual(inner.max(), outer.max() + slack));
+}
+
+/// Whether two depth maps are aimed alike: each caster that did not change is drawn into the
+/// same texels of both.
+bool SameAim(const ShadowContents& a, const ShadowContents& b) {
+    return a.lightDirection == b.lightDirection && a.areaCenter == b.areaCenter && a.areaExtents == b.areaExtents;
 }
 
 }  // namespace
@@ -113,6 +121,10 @@ bool GlRenderer::Init(std::string& error) {
                        "#define DASHED\n#define TEXTURED\n", error) ||
         !board_.Build("board", glsl::kSurfaceVertex, glsl::kSurfaceFragment, "#define BOARD\n#define TEXTURED\n",
                       error) ||
+        !boardMaskOut_.Build("board shadow mask", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                             "#define BOARD\n#define TEXTURED\n#define SHADOW_MASK_OUT\n", error) ||
+        !boardMasked_.Build("board masked", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                            "#define BOARD\n#define TEXTURED\n#define SHADOW_MASK\n", error) ||
         !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, "", error) ||
         !immediateProgram_.Build("immediate", glsl::kImmediateVertex, glsl::kImmediateFragment, "", error))
         return false;
@@ -154,7 +166,7 @@ bool GlRenderer::BeginFrame(int width, int height) {
 GlProgram& GlRenderer::ProgramFor(const Material& material, bool textured) {
     if (material.shader == "DashedLine") return dashed_;
     if (material.shader == "PicturePaint" && textured) return paint_;
-    if (IsBackdrop(material)) return board_;
+    if (IsBackdrop(material)) return *boardProgram_;
     if (IsLit(material.shader)) return textured ? litTextured_ : lit_;
     return textured ? unlitTextured_ : unlit_;
 }
@@ -167,6 +179,8 @@ void GlRenderer::KeepLastImage() {
 
 void GlRenderer::ForgetCaches() {
     boardCache_.Invalidate();
+    finishedHolds_ = false;
+    world_.Invalidate();
     shadowMapValid_ = false;
     frameFinished_ = false;
 }
@@ -181,7 +195,7 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
         // The board lies under everything; framing the light on it would spread the map thin.
         // A caster's shadow on the board (z = 0) must lie in the map as well as the caster.
         if (IsBackdrop(*draw.material)) continue;
-        Bounds b = WorldBounds(draw);
+        Bounds b = draw.WorldBounds();
         const Vector3 light = math::Normalized(frame.light.direction);
         if (CastsShadow(draw) && light.z > 0.05f) b.Encapsulate(b.center + light * (std::max(0.0f, -b.min().z) / light.z));
         if (first)
@@ -196,11 +210,30 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     for (const MeshDraw& draw : frame.meshes) {
         if (!CastsShadow(draw)) continue;
         const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
-        const Bounds box = WorldBounds(draw);
+        const Bounds box = draw.WorldBounds();
         contents.casters.push_back({gpu.revision, draw.subMesh, draw.localToWorld, box.center, box.extents});
     }
     shadowsDrawn_ = true;
-    const bool moving = !(contents == previousShadowContents_);
+    const bool moving = contents.lightDirection != previousShadowContents_.lightDirection ||
+                        contents.casters != previousShadowContents_.casters;
+    // While casters move, the map keeps its aim as long as they stay within it: aimed anew,
+    // every shadow would shift by a fraction of a texel and the whole screen would be drawn
+    // again. Outgrown while moving, it is aimed wider than needed, with room for the flap
+    // to rise further; at rest it is aimed tight again.
+    const Bounds tight = area;
+    if (moving && shadowMapValid_ && contents.lightDirection == shadowContents_.lightDirection) {
+        Bounds held(shadowContents_.areaCenter, shadowContents_.areaExtents * 2.0f);
+        if (!Holds(held, tight)) {
+            held.Encapsulate(tight);
+            held = OnAimGrid(Bounds(held.center, held.extents * 2.0f + Vector3(2.0f * kMovingAimRoom)));
+        }
+        area = held;
+        contents.areaCenter = held.center;
+        contents.areaExtents = held.extents;
+    }
+    // Aimed wider than at rest, the shadows are not yet final: the next frame is drawn.
+    const bool looselyAimed = !(tight.center == area.center && tight.extents == area.extents);
+    shadowPutOff_ = looselyAimed;
     movingShadowFrames_ = moving ? movingShadowFrames_ + 1 : 0;
     previousShadowContents_ = contents;
     const bool drawnLastFrame = shadowMapDrawnLastFrame_;
@@ -216,13 +249,24 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     }
     shadowMapDrawnLastFrame_ = true;
     ++shadowGeneration_;
+    // Aimed as before, the texels of the casters that did not move hold the same depths:
+    // only the texels of the ones that moved (where they were and are) are drawn again.
+    const bool sameAim = shadowMapValid_ && SameAim(shadowContents_, contents);
+    std::vector<Bounds> redrawnBoxes;
+    for (const auto* from : {&contents, &shadowContents_}) {
+        const ShadowContents& other = from == &contents ? shadowContents_ : contents;
+        for (const ShadowCaster& caster : from->casters)
+            if (!sameAim || std::find(other.casters.begin(), other.casters.end(), caster) == other.casters.end())
+                redrawnBoxes.push_back(Bounds(caster.boxCenter, caster.boxExtents * 2.0f));
+        if (!sameAim) break;
+    }
     shadowContents_ = std::move(contents);
     shadowMapValid_ = true;
     shadowMap_->Aim(frame.light.direction, area);
-    std::vector<Bounds> casterBoxes;
-    for (const MeshDraw& draw : frame.meshes)
-        if (CastsShadow(draw)) casterBoxes.push_back(WorldBounds(draw));
-    shadowMap_->Begin(shadowMap_->TexelsOf(casterBoxes));
+    if (sameAim)
+        shadowMap_->BeginWithin(shadowMap_->TexelsOf(redrawnBoxes));
+    else
+        shadowMap_->Begin(shadowMap_->TexelsOf(redrawnBoxes));
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -246,6 +290,7 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
@@ -295,6 +340,10 @@ void GlRenderer::SetShadowUniforms(GlProgram& program, const RenderFrame& frame,
     program.Set("uPenumbraPerUnit", FloatOr(material, "_Penumbra", 0.25f));
     program.Set("uVignette", FloatOr(material, "_Vignette", 0.0f));
     program.Set("uScreenSize", Vector2(float(width_), float(height_)));
+    program.SetInt("uShadowMask", kShadowMaskUnit);
+    constexpr float texelsPerPixel = 1.0f / float(GlBoardCache::kMaskStep);
+    program.Set("uShadowMaskScale", Vector2(texelsPerPixel / float(std::max(boardCache_.maskWidth(), 1)),
+                                            texelsPerPixel / float(std::max(boardCache_.maskHeight(), 1))));
     program.Set("uShadowColor", Vector3(FloatOr(material, "_ShadowR", 0.45f), FloatOr(material, "_ShadowG", 0.42f),
                                         FloatOr(material, "_ShadowB", 0.45f)));
 }
@@ -359,8 +408,7 @@ std::vector<PixelRect> GlRenderer::ChangedShadowReach(const ShadowContents& befo
     // its shadow is shaded as before: only where a changed caster's shadow was or now is.
     // Aimed otherwise, every shadow may have shifted by a fraction of a texel.
     std::vector<PixelRect> rects;
-    const bool sameAim = before.lightDirection == now.lightDirection && before.areaCenter == now.areaCenter &&
-                         before.areaExtents == now.areaExtents;
+    const bool sameAim = SameAim(before, now);
     const auto addMissing = [&](const ShadowContents& from, const ShadowContents& in) {
         for (const ShadowCaster& caster : from.casters) {
             if (sameAim && std::find(in.casters.begin(), in.casters.end(), caster) != in.casters.end()) continue;
@@ -373,19 +421,47 @@ std::vector<PixelRect> GlRenderer::ChangedShadowReach(const ShadowContents& befo
 }
 
 void GlRenderer::ShadeBoardIn(const RenderFrame& frame, const std::vector<PixelRect>& rects) {
+    if (rects.empty()) return;
     glEnable(GL_SCISSOR_TEST);
+    if (!boardCache_.BindMask()) {
+        // Without the mask the shadows are filtered at every pixel.
+        boardCache_.Bind(boardCache_.key());
+        for (const PixelRect& rect : rects) {
+            glScissor(rect.x, rect.y, rect.width, rect.height);
+            DrawBackdrop(frame, true);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // The mask's texels a rectangle's pixels blend between: the rectangle scaled down, grown
+    // by a texel.
+    constexpr int step = GlBoardCache::kMaskStep;
+    boardProgram_ = &boardMaskOut_;
+    for (const PixelRect& rect : rects) {
+        const int x0 = std::max(rect.x / step - 1, 0), y0 = std::max(rect.y / step - 1, 0);
+        const int x1 = (rect.x + rect.width + step - 1) / step + 1, y1 = (rect.y + rect.height + step - 1) / step + 1;
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        DrawBackdrop(frame, true);
+    }
+    boardCache_.Bind(boardCache_.key());
+    boardProgram_ = &boardMasked_;
+    glActiveTexture(GL_TEXTURE0 + kShadowMaskUnit);
+    glBindTexture(GL_TEXTURE_2D, boardCache_.maskTexture());
     for (const PixelRect& rect : rects) {
         glScissor(rect.x, rect.y, rect.width, rect.height);
         DrawBackdrop(frame, true);
     }
+    glActiveTexture(GL_TEXTURE0 + kShadowMaskUnit);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    boardProgram_ = &board_;
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
+bool GlRenderer::RefreshBoardImage(const RenderFrame& frame) {
     const MeshDraw* board = nullptr;
     for (const MeshDraw& draw : frame.meshes)
         if (IsBackdrop(*draw.material)) board = &draw;
-    if (!board) return;
+    if (!board) return false;
     const Material& material = *board->material;
     const BoardCacheKey key{viewProj_, &material, material.color.ToVector(),
                             material.mainTexture ? material.mainTexture->version : 0, width_, height_};
@@ -399,12 +475,18 @@ void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
             boardCache_.shadedContents = shadows;
             boardCache_.shadowGeneration = generation;
         }
-    } else if (boardCache_.BeginRedraw(key)) {
-        DrawBackdrop(frame, false);
-        ShadeBoardIn(frame, ShadowReach(shadows));
-        boardCache_.shadedContents = shadows;
-        boardCache_.shadowGeneration = generation;
-    } else {
+        return true;
+    }
+    if (!boardCache_.BeginRedraw(key)) return false;
+    DrawBackdrop(frame, false);
+    ShadeBoardIn(frame, ShadowReach(shadows));
+    boardCache_.shadedContents = shadows;
+    boardCache_.shadowGeneration = generation;
+    return true;
+}
+
+void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
+    if (!RefreshBoardImage(frame)) {
         framebuffer_->BindResolvedForDrawing();
         DrawBackdrop(frame, true);
         return;
@@ -428,7 +510,7 @@ void GlRenderer::SetCulling(int winding, const Matrix4x4& localToWorld) {
     glFrontFace((winding > 0) != mirrored ? GL_CW : GL_CCW);
 }
 
-void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
+void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent, const std::vector<PixelRect>& areas) {
     std::vector<const MeshDraw*> draws;
     for (const MeshDraw& draw : frame.meshes)
         if (draw.material->isTransparent() == transparent && !IsBackdrop(*draw.material)) draws.push_back(&draw);
@@ -442,7 +524,13 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, bool transparent) {
     });
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
-    for (const MeshDraw* draw : draws) DrawMesh(frame, *draw);
+    // Scissored area by area, a draw is shaded only where an area needs it: two areas far
+    // apart (where a strip was and where it is now) do not shade all that lies between them.
+    for (const PixelRect& area : areas) {
+        glScissor(area.x, area.y, area.width, area.height);
+        for (const MeshDraw* draw : draws)
+            if (Overlap(drawAreas_.meshes[std::size_t(draw - frame.meshes.data())], area)) DrawMesh(frame, *draw);
+    }
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
 }
@@ -531,6 +619,31 @@ void GlRenderer::DrawOverlayText(const OverlayItem& item) {
     }
 }
 
+std::vector<PixelRect> GlRenderer::OverlayAreas(const RenderFrame& frame) const {
+    std::vector<PixelRect> rects;
+    const auto add = [&](float x0, float y0, float x1, float y1) {
+        // A pixel of slack on every side for the rasteriser's rounding, as ScreenArea gives.
+        const int left = std::max(int(std::floor(std::min(x0, x1))) - 1, 0);
+        const int bottom = std::max(int(std::floor(std::min(y0, y1))) - 1, 0);
+        const int right = std::min(int(std::ceil(std::max(x0, x1))) + 1, width_);
+        const int top = std::min(int(std::ceil(std::max(y0, y1))) + 1, height_);
+        if (right > left && top > bottom) rects.push_back({left, bottom, right - left, top - bottom});
+    };
+    std::vector<GlyphQuad> glyphs;
+    for (const OverlayItem& item : frame.overlay) {
+        if (item.kind != OverlayItem::Kind::Text) {
+            add(item.rect.x, item.rect.y, item.rect.x + item.rect.z, item.rect.y + item.rect.w);
+            continue;
+        }
+        const OverlayFont& font = FontFor(item);
+        if (!font.atlas.loaded()) continue;
+        glyphs.clear();
+        font.atlas.Layout(item.text, item.rect, item.fontSize, item.alignment, glyphs);
+        for (const GlyphQuad& g : glyphs) add(g.screen.x, g.screen.y, g.screen.z, g.screen.w);
+    }
+    return MergeOverlapping(std::move(rects));
+}
+
 void GlRenderer::DrawOverlay(const RenderFrame& frame) {
     if (frame.overlay.empty()) return;
     glDisable(GL_DEPTH_TEST);
@@ -554,29 +667,10 @@ void GlRenderer::DrawOverlay(const RenderFrame& frame) {
 std::vector<PixelRect> GlRenderer::WorldAreas(const RenderFrame& frame) const {
     if (!framebuffer_->multisampled()) return {{0, 0, width_, height_}};
     std::vector<PixelRect> rects;
-    const auto each = [&](auto&& addPoints) {
-        ScreenArea area(viewProj_, width_, height_);
-        addPoints(area);
-        rects.push_back(area.Pixels());
-    };
-    for (const MeshDraw& draw : frame.meshes)
-        if (!IsBackdrop(*draw.material)) each([&](ScreenArea& area) { area.Add(WorldBounds(draw)); });
-    for (const SpriteDraw& s : frame.sprites)
-        each([&](ScreenArea& area) {
-            const Sprite& sprite = *s.sprite;
-            const Vector2 size = sprite.worldSize(), low = -size * sprite.pivot;
-            for (const Vector2& corner :
-                 {low, low + size, Vector2(low.x + size.x, low.y), Vector2(low.x, low.y + size.y)})
-                area.Add(math::MultiplyPoint(s.localToWorld, Vector3(corner, 0)));
-        });
-    // A camera-facing square of side `size` stays within a box of twice that side.
-    for (const ParticleDraw& p : frame.particles)
-        each([&](ScreenArea& area) { area.Add(Bounds(p.position, Vector3(p.size * 2))); });
-    for (const DebugLine& line : frame.lines)
-        each([&](ScreenArea& area) {
-            area.Add(line.from);
-            area.Add(line.to);
-        });
+    for (std::size_t i = 0; i < drawAreas_.meshes.size(); ++i)
+        if (!IsBackdrop(*frame.meshes[i].material)) rects.push_back(drawAreas_.meshes[i]);
+    for (const auto* list : {&drawAreas_.sprites, &drawAreas_.particles, &drawAreas_.lines})
+        rects.insert(rects.end(), list->begin(), list->end());
     return MergeOverlapping(std::move(rects));
 }
 
@@ -609,7 +703,8 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    DrawMeshes(frame, false);
+    DrawMeshes(frame, false, areas);
+    glScissor(hull.x, hull.y, hull.width, hull.height);
     // Inside the areas the board goes in after the opaque meshes, depth-tested at the far
     // plane, so only its uncovered pixels are filled; area by area, as their hull can hold
     // much more than the areas. The cached board image already holds it with its shadows, so
@@ -627,7 +722,8 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawMeshes(frame, true);
+    DrawMeshes(frame, true, areas);
+    glScissor(hull.x, hull.y, hull.width, hull.height);
     BeginImmediate(viewProj_);
     DrawSprites(frame);
     DrawParticles(frame);
@@ -657,10 +753,7 @@ void GlRenderer::DrawBoardImageBehind(const std::vector<PixelRect>& areas) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::Draw(const RenderFrame& frame) {
-    boardImageReady_ = false;
-    viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
-    DrawShadowMap(frame);
+void GlRenderer::DrawWholeWorld(const RenderFrame& frame) {
     const std::vector<PixelRect> areas = WorldAreas(frame);
     const Color& bg = frame.view.background;
     glClearColor(bg.r, bg.g, bg.b, bg.a);
@@ -672,7 +765,73 @@ void GlRenderer::Draw(const RenderFrame& frame) {
         DrawBoardOutsideAreas(frame);
     }
     if (!areas.empty()) DrawWorld(frame, areas);
-    framebuffer_->BindResolvedForDrawing();
+}
+
+
+bool GlRenderer::DrawDamaged(const RenderFrame& frame, const std::vector<PixelRect>& damage) {
+    // Within the damage the board comes from its image, as it does inside the world's areas.
+    if (!framebuffer_->multisampled() || !RefreshBoardImage(frame)) return false;
+    boardImageReady_ = true;
+    for (const PixelRect& rect : boardOnlyDamage_) boardCache_.CopyTo(framebuffer_->resolvedFramebuffer(), rect);
+    if (!damage.empty()) DrawWorld(frame, damage);
+    return true;
+}
+
+WorldDamage::Damage GlRenderer::DamageOf(const RenderFrame& frame) {
+    boardOnlyDamage_.clear();
+    WorldDamage::Damage damage = world_.Compare(frame, viewProj_, drawAreas_);
+    if (damage.whole) return damage;
+    const std::uint64_t generation = shadowsDrawn_ ? shadowGeneration_ : 0;
+    if (world_.shadowsShaded != shadowsDrawn_) return {};
+    if (world_.shadowGeneration == generation) return damage;
+    // Where shadows changed, the board image is shaded again; of those pixels, the ones no
+    // draw can cover show just the board and take it from the image, and only the rest are
+    // drawn again (a strip between its caster and the board is in its shadow's reach).
+    boardOnlyDamage_ = ChangedShadowReach(world_.shadedContents, shadowContents_);
+    for (const PixelRect& reach : boardOnlyDamage_) {
+        for (std::size_t i = 0; i < frame.meshes.size(); ++i)
+            if (!IsBackdrop(*frame.meshes[i].material))
+                damage.rects.push_back(Intersection(reach, drawAreas_.meshes[i]));
+        for (const auto* list : {&drawAreas_.sprites, &drawAreas_.particles, &drawAreas_.lines})
+            for (const PixelRect& area : *list) damage.rects.push_back(Intersection(reach, area));
+    }
+    long long boardOnly = 0;
+    for (const PixelRect& rect : boardOnlyDamage_) boardOnly += rect.area();
+    damage = WorldDamage::Merged(std::move(damage.rects), width_, height_);
+    if (double(boardOnly) > 0.6 * double(width_) * double(height_)) return {};
+    return damage;
+}
+
+void GlRenderer::Draw(const RenderFrame& frame) {
+    boardImageReady_ = false;
+    viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
+    DrawShadowMap(frame);
+    drawAreas_ = DrawAreas::Of(frame, viewProj_, width_, height_);
+    WorldDamage::Damage damage = DamageOf(frame);
+    if (!damage.whole && !(damage.rects.empty() && boardOnlyDamage_.empty()) && !DrawDamaged(frame, damage.rects))
+        damage.whole = true;
+    if (damage.whole) DrawWholeWorld(frame);
+    stats_.worldPixelsDrawn = damage.whole ? (long long)width_ * height_ : 0;
+    for (const auto* rects : {&damage.rects, &boardOnlyDamage_})
+        for (const PixelRect& rect : *rects) stats_.worldPixelsDrawn += damage.whole ? 0 : rect.area();
+    world_.Record(frame, viewProj_, std::move(drawAreas_), damage.whole);
+    world_.shadedContents = shadowsDrawn_ ? shadowContents_ : kNoShadows;
+    world_.shadowGeneration = shadowsDrawn_ ? shadowGeneration_ : 0;
+    world_.shadowsShaded = shadowsDrawn_;
+    drawAreas_ = {};
+    // The finished frame still holds the last one: only where the world changed and where
+    // the overlay was or now is must the world image be copied in again under the overlay.
+    std::vector<PixelRect> overlayAreas = OverlayAreas(frame);
+    if (damage.whole || !finishedHolds_) {
+        framebuffer_->BeginFinishedFrame({{0, 0, width_, height_}});
+    } else {
+        std::vector<PixelRect> restored = damage.rects;
+        for (const auto* rects : {&boardOnlyDamage_, &lastOverlayAreas_, &overlayAreas})
+            restored.insert(restored.end(), rects->begin(), rects->end());
+        framebuffer_->BeginFinishedFrame(MergeOverlapping(std::move(restored)));
+    }
+    lastOverlayAreas_ = std::move(overlayAreas);
+    finishedHolds_ = true;
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     BeginImmediate(glm::ortho(0.0f, float(width_), 0.0f, float(height_), -1.0f, 1.0f));
@@ -694,7 +853,7 @@ bool GlRenderer::ReadPixels(FramePixels& out) {
     out.width = width_;
     out.height = height_;
     out.rgba.resize(std::size_t(width_) * height_ * 4);
-    framebuffer_->BindResolvedForReading();
+    framebuffer_->BindFinishedForReading();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     return glGetError() == GL_NO_ERROR;
@@ -702,7 +861,7 @@ bool GlRenderer::ReadPixels(FramePixels& out) {
 
 void GlRenderer::Present(int windowWidth, int windowHeight) {
     if (!frameFinished_) return;
-    framebuffer_->BindResolvedForReading();
+    framebuffer_->BindFinishedForReading();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
 }

@@ -16,6 +16,7 @@
 #include "platform/backend/gl/ScreenArea.h"
 #include "platform/backend/gl/ShadowContents.h"
 #include "platform/backend/gl/GlTextureCache.h"
+#include "platform/backend/gl/WorldDamage.h"
 #include "platform/render/RenderBackend.h"
 
 namespace spool {
@@ -24,11 +25,15 @@ namespace spool {
 struct GlFrameStats {
     int drawCalls = 0;
     std::size_t uploadedBytes = 0;
+    /// Pixels of the world image drawn again (all of them when it was drawn whole).
+    long long worldPixelsDrawn = 0;
 };
 
 /// Draws frames with a current GL ES 3.0 context (made by the window or headless backend).
-/// The world is drawn multisampled within the pixels its draws can touch and resolved; the
-/// overlay is drawn on the resolved frame.
+/// The world is drawn multisampled within the pixels its draws can touch and resolved into the
+/// world image, which is kept: a later frame draws again only the pixels that its changed draws
+/// cover (WorldDamage), so a fold costs the folding strip's pixels, not the screen's. The
+/// overlay goes on a copy of the world image.
 /// Shaders by material: "Lit" and "Masked" lit and shadowed, "Unlit", "PicturePaint" and
 /// "Sprite" unlit ("PicturePaint" with a texture draws only the texels whose alpha, their paint
 /// level, is reached by 1 + the main texture offset's y), "DashedLine" unlit with every other
@@ -50,11 +55,12 @@ public:
     void Draw(const RenderFrame& frame) override;
     void EndFrame() override;
     bool ReadPixels(FramePixels& out) override;
-    /// True after a finished frame whose shadows were not put off to the next frame.
+    /// True after a finished frame whose shadows were final (not put off to the next frame).
     bool CanReuseLastImage() const override { return frameFinished_ && !shadowPutOff_; }
     /// Counts the kept frame as one at rest: nothing uploaded or drawn, casters not moving.
     void KeepLastImage() override;
-    /// Drops the board image and the depth map; the next frame draws both and is not skipped.
+    /// Drops the world and board images and the depth map; the next frame draws all of them
+    /// and is not skipped.
     void ForgetCaches() override;
 
     /// Copies the finished frame to the window's framebuffer (0), scaled to its size.
@@ -71,16 +77,29 @@ private:
 
     /// The rectangles the world's draws can touch, none overlapping.
     std::vector<PixelRect> WorldAreas(const RenderFrame& frame) const;
+    /// Draws the whole world image: the board, then the world's areas multisampled.
+    void DrawWholeWorld(const RenderFrame& frame);
+    /// Draws the world image again within `damage` only; false when the board image cannot
+    /// serve (the whole image must be drawn then).
+    bool DrawDamaged(const RenderFrame& frame, const std::vector<PixelRect>& damage);
+    /// What the world image needs drawn again: the changed draws and, when the depth map was
+    /// drawn anew, the pixels whose shadows changed.
+    WorldDamage::Damage DamageOf(const RenderFrame& frame);
+    /// Draws the world within `areas` multisampled and resolves it into the world image.
     void DrawWorld(const RenderFrame& frame, const std::vector<PixelRect>& areas);
     void BeginImmediate(const Matrix4x4& viewProj);
     void DrawShadowMap(const RenderFrame& frame);
-    void DrawMeshes(const RenderFrame& frame, bool transparent);
+    /// Draws the opaque or transparent meshes within `areas`, each area scissored on its own
+    /// with only the draws that reach into it.
+    void DrawMeshes(const RenderFrame& frame, bool transparent, const std::vector<PixelRect>& areas);
     void DrawMesh(const RenderFrame& frame, const MeshDraw& draw);
     void SetCulling(int winding, const Matrix4x4& localToWorld);
     void DrawSprites(const RenderFrame& frame);
     void DrawParticles(const RenderFrame& frame);
     void DrawLines(const RenderFrame& frame);
     void DrawOverlay(const RenderFrame& frame);
+    /// The pixels the overlay's quads and glyphs cover, none overlapping.
+    std::vector<PixelRect> OverlayAreas(const RenderFrame& frame) const;
     void DrawOverlayText(const OverlayItem& item);
     GlProgram& ProgramFor(const Material& material, bool textured);
     /// Mode 0: texture × colour; 1: glyph coverage in red; 2: a round particle.
@@ -93,13 +112,17 @@ private:
     void DrawBoardImageBehind(const std::vector<PixelRect>& areas);
     /// The board outside the world's areas: the cached paper, then shadows where they can fall.
     void DrawBoardOutsideAreas(const RenderFrame& frame);
+    /// Brings the board image up to this frame's view and shadows; false when it cannot be
+    /// made, or there is no board.
+    bool RefreshBoardImage(const RenderFrame& frame);
     /// The pixels on which one caster's shadow can fall on the board.
     PixelRect ReachOf(const ShadowCaster& caster, const Vector3& lightDirection) const;
     /// The pixels on which the shadows of a depth map's casters can fall on the board.
     std::vector<PixelRect> ShadowReach(const ShadowContents& contents) const;
     /// The pixels whose shadows differ between two depth maps (seen from the same view).
     std::vector<PixelRect> ChangedShadowReach(const ShadowContents& before, const ShadowContents& now) const;
-    /// Draws the board with its shadows within `rects` of the bound framebuffer.
+    /// Draws the board with its shadows within `rects` of the board image: the shadows into
+    /// the low-resolution mask, then the paper darkened by it.
     void ShadeBoardIn(const RenderFrame& frame, const std::vector<PixelRect>& rects);
     void SetShadowUniforms(GlProgram& program, const RenderFrame& frame, const MeshDraw& draw);
 
@@ -110,9 +133,23 @@ private:
     std::unique_ptr<GlShadowMap> shadowMap_;
     std::unique_ptr<GlImmediate> immediate_;
     GlProgram lit_, litTextured_, unlit_, unlitTextured_, paint_, dashed_, board_, depth_, immediateProgram_;
+    /// The board's shadows filtered into the low-resolution mask, and the board darkened by it.
+    GlProgram boardMaskOut_, boardMasked_;
+    /// The board program DrawBackdrop draws with.
+    GlProgram* boardProgram_ = &board_;
     /// Reads the shadow map's raw depths (the board measures how high its casters are).
     GLuint rawDepthSampler_ = 0;
     GlBoardCache boardCache_;
+    /// What the kept world image shows.
+    WorldDamage world_;
+    /// The pixels each draw of the frame being drawn can touch.
+    DrawAreas drawAreas_;
+    /// Pixels of the world image whose board shadows changed and which no draw can cover:
+    /// copied from the board image.
+    std::vector<PixelRect> boardOnlyDamage_;
+    /// The finished frame holds the last drawn frame, and where its overlay lay.
+    bool finishedHolds_ = false;
+    std::vector<PixelRect> lastOverlayAreas_;
     /// The cached board image holds this frame's board, shadows included.
     bool boardImageReady_ = false;
     /// How much the board's shadows widen per unit of caster height (its "_Penumbra").
@@ -140,7 +177,8 @@ private:
     ShadowContents previousShadowContents_;
     int movingShadowFrames_ = 0;
     bool shadowMapDrawnLastFrame_ = false;
-    /// The last frame kept an older depth map while casters moved: its image is behind.
+    /// The last frame kept an older depth map while casters moved, or kept the map's wider aim
+    /// from before: its image is not what the same scene at rest shows, so it is not reused.
     bool shadowPutOff_ = false;
     int samples_ = 4;
     int width_ = 0, height_ = 0;

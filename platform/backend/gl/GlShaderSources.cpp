@@ -11,15 +11,20 @@ uniform mat4 uViewProj;
 uniform mat3 uNormalMatrix;
 uniform vec4 uTexST;
 uniform mat4 uShadowMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+out float vDiffuse;
 out vec2 vUv;
 out vec2 vRawUv;
 out vec4 vShadow;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    // Tape is finely divided where it bends, so the light is worked out per vertex: per pixel
+    // it would cost the software rasteriser a good part of a strip's shading.
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    // Surfaces are drawn from both sides; light the side that faces the camera.
+    if (dot(n, uCameraPos - world.xyz) < 0.0) n = -n;
+    vDiffuse = max(dot(n, -uLightDir), 0.0);
     vRawUv = aUv;
     vUv = aUv * uTexST.xy + uTexST.zw;
     vShadow = uShadowMatrix * world;
@@ -33,16 +38,13 @@ void main() {
 )";
 
 const char* const kSurfaceFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
+in float vDiffuse;
 in vec2 vUv;
 in vec2 vRawUv;
 in vec4 vShadow;
 uniform vec4 uColor;
 uniform vec4 uTexST;
 uniform sampler2D uTex;
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform float uShadowStrength;
@@ -59,6 +61,8 @@ uniform float uPenumbraPerUnit;
 uniform float uVignette;
 uniform vec2 uScreenSize;
 uniform vec3 uShadowColor;
+uniform sampler2D uShadowMask;
+uniform vec2 uShadowMaskScale;
 #endif
 out vec4 fragColor;
 
@@ -71,7 +75,17 @@ bool InShadowMap(vec3 p) {
     return uUseShadow > 0.5 && p.x > 0.0 && p.x < 1.0 && p.y > 0.0 && p.y < 1.0 && p.z < 1.0;
 }
 
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+// A direction within a quarter turn that changes from pixel to pixel as white noise, with no
+// pattern to show as streaks: an integer hash of the pixel, made without sine or cosine,
+// which cost the software rasteriser dearly.
+vec2 TurnOfPixel() {
+    uvec2 q = uvec2(gl_FragCoord.xy);
+    uint h = (q.x * 1597334673u) ^ (q.y * 3812015801u);
+    h = (h ^ (h >> 16)) * 2246822519u;
+    h ^= h >> 13;
+    float t = float(h >> 8) * (1.0 / 16777216.0);
+    return normalize(vec2(1.0 - t, t));
+}
 
 #ifdef BOARD
 
@@ -89,8 +103,8 @@ float ShadowFactor() {
     if (found == 0.0) return 1.0;
     float height = (p.z - casterDepth / found) * uShadowRange;
     float radiusUv = max(height * uPenumbraPerUnit + 0.05, 0.03) * uShadowUvPerUnit;
-    float a = Hash(gl_FragCoord.xy) * 6.2831853;
-    mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));
+    vec2 c = TurnOfPixel();
+    mat2 turn = mat2(c.x, c.y, -c.y, c.x);
     float lit = 0.0;
     for (int i = 0; i < 8; ++i) lit += texture(uShadowMap, vec3(p.xy + turn * kDisc[i] * radiusUv, p.z));
     // A high caster's shadow is fainter as well as wider.
@@ -102,8 +116,7 @@ float ShadowFactor() {
 float ShadowFactor() {
     vec3 p = vShadow.xyz / vShadow.w;
     if (!InShadowMap(p)) return 1.0;
-    float a = Hash(gl_FragCoord.xy) * 1.5707963;
-    vec2 u = vec2(cos(a), sin(a)) * uShadowTexel, v = vec2(-u.y, u.x);
+    vec2 u = TurnOfPixel() * uShadowTexel, v = vec2(-u.y, u.x);
     return 0.25 * (texture(uShadowMap, vec3(p.xy - u - v, p.z)) + texture(uShadowMap, vec3(p.xy + u - v, p.z)) +
                    texture(uShadowMap, vec3(p.xy - u + v, p.z)) + texture(uShadowMap, vec3(p.xy + u + v, p.z)));
 }
@@ -129,10 +142,19 @@ void main() {
 #ifdef BOARD
     // The board is paper lit evenly: its own colour, darkened towards the screen's edges and
     // where the strips shade it.
+#ifdef SHADOW_MASK_OUT
+    // The shade alone, into the half-resolution mask.
+    fragColor = vec4((1.0 - ShadowFactor()) * uShadowStrength, 0.0, 0.0, 1.0);
+#else
     vec2 centred = gl_FragCoord.xy / uScreenSize - 0.5;
     float vignette = 1.0 - uVignette * smoothstep(0.2, 0.75, length(centred * vec2(1.0, 0.8)));
+#ifdef SHADOW_MASK
+    float shade = texture(uShadowMask, gl_FragCoord.xy * uShadowMaskScale).r;
+#else
     float shade = (1.0 - ShadowFactor()) * uShadowStrength;
+#endif
     fragColor = vec4(albedo.rgb * vignette * mix(vec3(1.0), uShadowColor, shade), 1.0);
+#endif
 #elif defined(LIT)
     // A thin darker line along a strip's long edges (v = 0 and 1) keeps neighbours of close
     // colours apart; fwidth keeps it about a pixel and a half wide at any zoom.
@@ -141,10 +163,7 @@ void main() {
         float w = max(fwidth(vRawUv.y), 1e-4);
         albedo.rgb *= 1.0 - uEdgeLine * (1.0 - smoothstep(w * 0.8, w * 2.0, edge));
     }
-    vec3 n = normalize(vNormal);
-    // Surfaces are drawn from both sides; light the side that faces the camera.
-    if (dot(n, uCameraPos - vWorld) < 0.0) n = -n;
-    float diffuse = max(dot(n, -uLightDir), 0.0);
+    float diffuse = vDiffuse;
     float lit = mix(1.0, ShadowFactor(), uShadowStrength);
     vec3 light = vec3(uAmbient) + uLightColor * diffuse * lit;
     fragColor = vec4(albedo.rgb * light, albedo.a);

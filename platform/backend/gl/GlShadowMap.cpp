@@ -64,6 +64,15 @@ void GlShadowMap::Begin(const PixelRect& drawn) {
     written_ = drawn;
 }
 
+void GlShadowMap::BeginWithin(const PixelRect& texels) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, size_, size_);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(texels.x, texels.y, texels.width, texels.height);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    written_ = Hull(written_, texels);
+}
+
 Matrix4x4 GlShadowMap::textureMatrix() const {
     const Matrix4x4 bias =
         glm::translate(Matrix4x4(1.0f), Vector3(0.5f)) * glm::scale(Matrix4x4(1.0f), Vector3(0.5f));

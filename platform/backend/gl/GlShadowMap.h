@@ -27,6 +27,10 @@ public:
     /// outside every earlier draw still hold the far depth, so only those are cleared: a map
     /// whose casters cover a small part of it costs a small clear.
     void Begin(const PixelRect& drawn);
+    /// Binds the map for drawing again within `texels` only, as last aimed: clears them and
+    /// leaves the scissor on them (the caller turns it off), so the rest of the map keeps its
+    /// depths.
+    void BeginWithin(const PixelRect& texels);
     /// World to light clip space (for drawing casters).
     const Matrix4x4& lightViewProj() const { return viewProj_; }
     /// World to shadow-map texture space (x, y in [0, 1], z the depth to compare).

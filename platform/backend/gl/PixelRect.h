@@ -14,6 +14,8 @@ struct PixelRect {
 
 /// Whether two rectangles share a pixel.
 bool Overlap(const PixelRect& a, const PixelRect& b);
+/// The pixels both hold (empty when they do not overlap).
+PixelRect Intersection(const PixelRect& a, const PixelRect& b);
 /// The smallest rectangle holding both.
 PixelRect Hull(const PixelRect& a, const PixelRect& b);
 /// Replaces rectangles that overlap by their hull until none overlap, so every pixel of the

@@ -32,6 +32,14 @@ void ScreenArea::Add(const Bounds& world) {
     }
 }
 
+bool ScreenArea::SameView(const Matrix4x4& a, const Matrix4x4& b) {
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if (std::abs(a[column][row] - b[column][row]) > kViewTolerance * std::max(1.0f, std::abs(b[column][row])))
+                return false;
+    return true;
+}
+
 PixelRect ScreenArea::Pixels() const {
     if (everywhere_) return {0, 0, width_, height_};
     if (!any_) return {};

@@ -19,6 +19,13 @@ public:
     /// clipped to the screen; empty when nothing was added or all of it lies off screen.
     PixelRect Pixels() const;
 
+    /// Whether two view-projections show the same pixels: their elements differ by less than
+    /// a relative kViewTolerance, about a tenth of a pixel at 1920 rows. A camera easing towards
+    /// its target creeps by such amounts for many frames after it looks still, and shading
+    /// the screen again for each step would cost more than a fold.
+    static bool SameView(const Matrix4x4& a, const Matrix4x4& b);
+    static constexpr float kViewTolerance = 1e-4f;
+
 private:
     Matrix4x4 viewProjection_;
     int width_, height_;

@@ -497,9 +497,10 @@ int DifferingPixels(const std::vector<std::uint8_t>& a, const std::vector<std::u
 
 }  // namespace
 
-// The board image and the depth map are kept between frames and shaded again only where
-// something changed; after every kind of change the frame must equal one drawn from nothing.
-TEST_F(HeadlessRenderTest, TheKeptBoardAndShadowsEqualAFreshDrawingAfterEveryKindOfChange) {
+// The world image, the board image and the depth map are kept between frames and drawn again
+// only where something changed; after every kind of change the frame must equal one drawn from
+// nothing.
+TEST_F(HeadlessRenderTest, TheKeptImagesAndShadowsEqualAFreshDrawingAfterEveryKindOfChange) {
     view = RenderView::LookingAt({0, -3, -14}, {0, 0.2f, 1}, 40);
     auto* sun = GameObject::Create("Sun")->AddComponent<Light>();
     sun->transform()->SetRotation(math::LookRotation({0.6f, -0.3f, 1.0f}));
@@ -513,24 +514,75 @@ TEST_F(HeadlessRenderTest, TheKeptBoardAndShadowsEqualAFreshDrawingAfterEveryKin
         boxes.push_back(Object("Box", CubeMesh(), card, {x, 0, -0.3f}));
         boxes.back()->transform()->SetLocalScale({1, 2, 0.1f});
     }
+    auto sheet = std::make_shared<Material>("Lit", Color(0.8f, 0.3f, 0.3f));
+    auto sheetMesh = QuadMesh(2, 1);
+    Object("Sheet", sheetMesh, sheet, {0, 3, -0.05f});
+    MeshRenderer* hover = Object("Hover", CubeMesh(), card, {0.6f, 3, -0.9f});
+    hover->transform()->SetLocalScale({0.6f, 0.6f, 0.1f});
+    auto glass = std::make_shared<Material>("Unlit", Color(0.2f, 0.3f, 0.9f, 0.5f));
+    glass->renderQueue = 3000;
+    MeshRenderer* pane = Object("Pane", QuadMesh(1.5f, 1.5f), glass, {4, 3, -0.6f});
+    auto* sprite = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(Texture::Solid(50, 50, Color(1, 1, 0)));
+    sprite->transform()->SetPosition({-4, 3, -0.2f});
+    GameObject* ui = GameObject::Create("Canvas");
+    ui->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    auto* badge = GameObject::Create("Card", ui->transform())->AddComponent<RectTransform>();
+    badge->anchorMin = badge->anchorMax = badge->pivot = {0, 0};
+    badge->anchoredPosition = {10, 10};
+    badge->sizeDelta = {60, 30};
+    badge->gameObject()->AddComponent<Image>()->color = Color(1, 1, 1, 0.8f);
+    auto* label = GameObject::Create("Moves", ui->transform())->AddComponent<RectTransform>();
+    label->anchorMin = label->anchorMax = label->pivot = {1, 1};
+    label->sizeDelta = {120, 40};
+    auto* moves = label->gameObject()->AddComponent<Text>();
+    moves->text = "4 moves";
+    moves->fontSize = 28;
+    auto* burst = GameObject::Create("Burst")->AddComponent<ParticleSystem>();
+    burst->startSpeed = 1;
+    burst->gravity = 0;
+    burst->startSize = 0.3f;
+    burst->lifetime = 0.02f;  // gone by the third frame
+    burst->transform()->SetPosition({-2, -3, -0.5f});
     const struct {
         const char* change;
         std::function<void()> apply;
+        bool local;  // drawn again where it and its shadow lie, not over the whole screen
     } changes[] = {
-        {"a caster slides along the board", [&] { boxes[0]->transform()->SetPosition({-3.5f, 0.5f, -0.3f}); }},
+        {"a caster slides along the board", [&] { boxes[0]->transform()->SetPosition({-3.5f, 0.5f, -0.3f}); }, true},
+        {"a strip that casts nothing takes another colour", [&] { sheet->color = Color(0.3f, 0.3f, 0.8f); }, true},
+        {"a strip's vertices are bent off the board",
+         [&] {
+             sheetMesh->vertices[1].z = sheetMesh->vertices[2].z = -1.2f;
+             sheetMesh->RecalculateBounds();
+             sheetMesh->MarkChanged();
+         },
+         true},
+        {"a caster over a strip moves, and its shadow on the strip",
+         [&] { hover->transform()->SetPosition({-0.2f, 3.1f, -0.9f}); }, true},
+        {"a sprite moves", [&] { sprite->transform()->SetPosition({-3, 2.5f, -0.2f}); }, true},
+        {"a see-through pane over a strip moves", [&] { pane->transform()->SetPosition({1, 3, -0.6f}); }, true},
+        {"a burst of particles flies and dies away", [&] { burst->Play(); }, true},
+        {"a text of the overlay changes", [&] { moves->text = "13 moves"; }, true},
+        {"a card of the overlay moves over the board", [&] { badge->anchoredPosition = {140, 90}; }, true},
         {"a caster rises far (the depth map is aimed anew)",
-         [&] { boxes[1]->transform()->SetPosition({0, 0, -3.0f}); }},
-        {"a caster changes shape", [&] { boxes[2]->transform()->SetLocalScale({1, 3, 0.1f}); }},
-        {"a caster is removed", [&] { boxes[2]->gameObject()->SetActive(false); }},
-        {"the camera moves", [&] { view = RenderView::LookingAt({0.5f, -3, -13}, {0, 0.2f, 1}, 40); }},
-        {"the board takes another look (the challenge board)", [&] { paper->color = Color(0.55f, 0.7f, 0.85f); }},
-        {"the screen changes size", [&] { system.SetScreenSize(kWidth + 40, kHeight); }},
+         [&] { boxes[1]->transform()->SetPosition({0, 0, -3.0f}); }, true},
+        {"a caster changes shape", [&] { boxes[2]->transform()->SetLocalScale({1, 3, 0.1f}); }, true},
+        {"a caster is removed", [&] { boxes[2]->gameObject()->SetActive(false); }, false},
+        {"the camera moves", [&] { view = RenderView::LookingAt({0.5f, -3, -13}, {0, 0.2f, 1}, 40); }, false},
+        {"the board takes another look (the challenge board)", [&] { paper->color = Color(0.55f, 0.7f, 0.85f); },
+         false},
+        {"the screen changes size", [&] { system.SetScreenSize(kWidth + 40, kHeight); }, false},
     };
     for (int frame = 0; frame < 3; ++frame) Render();
     for (const auto& step : changes) {
         step.apply();
-        // The depth map may trail a moving caster by a frame: a few frames settle it.
-        for (int frame = 0; frame < 3; ++frame) Render();
+        Render();
+        if (step.local) {
+            EXPECT_LT(Gpu().gl()->stats().worldPixelsDrawn, kWidth * kHeight) << step.change;
+        }
+        // The depth map may trail a moving caster by a frame: a few more frames settle it.
+        for (int frame = 0; frame < 2; ++frame) Render();
         const std::vector<std::uint8_t> kept = pixels.rgba;
         Gpu().ForgetCaches();
         Render();
