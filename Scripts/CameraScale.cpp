@@ -84,6 +84,7 @@ void CameraScale::describe(Fields& f) {
     f("cameraToReelDuration", cameraToReelDuration);
     f("moveSpeed", moveSpeed);
     f("FOVSpeed", FOVSpeed);
+    f("easeTime", easeTime);
     f("emptyBorderWidth", emptyBorderWidth);
     f("reelToTheTop", reelToTheTop);
     f("align", align);
@@ -107,6 +108,10 @@ void CameraScale::Awake() {
 void CameraScale::Update() {
     if (!moveCamera) return;
     const float dt = Time::deltaTime();
+    if (easeTime > 0) {
+        EaseTogether(dt);
+        return;
+    }
     if (changePosition) {
         const float t = std::clamp(dt * moveSpeed, 0.0f, 1.0f);
         const Vector3 current = transform()->position();
@@ -115,6 +120,69 @@ void CameraScale::Update() {
     if (zoom)
         if (Camera* camera = MainCamera())
             camera->fieldOfView = Anim::Interpolate(camera->fieldOfView, targetFOV, dt * FOVSpeed);
+}
+
+namespace {
+
+/// (1 + x) e^-x, what is left of a shift eased from rest, is 1 % at x = 6.64.
+constexpr float kRateForNinetyNinePercent = 6.64f;
+constexpr float kRestingOffset = 1e-4f;  ///< world units or degrees
+constexpr float kRestingSpeed = 1e-3f;   ///< per second
+
+/// One exact step of a critically damped spring pulling `offset` (from its target) to 0: the
+/// motion starts from rest, never overshoots from rest, and stays exact for any frame time.
+/// True once it has come to rest, with offset and speed then set to 0.
+bool SpringStep(float& offset, float& speed, float rate, float dt) {
+    const float decay = std::exp(-rate * dt);
+    const float push = (speed + rate * offset) * dt;
+    speed = (speed - rate * push) * decay;
+    offset = (offset + push) * decay;
+    if (std::abs(offset) > kRestingOffset || std::abs(speed) > kRestingSpeed) return false;
+    offset = speed = 0;
+    return true;
+}
+
+}  // namespace
+
+void CameraScale::EaseTogether(float dt) {
+    // The rig and the field of view follow one spring, so the board glides to its new place
+    // and size in one motion: eased apart at their own rates, the rig jumped off at full speed
+    // and arrived while the zoom still trailed behind, pulling the board back the other way.
+    const float rate = kRateForNinetyNinePercent / easeTime;
+    if (changePosition) {
+        Vector3 offset = transform()->position() - targetPos;
+        for (int axis = 0; axis < 3; ++axis) SpringStep(offset[axis], easeVelocity_[axis], rate, dt);
+        transform()->SetPosition(targetPos + offset);
+    }
+    if (zoom)
+        if (Camera* camera = MainCamera()) {
+            float offset = camera->fieldOfView - targetFOV;
+            SpringStep(offset, fovVelocity_, rate, dt);
+            camera->fieldOfView = targetFOV + offset;
+        }
+}
+
+void CameraScale::StopEasing() {
+    easeVelocity_ = Vector3(0);
+    fovVelocity_ = 0;
+}
+
+void CameraScale::FrameArrival(GameObject& innerLevel, const Vector3& place) {
+    CameraScale* self = instance.get();
+    Camera* camera = MainCamera();
+    if (!self || !camera) return;
+    Transform* level = innerLevel.transform();
+    const Vector3 was = level->position();
+    level->SetPosition(place);
+    // The fit is made from the view the camera has: a second one, made from the framed view,
+    // leaves nothing for the re-frames after the slide to correct.
+    for (int pass = 0; pass < 2; ++pass) {
+        SetCameraToLevel();
+        if (self->changePosition) self->transform()->SetPosition(self->targetPos);
+        if (self->zoom) camera->fieldOfView = self->targetFOV;
+    }
+    self->StopEasing();
+    level->SetPosition(was);
 }
 
 void CameraScale::SetCameraToLevel() {
@@ -130,7 +198,11 @@ void CameraScale::SetCameraToReel() {
 }
 
 void CameraScale::AdjustOn() {
-    if (CameraScale* self = instance.get()) self->moveCamera = true;
+    CameraScale* self = instance.get();
+    if (!self) return;
+    // Whatever drove the camera while the easing was off left it at rest.
+    if (!self->moveCamera) self->StopEasing();
+    self->moveCamera = true;
 }
 
 void CameraScale::AdjustOff() {
