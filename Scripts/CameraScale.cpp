@@ -126,8 +126,8 @@ namespace {
 
 /// (1 + x) e^-x, what is left of a shift eased from rest, is 1 % at x = 6.64.
 constexpr float kRateForNinetyNinePercent = 6.64f;
-constexpr float kRestingOffset = 1e-4f;  ///< world units or degrees
-constexpr float kRestingSpeed = 1e-3f;   ///< per second
+constexpr float kRestingOffset = 1e-3f;  ///< world units or degrees: a fifth of a pixel or less
+constexpr float kRestingSpeed = 1e-2f;   ///< per second
 
 /// One exact step of a critically damped spring pulling `offset` (from its target) to 0: the
 /// motion starts from rest, never overshoots from rest, and stays exact for any frame time.
@@ -299,6 +299,7 @@ CritPoints CameraScale::GetCrits(const std::vector<Vector3>& points) {
     box.Min.y -= emptyFields.bottom;
     box.Max.y += emptyFields.top;
     if (reelToTheTop) ApplyReelToTheTop(box);
+    contentBox_ = box;
     if (screenBand.enabled)
         if (Camera* camera = MainCamera())
             box = FitToBand(box, BandNow(camera->scaledPixelWidth(), camera->scaledPixelHeight()),
@@ -399,7 +400,40 @@ void CameraScale::UpdateTargetFOV() {
     self->targetFOV =
         FitFieldOfView(camera->fieldOfView, e.x - s.x, e.y - s.y, float(camera->scaledPixelWidth()),
                        float(camera->scaledPixelHeight()), camera->aspect());
-    if (self->screenBand.enabled && self->changePosition && self->zoom) self->CentreOnScreen(*camera);
+    if (self->screenBand.enabled && self->changePosition && self->zoom) {
+        self->CentreOnScreen(*camera);
+        self->KeepNearEdgeInBand(*camera);
+    }
+}
+
+void CameraScale::KeepNearEdgeInBand(Camera& camera) {
+    // The box was fitted to the band by its width in world units, but the lower edge of a
+    // wide level lies nearer the camera than the box's middle and shows wider: a strip there
+    // would reach the very edges of the screen.
+    const float pixelWidth = float(camera.scaledPixelWidth());
+    const float allowed = (1 - 2 * screenBand.sides) * pixelWidth;
+    if (!(allowed > 0)) return;
+    Transform* rig = transform();
+    const Vector3 now = rig->position();
+    const float nowFOV = camera.fieldOfView;
+    for (int pass = 0; pass < 2; ++pass) {
+        rig->SetPosition(Vector3(targetPos.x, targetPos.y, now.z));
+        camera.fieldOfView = targetFOV;
+        float widest = 0;
+        for (const float y : {contentBox_.Min.y, contentBox_.Max.y}) {
+            const Vector3 left = camera.WorldToScreenPoint(Vector3(contentBox_.Min.x, y, 0));
+            const Vector3 right = camera.WorldToScreenPoint(Vector3(contentBox_.Max.x, y, 0));
+            widest = std::max(widest, right.x - left.x);
+        }
+        if (widest <= allowed) break;
+        const float halfAngle = targetFOV * math::kDeg2Rad / 2;
+        targetFOV = std::min(2 * std::atan(std::tan(halfAngle) * widest / allowed) / math::kDeg2Rad, kMostFieldOfView);
+        rig->SetPosition(now);
+        camera.fieldOfView = nowFOV;
+        CentreOnScreen(camera);
+    }
+    rig->SetPosition(now);
+    camera.fieldOfView = nowFOV;
 }
 
 void CameraScale::CentreOnScreen(Camera& camera) {

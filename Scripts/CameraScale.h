@@ -170,7 +170,11 @@ private:
     ScreenBand BandNow(int pixelWidth, int pixelHeight) const;
     /// Moves targetPos up or down so that the framed box lies evenly inside the screen.
     void CentreOnScreen(Camera& camera);
+    /// Widens targetFOV until the level's nearer edge, which the slanted view shows wider than
+    /// its far edge, keeps to the side bands of the screen.
+    void KeepNearEdgeInBand(Camera& camera);
 
+    CritPoints contentBox_;     ///< the last framing box before it was fitted to the band
     Vector3 easeVelocity_{0};   ///< world units per second
     float fovVelocity_ = 0;     ///< degrees per second
 };

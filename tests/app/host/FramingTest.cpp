@@ -101,6 +101,9 @@ struct Shape {
 /// Kept free of the level and the reel at the top and at the bottom of the screen (the phone's
 /// notch and home bar), as fractions of the screen's height.
 constexpr float kSafeArea = 0.03f;
+/// Kept free of the level at each side, as a fraction of the screen's width: a strip touching
+/// the edge of the glass reads as cut off.
+constexpr float kSideMargin = 0.03f;
 
 /// One shipped level or challenge, by its index in the controller's lists.
 struct Pick {
@@ -241,8 +244,8 @@ protected:
         ASSERT_FALSE(strips.empty()) << label;
         ASSERT_FALSE(spool.empty()) << label;
         for (const PixelBox* box : {&strips, &spool}) {
-            EXPECT_GE(box->minX, 0) << label << " " << box->name;
-            EXPECT_LE(box->maxX, w) << label << " " << box->name;
+            EXPECT_GE(box->minX, w * kSideMargin) << label << " " << box->name;
+            EXPECT_LE(box->maxX, w * (1 - kSideMargin)) << label << " " << box->name;
             EXPECT_GE(box->minY, h * kSafeArea) << label << " " << box->name;
             EXPECT_LE(box->maxY, h * (1 - kSafeArea)) << label << " " << box->name;
             for (const PixelBox& hud : HudBoxes(shape.width, shape.height))
@@ -327,7 +330,7 @@ TEST_F(ShippedGameOnScreen, AfterAMoveTheBoardGlidesToItsNewPlaceAndComesToRest)
         int lastMoving = 0;
         for (size_t i = 1; i < track.size(); ++i) {
             const float step = track[i].*coordinate - track[i - 1].*coordinate;
-            EXPECT_GE(step * shift, -0.25f) << name << " turns back at frame " << i;
+            EXPECT_GE(shift > 0 ? step : -step, -0.25f) << name << " turns back at frame " << i;
             if (firstStep == 0 && std::abs(step) > 0) firstStep = step;
             biggestStep = std::max(biggestStep, std::abs(step));
             if (step != 0) lastMoving = int(i);
