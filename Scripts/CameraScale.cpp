@@ -162,6 +162,13 @@ void CameraScale::EaseTogether(float dt) {
         }
 }
 
+bool CameraScale::Easing() const {
+    if (!moveCamera) return false;
+    if (changePosition && transform()->position() != targetPos) return true;
+    const Camera* camera = MainCamera();
+    return zoom && camera && camera->fieldOfView != targetFOV;
+}
+
 void CameraScale::StopEasing() {
     easeVelocity_ = Vector3(0);
     fovVelocity_ = 0;

@@ -104,6 +104,8 @@ public:
     /// Frames `innerLevel` as it will lie at `place` and puts the camera there at once: a new
     /// level's arrival is the first view of it, with no framed view before it to ease from.
     static void FrameArrival(GameObject& innerLevel, const Vector3& place);
+    /// True while the easing still carries the rig or the field of view towards its target.
+    bool Easing() const;
     /// Re-framing off until the next SetCameraToLevel.
     static void SetCameraToReel();
     static void AdjustOn();
