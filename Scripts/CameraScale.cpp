@@ -131,15 +131,13 @@ constexpr float kRestingSpeed = 1e-2f;   ///< per second
 
 /// One exact step of a critically damped spring pulling `offset` (from its target) to 0: the
 /// motion starts from rest, never overshoots from rest, and stays exact for any frame time.
-/// True once it has come to rest, with offset and speed then set to 0.
-bool SpringStep(float& offset, float& speed, float rate, float dt) {
+/// Close enough and slow enough, it comes to rest on the target itself.
+void SpringStep(float& offset, float& speed, float rate, float dt) {
     const float decay = std::exp(-rate * dt);
     const float push = (speed + rate * offset) * dt;
     speed = (speed - rate * push) * decay;
     offset = (offset + push) * decay;
-    if (std::abs(offset) > kRestingOffset || std::abs(speed) > kRestingSpeed) return false;
-    offset = speed = 0;
-    return true;
+    if (std::abs(offset) <= kRestingOffset && std::abs(speed) <= kRestingSpeed) offset = speed = 0;
 }
 
 }  // namespace
@@ -434,7 +432,8 @@ void CameraScale::KeepNearEdgeInBand(Camera& camera) {
         }
         if (widest <= allowed) break;
         const float halfAngle = targetFOV * math::kDeg2Rad / 2;
-        targetFOV = std::min(2 * std::atan(std::tan(halfAngle) * widest / allowed) / math::kDeg2Rad, kMostFieldOfView);
+        const float widened = 2 * std::atan(std::tan(halfAngle) * widest / allowed) / math::kDeg2Rad;
+        targetFOV = std::min(widened, kMostFieldOfView);
         rig->SetPosition(now);
         camera.fieldOfView = nowFOV;
         CentreOnScreen(camera);
