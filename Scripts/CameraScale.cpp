@@ -161,10 +161,11 @@ void CameraScale::EaseTogether(float dt) {
 }
 
 bool CameraScale::Easing() const {
+    // Eased at a rate, the camera closes in on its target without ever quite reaching it.
     if (!moveCamera) return false;
-    if (changePosition && transform()->position() != targetPos) return true;
+    if (changePosition && glm::distance(transform()->position(), targetPos) > kRestingOffset) return true;
     const Camera* camera = MainCamera();
-    return zoom && camera && camera->fieldOfView != targetFOV;
+    return zoom && camera && std::abs(camera->fieldOfView - targetFOV) > kRestingOffset;
 }
 
 void CameraScale::StopEasing() {

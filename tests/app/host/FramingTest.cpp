@@ -168,13 +168,19 @@ protected:
             OnScreen(ScreenBoxOf(*controller.currentLevel, *camera), float(shape.width), float(shape.height)))
             seenAt = ViewNow();
     }
+    /// Steps past the re-frames that follow a slide-in (two frames and 0.15 s after it) until
+    /// the camera stands still.
+    bool Settle() {
+        for (int i = 0; i < 15; ++i) Step();
+        return StepUntil([] { return !CameraScale::instance->Easing(); }, 600);
+    }
     /// Steps until the level being built has slid in and the camera has come to rest on it,
     /// then holds the view in which the level was first seen to the one it rests in.
     void Arrive(const std::string& label) {
         LevelsController& controller = *LevelsController::instance;
         arriving = label;
         ASSERT_TRUE(StepUntil([&] { return controller.IsGameStarted; }, 1200)) << label;
-        for (int i = 0; i < 150; ++i) Step();
+        ASSERT_TRUE(Settle()) << label << ": the camera never came to rest";
         ASSERT_TRUE(seenAt) << label << " never came on screen";
         const View rest = ViewNow();
         EXPECT_LT(glm::distance(seenAt->position, rest.position), 0.02f)
@@ -221,9 +227,7 @@ protected:
     bool SlideInNext(MainLevel& main) {
         main.DebugNextLevel();
         for (int i = 0; i < 3; ++i) Step();
-        if (!StepUntil([] { return !Anim::isAnimated; }, 600)) return false;
-        for (int i = 0; i < 150; ++i) Step();
-        return true;
+        return StepUntil([] { return !Anim::isAnimated; }, 600) && Settle();
     }
     /// The level being played fills the screen, with the reel, the HUD and the safe areas clear
     /// of it.
