@@ -84,6 +84,7 @@ void CameraScale::describe(Fields& f) {
     f("cameraToReelDuration", cameraToReelDuration);
     f("moveSpeed", moveSpeed);
     f("FOVSpeed", FOVSpeed);
+    f("easeTime", easeTime);
     f("emptyBorderWidth", emptyBorderWidth);
     f("reelToTheTop", reelToTheTop);
     f("align", align);
@@ -107,6 +108,10 @@ void CameraScale::Awake() {
 void CameraScale::Update() {
     if (!moveCamera) return;
     const float dt = Time::deltaTime();
+    if (easeTime > 0) {
+        EaseTogether(dt);
+        return;
+    }
     if (changePosition) {
         const float t = std::clamp(dt * moveSpeed, 0.0f, 1.0f);
         const Vector3 current = transform()->position();
@@ -115,6 +120,75 @@ void CameraScale::Update() {
     if (zoom)
         if (Camera* camera = MainCamera())
             camera->fieldOfView = Anim::Interpolate(camera->fieldOfView, targetFOV, dt * FOVSpeed);
+}
+
+namespace {
+
+/// (1 + x) e^-x, what is left of a shift eased from rest, is 1 % at x = 6.64.
+constexpr float kRateForNinetyNinePercent = 6.64f;
+constexpr float kRestingOffset = 1e-3f;  ///< world units or degrees: a fifth of a pixel or less
+constexpr float kRestingSpeed = 1e-2f;   ///< per second
+
+/// One exact step of a critically damped spring pulling `offset` (from its target) to 0: the
+/// motion starts from rest, never overshoots from rest, and stays exact for any frame time.
+/// Close enough and slow enough, it comes to rest on the target itself.
+void SpringStep(float& offset, float& speed, float rate, float dt) {
+    const float decay = std::exp(-rate * dt);
+    const float push = (speed + rate * offset) * dt;
+    speed = (speed - rate * push) * decay;
+    offset = (offset + push) * decay;
+    if (std::abs(offset) <= kRestingOffset && std::abs(speed) <= kRestingSpeed) offset = speed = 0;
+}
+
+}  // namespace
+
+void CameraScale::EaseTogether(float dt) {
+    // The rig and the field of view follow one spring, so the board glides to its new place
+    // and size in one motion: eased apart at their own rates, the rig jumped off at full speed
+    // and arrived while the zoom still trailed behind, pulling the board back the other way.
+    const float rate = kRateForNinetyNinePercent / easeTime;
+    if (changePosition) {
+        Vector3 offset = transform()->position() - targetPos;
+        for (int axis = 0; axis < 3; ++axis) SpringStep(offset[axis], easeVelocity_[axis], rate, dt);
+        transform()->SetPosition(targetPos + offset);
+    }
+    if (zoom)
+        if (Camera* camera = MainCamera()) {
+            float offset = camera->fieldOfView - targetFOV;
+            SpringStep(offset, fovVelocity_, rate, dt);
+            camera->fieldOfView = targetFOV + offset;
+        }
+}
+
+bool CameraScale::Easing() const {
+    // Eased at a rate, the camera closes in on its target without ever quite reaching it.
+    if (!moveCamera) return false;
+    if (changePosition && glm::distance(transform()->position(), targetPos) > kRestingOffset) return true;
+    const Camera* camera = MainCamera();
+    return zoom && camera && std::abs(camera->fieldOfView - targetFOV) > kRestingOffset;
+}
+
+void CameraScale::StopEasing() {
+    easeVelocity_ = Vector3(0);
+    fovVelocity_ = 0;
+}
+
+void CameraScale::FrameArrival(GameObject& innerLevel, const Vector3& place) {
+    CameraScale* self = instance.get();
+    Camera* camera = MainCamera();
+    if (!self || !camera) return;
+    Transform* level = innerLevel.transform();
+    const Vector3 was = level->position();
+    level->SetPosition(place);
+    // The fit is made from the view the camera has: a second one, made from the framed view,
+    // leaves nothing for the re-frames after the slide to correct.
+    for (int pass = 0; pass < 2; ++pass) {
+        SetCameraToLevel();
+        if (self->changePosition) self->transform()->SetPosition(self->targetPos);
+        if (self->zoom) camera->fieldOfView = self->targetFOV;
+    }
+    self->StopEasing();
+    level->SetPosition(was);
 }
 
 void CameraScale::SetCameraToLevel() {
@@ -130,7 +204,11 @@ void CameraScale::SetCameraToReel() {
 }
 
 void CameraScale::AdjustOn() {
-    if (CameraScale* self = instance.get()) self->moveCamera = true;
+    CameraScale* self = instance.get();
+    if (!self) return;
+    // Whatever drove the camera while the easing was off left it at rest.
+    if (!self->moveCamera) self->StopEasing();
+    self->moveCamera = true;
 }
 
 void CameraScale::AdjustOff() {
@@ -227,6 +305,7 @@ CritPoints CameraScale::GetCrits(const std::vector<Vector3>& points) {
     box.Min.y -= emptyFields.bottom;
     box.Max.y += emptyFields.top;
     if (reelToTheTop) ApplyReelToTheTop(box);
+    contentBox_ = box;
     if (screenBand.enabled)
         if (Camera* camera = MainCamera())
             box = FitToBand(box, BandNow(camera->scaledPixelWidth(), camera->scaledPixelHeight()),
@@ -327,7 +406,41 @@ void CameraScale::UpdateTargetFOV() {
     self->targetFOV =
         FitFieldOfView(camera->fieldOfView, e.x - s.x, e.y - s.y, float(camera->scaledPixelWidth()),
                        float(camera->scaledPixelHeight()), camera->aspect());
-    if (self->screenBand.enabled && self->changePosition && self->zoom) self->CentreOnScreen(*camera);
+    if (self->screenBand.enabled && self->changePosition && self->zoom) {
+        self->CentreOnScreen(*camera);
+        self->KeepNearEdgeInBand(*camera);
+    }
+}
+
+void CameraScale::KeepNearEdgeInBand(Camera& camera) {
+    // The box was fitted to the band by its width in world units, but the lower edge of a
+    // wide level lies nearer the camera than the box's middle and shows wider: a strip there
+    // would reach the very edges of the screen.
+    const float pixelWidth = float(camera.scaledPixelWidth());
+    const float allowed = (1 - 2 * screenBand.sides) * pixelWidth;
+    if (!(allowed > 0)) return;
+    Transform* rig = transform();
+    const Vector3 now = rig->position();
+    const float nowFOV = camera.fieldOfView;
+    for (int pass = 0; pass < 2; ++pass) {
+        rig->SetPosition(Vector3(targetPos.x, targetPos.y, now.z));
+        camera.fieldOfView = targetFOV;
+        float widest = 0;
+        for (const float y : {contentBox_.Min.y, contentBox_.Max.y}) {
+            const Vector3 left = camera.WorldToScreenPoint(Vector3(contentBox_.Min.x, y, 0));
+            const Vector3 right = camera.WorldToScreenPoint(Vector3(contentBox_.Max.x, y, 0));
+            widest = std::max(widest, right.x - left.x);
+        }
+        if (widest <= allowed) break;
+        const float halfAngle = targetFOV * math::kDeg2Rad / 2;
+        const float widened = 2 * std::atan(std::tan(halfAngle) * widest / allowed) / math::kDeg2Rad;
+        targetFOV = std::min(widened, kMostFieldOfView);
+        rig->SetPosition(now);
+        camera.fieldOfView = nowFOV;
+        CentreOnScreen(camera);
+    }
+    rig->SetPosition(now);
+    camera.fieldOfView = nowFOV;
 }
 
 void CameraScale::CentreOnScreen(Camera& camera) {

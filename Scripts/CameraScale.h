@@ -61,6 +61,9 @@ public:
     float cameraToReelDuration = 0.3f;  ///< seconds of MoveToStart
     float moveSpeed = 10;               ///< 1/s, position easing rate
     float FOVSpeed = 3;                 ///< 1/s, field-of-view easing rate
+    /// Seconds in which the rig and the field of view, eased together from rest, cover 99 % of
+    /// a shift; 0 eases each on its own at moveSpeed and FOVSpeed instead.
+    float easeTime = 0;
     float emptyBorderWidth = 50;        ///< screen pixels added on every side by CorrectCameraZoom
     bool reelToTheTop = false;          ///< lower the bottom bound so the box's top meets the screen's top
     bool align = true;                  ///< box symmetric about x = 0
@@ -98,6 +101,11 @@ public:
 
     /// Re-frames now: updateData and easing on, then UpdateLevelData.
     static void SetCameraToLevel();
+    /// Frames `innerLevel` as it will lie at `place` and puts the camera there at once: a new
+    /// level's arrival is the first view of it, with no framed view before it to ease from.
+    static void FrameArrival(GameObject& innerLevel, const Vector3& place);
+    /// True while the easing still carries the rig or the field of view towards its target.
+    bool Easing() const;
     /// Re-framing off until the next SetCameraToLevel.
     static void SetCameraToReel();
     static void AdjustOn();
@@ -154,12 +162,23 @@ public:
     static CritPoints FitToBand(const CritPoints& box, const ScreenBand& band, float aspect);
 
 private:
+    /// One frame of the easing that moves the rig and the field of view together (easeTime).
+    void EaseTogether(float dt);
+    /// The easing's speeds back to rest, as when the camera was driven by something else.
+    void StopEasing();
     void ApplyReelToTheTop(CritPoints& box) const;
     /// The band of the screen the box is fitted into now: `screenBand` with its top grown
     /// below every keepClear element shown.
     ScreenBand BandNow(int pixelWidth, int pixelHeight) const;
     /// Moves targetPos up or down so that the framed box lies evenly inside the screen.
     void CentreOnScreen(Camera& camera);
+    /// Widens targetFOV until the level's nearer edge, which the slanted view shows wider than
+    /// its far edge, keeps to the side bands of the screen.
+    void KeepNearEdgeInBand(Camera& camera);
+
+    CritPoints contentBox_;     ///< the last framing box before it was fitted to the band
+    Vector3 easeVelocity_{0};   ///< world units per second
+    float fovVelocity_ = 0;     ///< degrees per second
 };
 
 }  // namespace spool

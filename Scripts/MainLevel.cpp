@@ -150,6 +150,8 @@ Routine MainLevel::ActivateLevelRoutine() {
     if (!shown) co_return;
     const Vector3 slideFrom = shown->transform()->position() - target;
     target = CameraScale::LevelPlace(*shown, target);
+    // A new level is framed before it is seen; later inner levels are eased to.
+    if (LevelsID == 0) CameraScale::FrameArrival(*shown, target);
     shown->transform()->SetPosition(target + slideFrom);
     if (Anim* coordinator = Anim::instance.get())
         coordinator->StartCoroutine(Anim::MoveLevel(shown, target));

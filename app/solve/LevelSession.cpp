@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Scripts/Anim.h"
+#include "Scripts/CameraScale.h"
 #include "Scripts/CurveTower.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/Line.h"
@@ -85,6 +86,9 @@ bool LevelSession::Idle() const {
     if (!controller || !controller->IsGameStarted) return false;
     if (Anim::isAnimated || Anim::isFolding || Anim::isCompleting || Anim::isCompletingQueue || Anim::coroutine)
         return false;
+    // A tap is aimed where the hinge shows now: a camera still gliding would move it under
+    // the finger, and a replayed line of moves would no longer meet the same hinges.
+    if (const CameraScale* framing = CameraScale::instance.get(); framing && framing->Easing()) return false;
     Anim* anim = Anim::instance.get();
     return !anim || (anim->CompleteData.empty() && anim->shakedBends.empty());
 }

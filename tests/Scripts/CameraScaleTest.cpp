@@ -145,6 +145,43 @@ TEST_F(CameraScaleTest, ALongFramePutsTheRigOnTargetAndOvershootsTheFieldOfView)
     EXPECT_NEAR(camera->fieldOfView, 55, 1e-4);
 }
 
+TEST_F(CameraScaleTest, EasedTogetherTheRigAndTheZoomStartFromRestKeepInStepAndLandExactly) {
+    framing->easeTime = 0.6f;
+    framing->targetPos = Vector3(3, -6, -30);
+    framing->targetFOV = 20;
+    const Vector3 from = framing->transform()->position();
+    const float fromFOV = camera->fieldOfView;
+    float lastShare = 0, biggestStep = 0, firstStep = -1;
+    int frames = 0;
+    float at36 = 0;
+    while (frames < 120 && (framing->transform()->position() != framing->targetPos ||
+                            camera->fieldOfView != framing->targetFOV)) {
+        Frames(1);
+        ++frames;
+        const float share = (framing->transform()->position().x - from.x) / 3;
+        const float zoomShare = (camera->fieldOfView - fromFOV) / (20 - fromFOV);
+        EXPECT_NEAR(share, zoomShare, 1e-3f) << "frame " << frames;
+        EXPECT_GE(share, lastShare) << "frame " << frames;
+        EXPECT_LE(share, 1.0f) << "frame " << frames;
+        if (firstStep < 0) firstStep = share - lastShare;
+        biggestStep = std::max(biggestStep, share - lastShare);
+        lastShare = share;
+        if (frames == 36) at36 = share;
+    }
+    EXPECT_GE(at36, 0.99f) << "0.6 s in";
+    EXPECT_LT(firstStep, 0.35f * biggestStep) << "the shift starts at full speed";
+    EXPECT_GE(frames, 36) << "99 % of the shift is covered in 0.6 s, not sooner";
+    EXPECT_LE(frames, 90) << "the camera was still creeping after " << frames << " frames";
+
+    // Long frames (a hitch) land on the new target without ever passing it.
+    framing->targetFOV = 50;
+    for (int hitch = 0; hitch < 4; ++hitch) {
+        Frames(1, 1.0f);
+        EXPECT_LE(camera->fieldOfView, 50) << "hitch " << hitch;
+    }
+    EXPECT_NEAR(camera->fieldOfView, 50, 0.01f);
+}
+
 TEST_F(CameraScaleTest, WithReframingOffNothingChangesUntilSetCameraToLevel) {
     Marker(Vector3(3, 2, 0));
     CameraScale::SetCameraToReel();
