@@ -337,7 +337,7 @@ Routine Anim::PeelOff(Ref<Line> line) {
     for (Deformable* part : line->GetComponentsInChildren<Deformable>()) parts.emplace_back(part);
     StartOnCoordinator(DeactivateDashedLines(strip));
 
-    CurveDisplaceDeformer* lift = curve ? curve->GetComponent<CurveDisplaceDeformer>() : nullptr;
+    const Ref<CurveDisplaceDeformer> lift = curve ? curve->GetComponent<CurveDisplaceDeformer>() : nullptr;
     const float restingLift = lift ? lift->factor : 1.0f;
     const float duration = DurationOf(&CompleteDurations::peelOffDuration);
     const float lastCurvesMoment = coordinator ? coordinator->disableCurvesMoment : 0.8f;
@@ -358,7 +358,7 @@ Routine Anim::PeelOff(Ref<Line> line) {
         if (t >= 1) break;
         co_await NextFrame{};
     }
-    if (lift && line) lift->factor = restingLift;
+    if (lift) lift->factor = restingLift;
     isFolding = false;
 }
 
