@@ -421,7 +421,8 @@ Routine Anim::MoveToReel(Ref<Line> line, Ref<spool::Reel> reel) {
         }
         const float e = math::Clamp01(t);
         const Vector3 euler(e0.x, e0.y, e0.z + (e1.z - e0.z) * t);
-        strip->SetPositionAndRotation(m0 + (m1 - m0) * e - MiddleOffset(*strip, middle, euler), math::Euler(euler));
+        strip->SetPositionAndRotation(m0 + (m1 - m0) * e - MiddleOffset(*strip, middle, euler),
+                                      math::Euler(euler));
         if (TwistDeformer* tw = twist.get()) {
             tw->factor = t;
             tw->endAngle = startTwist + (endTwist - startTwist) * t;

@@ -150,7 +150,8 @@ std::string Reel::Validate() const {
     for (size_t i = 0; i < wraps.size(); ++i)
         if (!wraps[i]) return "wraps[" + std::to_string(i) + "]: must name a bend deformer";
     if (!(hubRadius > 0)) return "hubRadius: must be above 0, got " + std::to_string(hubRadius);
-    if (!(radiusPerScale >= 0)) return "radiusPerScale: must be 0 or more, got " + std::to_string(radiusPerScale);
+    if (!(radiusPerScale >= 0))
+        return "radiusPerScale: must be 0 or more, got " + std::to_string(radiusPerScale);
     return {};
 }
 

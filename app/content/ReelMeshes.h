@@ -41,8 +41,8 @@ public:
     static constexpr float kFlangeRadius = 1.4f;
     static constexpr float kMarkerDepth = 0.27f;
     /// The marker: a small tab set into the top of the flange's rim, its rounded head just
-    /// clearing the rim, whose lower end is a short pointer aimed at the spool's centre. Sub-mesh 0 is the tab's light
-    /// face, sub-mesh 1 its darker outline, a little larger and just behind it.
+    /// clearing the rim, whose lower end is a short pointer aimed at the spool's centre. Sub-mesh 0 is the
+    /// tab's light face, sub-mesh 1 its darker outline, a little larger and just behind it.
     static std::shared_ptr<Mesh> MakeMarker();
 
     /// Adds both meshes to `library`.

@@ -390,7 +390,8 @@ TEST_F(CompletionTest, TheStripTurnsOnEdgeWithoutSwingingSidewaysHoweverFullTheR
             ASSERT_EQ(full.size(), empty.size());
             for (size_t i = 0; i < full.size(); ++i) {
                 if (full[i] == kOnTheRoll || empty[i] == kOnTheRoll) continue;
-                EXPECT_NEAR(full[i], empty[i], 0.02f) << "vertex " << i << ", reel " << fullness << ", wind " << wind;
+                EXPECT_NEAR(full[i], empty[i], 0.02f)
+                    << "vertex " << i << ", reel " << fullness << ", wind " << wind;
             }
         }
     }

@@ -41,7 +41,8 @@ TEST(ReelMeshesTest, TheTailIsAFlatTapeTrailingAlongTheRimEndingInARoundEnd) {
     auto mesh = ReelMeshes::MakeTail();
     // The tail's origin sits on the rim along its slide; the tape leaves it along the rim's
     // clockwise tangent there, across the slide.
-    const Vector2 outwards = glm::normalize(Vector2(ReelMeshes::kTailDirectionX, ReelMeshes::kTailDirectionY));
+    const Vector2 outwards =
+        glm::normalize(Vector2(ReelMeshes::kTailDirectionX, ReelMeshes::kTailDirectionY));
     const Vector2 along(outwards.y, -outwards.x);
     EXPECT_LT(along.y, 0) << "it hangs down";
     const Vector2 across(-along.y, along.x);
@@ -78,8 +79,8 @@ TEST(ReelMeshesTest, TheTailIsAFlatTapeTrailingAlongTheRimEndingInARoundEnd) {
         const Vector3 p = mesh->vertices[size_t(i)];
         const Vector2 flat(p.x, p.y);
         const bool onSide = std::abs(std::abs(glm::dot(flat - middle, across)) - half) < 1e-4f;
-        const bool onEnd = std::abs(glm::length(flat - capCentre) - half) < 1e-4f &&
-                           glm::dot(flat - capCentre, along) > 0;
+        const bool onEnd =
+            std::abs(glm::length(flat - capCentre) - half) < 1e-4f && glm::dot(flat - capCentre, along) > 0;
         const float v = mesh->uv[size_t(i)].y;
         if (onSide || onEnd) {
             EXPECT_TRUE(v == 0 || v == 1) << i;

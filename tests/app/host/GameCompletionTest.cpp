@@ -9,8 +9,8 @@
 #include "Scripts/MainLevel.h"
 #include "Scripts/Reel.h"
 #include "Scripts/RotatePivot.h"
-#include "app/host/GameHost.h"
 #include "app/content/ReelMeshes.h"
+#include "app/host/GameHost.h"
 #include "mesh-deformation/Deformable.h"
 #include "mesh-deformation/DeformableSystem.h"
 #include "mesh-deformation/TwistDeformer.h"
@@ -61,7 +61,8 @@ protected:
         DeformableSystem::UpdateAll();
         std::vector<Vector3> world;
         for (Deformable* part : line.GetComponentsInChildren<Deformable>())
-            for (const Vector3& v : part->GetMesh()->vertices) world.push_back(part->transform()->TransformPoint(v));
+            for (const Vector3& v : part->GetMesh()->vertices)
+                world.push_back(part->transform()->TransformPoint(v));
         return world;
     }
     /// The first strip of the level, flat and free, with its completion started.
@@ -84,8 +85,9 @@ protected:
 class GameCompletionLevelTwo : public GameCompletion {
 protected:
     std::vector<std::pair<std::string, int>> Saved() const override {
-        return {{"LevelNum", 1},    {"LevelCounter", 2},     {"CompletedChallengeID", 2}, {"FirstLevel", 0},
-                {"ChallengeNum", 0}, {"ChallengeCounter", 1}, {"PictureID", 0}};
+        return {{"LevelNum", 1},   {"LevelCounter", 2}, {"CompletedChallengeID", 2},
+                {"FirstLevel", 0}, {"ChallengeNum", 0}, {"ChallengeCounter", 1},
+                {"PictureID", 0}};
     }
 };
 
