@@ -169,14 +169,16 @@ public:
     /// (isCompleting) from its start until the strip arrives at the reel, then takes up the
     /// next strip of the queue while this one winds.
     static Routine CompleteLine(Ref<Line> line, Ref<spool::Reel> reel);
-    /// Lifts the strip off the board by sliding its peel-off curve along it (isFolding meanwhile).
+    /// Lifts the strip off the board from one end by sliding its peel-off curve along it
+    /// (isFolding meanwhile).
     static Routine PeelOff(Ref<Line> line);
     /// At the end of the frame, switches off the fold marks under the strip.
     static Routine DeactivateDashedLines(Ref<Transform> line);
-    /// Flies the strip to the reel, turning it upright while a pooled twist turns it on edge.
+    /// Flies the strip to hang from the roll's side, turning it upright about its middle while a
+    /// pooled twist turns it on edge.
     static Routine MoveToReel(Ref<Line> line, Ref<spool::Reel> reel);
-    /// Draws the strip up into the reel, which grows one step and takes the strip's colour;
-    /// the strip ends parked at (0, 0, 20).
+    /// Draws the strip up and round the reel's hub (a pooled wrap bend lays it on the roll),
+    /// which grows one step and takes the strip's colour; the strip ends parked at (0, 0, 20).
     static Routine Wind(Ref<Line> line, Ref<spool::Reel> reel);
     /// Scales the reel's tail in (show) or out.
     static Routine TailAnim(Ref<spool::Reel> reel, bool show);

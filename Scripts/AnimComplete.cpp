@@ -83,6 +83,23 @@ Vector3 PartSpanMiddle(const Line& line) {
     return (ends.front() + ends.back()) * 0.5f;
 }
 
+// The peel-off ramp spans most of the strip: the peeled end rises while the far end still
+// sticks, so from the tilted camera the strip reads as peeling from one end, not as a wave
+// lifting it. Never shorter than authored.
+void StretchPeelRamp(Transform& curve, float stripLength) {
+    constexpr float kRampShare = 0.7f;
+    Vector3 scale = curve.localScale();
+    scale.z = std::max(scale.z, kRampShare * stripLength);
+    curve.SetLocalScale(scale);
+}
+
+// How much higher than where it settles the peeled end is pulled at normalised time t: up and
+// back down again by the end of the peel, so the flight starts from the resting lift.
+float PeelLiftBoost(float t) {
+    constexpr float kPi = 3.14159265f, kPull = 1.5f;
+    return 1 + kPull * std::sin(kPi * math::Clamp01(t));
+}
+
 // The length a part mesh's name carries: its first run of decimal digits. A name without digits,
 // or with a run too long for an integer, counts 0 and says so.
 float MeshNameLength(const Deformable& part) {
@@ -126,14 +143,8 @@ float RiseToReel(const Line& line, float reelY, bool reverse) {
     return best - (reverse ? length : 0.0f);
 }
 
-// How much deeper than over an empty reel a strip flies and winds: it keeps to the surface of
-// the growing body.
-float DepthGrowth(float bodyScale) {
-    constexpr float kEmptyScale = 0.1f;
-    return 2 * (bodyScale - kEmptyScale);
-}
-
-// Where each pooled twist's frame rests over an empty reel (world z), recorded on first use.
+// Where each pooled twist's frame rests before its first flight (world z): the depth of a peeled
+// strip's middle line while the strip itself lies at its level's depth. Recorded on first use.
 struct TwistRest {
     Ref<Transform> frame;
     float z = 0;
@@ -144,17 +155,70 @@ Transform* TwistFrame(TwistDeformer& twist) {
     return twist.axis ? twist.axis.get() : twist.transform();
 }
 
-// Moves the twist's frame as deep as the strip flies over a reel this full, so that its axis
-// stays on the strip's centre line and the strip turns on edge without swinging sideways.
-void FollowFlightDepth(TwistDeformer& twist, float bodyScale) {
-    Transform* frame = TwistFrame(twist);
-    if (!frame) return;
+float TwistRestDepth(Transform& frame) {
     std::erase_if(twistRests, [](const TwistRest& r) { return !r.frame; });
     auto rest = std::find_if(twistRests.begin(), twistRests.end(),
-                             [&](const TwistRest& r) { return r.frame.get() == frame; });
-    if (rest == twistRests.end()) rest = twistRests.insert(twistRests.end(), {frame, frame->position().z});
-    const Vector3 at = frame->position();
-    frame->SetPosition(Vector3(at.x, at.y, rest->z + DepthGrowth(bodyScale)));
+                             [&](const TwistRest& r) { return r.frame.get() == &frame; });
+    if (rest == twistRests.end()) rest = twistRests.insert(twistRests.end(), {&frame, frame.position().z});
+    return rest->z;
+}
+
+// How much deeper than its peeled height the strip must fly so that its middle line meets the
+// wound tape's middle: the pooled twist rests at the peeled height.
+float DepthToRoll(TwistDeformer* twist, const spool::Reel& reel, float bodyScale) {
+    Transform* frame = twist ? TwistFrame(*twist) : nullptr;
+    if (!frame) return 0;
+    return reel.WindEntry(bodyScale).z - TwistRestDepth(*frame);
+}
+
+// Puts the twist's frame on the line the strip hangs on over a reel this full, so that the
+// strip turns on edge about its own middle line and never swings sideways, however full the
+// reel (and however far out its surface) is.
+void FollowWindLine(TwistDeformer& twist, const spool::Reel& reel, float bodyScale) {
+    Transform* frame = TwistFrame(twist);
+    if (!frame) return;
+    TwistRestDepth(*frame);
+    const Vector3 entry = reel.WindEntry(bodyScale);
+    frame->SetPosition(Vector3(entry.x, frame->position().y, entry.z));
+}
+
+// Shapes the wrap so that everything of the strip that has risen past the roll's side lies on
+// the roll: a bend starting at the entry point whose bent length `feed` turns round a circle of
+// the roll's radius, in as many turns as it takes (they lie on one another).
+void ShapeWrap(BendDeformer& wrap, const spool::Reel& reel, float bodyScale, float feed) {
+    constexpr float kDegreesPerRadian = 57.2957795f;
+    wrap.transform()->SetPositionAndRotation(reel.WindEntry(bodyScale), math::Euler(0, 180, 0));
+    wrap.axis = nullptr;
+    wrap.mode = BoundsMode::Limited;
+    wrap.bottom = 0;
+    wrap.top = feed;
+    wrap.SetAngle(feed / reel.WindRadius(bodyScale) * kDegreesPerRadian);
+    wrap.factor = 1;
+}
+
+// Where the strip-space point `middle` lies from the strip's own position once the strip is
+// turned to the world Euler angles `euler` (its scale kept).
+Vector3 MiddleOffset(const Transform& strip, const Vector3& middle, const Vector3& euler) {
+    const Vector3 scaled = middle * strip.lossyScale();
+    return math::Euler(euler) * scaled;
+}
+
+// How far above the strip's own position its highest part end lies once the strip is turned to
+// the world Euler angles `euler` (its scale kept); 0 without parts.
+float HighestEndAbove(const Line& line, const Vector3& euler) {
+    const Transform& strip = *line.transform();
+    float highest = 0;
+    bool any = false;
+    for (LineBase* part : PartsOf(line)) {
+        const Vector3 p = part->transform()->localPosition();
+        const float reach = static_cast<float>(part->length) * part->transform()->localScale().x;
+        for (const Vector3& end : {p, p + Vector3(reach, 0, 0)}) {
+            const float y = MiddleOffset(strip, end, euler).y;
+            highest = any ? std::max(highest, y) : y;
+            any = true;
+        }
+    }
+    return highest;
 }
 
 // The twist the flight added to the strip's parts, or nullptr.
@@ -261,6 +325,7 @@ Routine Anim::PeelOff(Ref<Line> line) {
     Vector3 start(0), target(0);
     if (curve) {
         curve->gameObject()->SetActive(true);
+        StretchPeelRamp(*curve, line->fullLength * RootScale(*line));
         start = curve->localPosition();
         target = start;
         target.x += line->fullLength * RootScale(*line) + curve->localScale().z + 2;
@@ -272,6 +337,8 @@ Routine Anim::PeelOff(Ref<Line> line) {
     for (Deformable* part : line->GetComponentsInChildren<Deformable>()) parts.emplace_back(part);
     StartOnCoordinator(DeactivateDashedLines(strip));
 
+    const Ref<CurveDisplaceDeformer> lift = curve ? curve->GetComponent<CurveDisplaceDeformer>() : nullptr;
+    const float restingLift = lift ? lift->factor : 1.0f;
     const float duration = DurationOf(&CompleteDurations::peelOffDuration);
     const float lastCurvesMoment = coordinator ? coordinator->disableCurvesMoment : 0.8f;
     bool othersSwitchedOff = false;
@@ -280,6 +347,7 @@ Routine Anim::PeelOff(Ref<Line> line) {
         elapsed += Time::deltaTime();
         const float t = Progress(elapsed, duration);
         if (curve) curve->SetLocalPosition(Vector3(start.x + t * (target.x - start.x), start.y, start.z));
+        if (lift) lift->factor = restingLift * PeelLiftBoost(t);
         if (t >= lastCurvesMoment && !othersSwitchedOff) {
             // From here on only the peel-off curve lifts the strip: tower bends let go of it.
             const Deformer* keep = curve ? curve->GetComponent<CurveDisplaceDeformer>() : nullptr;
@@ -290,6 +358,7 @@ Routine Anim::PeelOff(Ref<Line> line) {
         if (t >= 1) break;
         co_await NextFrame{};
     }
+    if (lift) lift->factor = restingLift;
     isFolding = false;
 }
 
@@ -310,8 +379,11 @@ Routine Anim::MoveToReel(Ref<Line> line, Ref<spool::Reel> reel) {
     const Vector3 reelPos = reel->transform()->position();
     const float bodyScale = reel->myReel ? reel->myReel->transform()->localScale().x : 0.1f;
     const Vector3 p0 = strip->position();
-    Vector3 p1(reelPos.x + 3, p0.y, p0.z + DepthGrowth(bodyScale) - strip->localPosition().z);
-    if (TwistDeformer* t = twist.get()) FollowFlightDepth(*t, bodyScale);
+    // The strip ends hanging from the roll's side at the wound tape's middle depth, where the
+    // winding takes it round the hub.
+    const Vector3 entry = reel->WindEntry(bodyScale);
+    Vector3 p1(entry.x, p0.y, p0.z - strip->localPosition().z + DepthToRoll(twist.get(), *reel, bodyScale));
+    if (TwistDeformer* t = twist.get()) FollowWindLine(*t, *reel, bodyScale);
 
     // Hinges of a strip in flight are no longer touched; towers see them pass as a trigger.
     for (BoxCollider* box : line->GetComponentsInChildren<BoxCollider>())
@@ -321,6 +393,16 @@ Routine Anim::MoveToReel(Ref<Line> line, Ref<spool::Reel> reel) {
     line->reverseAngle = std::abs(e0.z - 90) < std::abs(e0.z - 270);
     const Vector3 e1(e0.x, e0.y, line->reverseAngle ? 90.0f : 270.0f);
     p1.y = p0.y + RiseToReel(*line, reelPos.y, line->reverseAngle);
+    // Whichever part hangs nearest the reel's height, nothing of the strip may stand above the
+    // roll's side, where the winding takes it in: the parts beyond would show as a strip
+    // sticking up past the reel.
+    p1.y = std::min(p1.y, reelPos.y - HighestEndAbove(*line, e1));
+
+    // The strip turns about the middle of its span, not about its root end: a long strip
+    // swinging round its end sweeps its far end off the screen on the way.
+    const Vector3 middle = PartSpanMiddle(*line);
+    const Vector3 m0 = strip->TransformPoint(middle);
+    const Vector3 m1 = p1 + MiddleOffset(*strip, middle, e1);
 
     const float startTwist = twist ? twist->endAngle : 90.0f;
     const float endTwist = -90;
@@ -338,7 +420,9 @@ Routine Anim::MoveToReel(Ref<Line> line, Ref<spool::Reel> reel) {
             break;
         }
         const float e = math::Clamp01(t);
-        strip->SetPositionAndRotation(p0 + (p1 - p0) * e, math::Euler(e0.x, e0.y, e0.z + (e1.z - e0.z) * t));
+        const Vector3 euler(e0.x, e0.y, e0.z + (e1.z - e0.z) * t);
+        strip->SetPositionAndRotation(m0 + (m1 - m0) * e - MiddleOffset(*strip, middle, euler),
+                                      math::Euler(euler));
         if (TwistDeformer* tw = twist.get()) {
             tw->factor = t;
             tw->endAngle = startTwist + (endTwist - startTwist) * t;
@@ -361,6 +445,13 @@ Routine Anim::Wind(Ref<Line> line, Ref<spool::Reel> reel) {
     const Color colour = StripColour(*line);
     reel->ChangeWindColor(colour);
     const Ref<TwistDeformer> twist = TwistOf(*line);
+    // The tape goes round the hub: all that rises past the roll's side wraps onto it.
+    const float feed = y1 - p0.y + 1;
+    const Ref<BendDeformer> wrap = reel->GetWrap();
+    if (BendDeformer* w = wrap.get()) {
+        ShapeWrap(*w, *reel, s0, feed);
+        for (Deformable* part : line->GetComponentsInChildren<Deformable>()) part->AddDeformer(w, true);
+    }
     const float duration = DurationOf(&CompleteDurations::woundDuration);
 
     float elapsed = 0;
@@ -374,18 +465,23 @@ Routine Anim::Wind(Ref<Line> line, Ref<spool::Reel> reel) {
         Vector3 euler = body->localEulerAngles();
         euler.y += Time::deltaTime() * -speed * reel->reelRotateInLevel;
         body->SetLocalEulerAngles(euler);
-        // The strip keeps to the surface of the growing body.
-        p0.z -= 2 * (before - after);
+        // The strip keeps to the surface of the growing roll.
+        p0.x += reel->WindRadius(after) - reel->WindRadius(before);
         const float y = Interpolate(p0.y, y1, t);
         if (line) strip->SetPosition(Vector3(p0.x, y, p0.z));
-        if (TwistDeformer* tw = twist.get(); tw && line) FollowFlightDepth(*tw, after);
+        if (TwistDeformer* tw = twist.get(); tw && line) FollowWindLine(*tw, *reel, after);
+        if (BendDeformer* w = wrap.get(); w && line) ShapeWrap(*w, *reel, after, feed);
         reel->UpdateWindScale();
         if (shellTurns) shellTurns = TurnShell(*reel, (y - p0.y) * reel->fakeWindRotateCoef, colour);
         if (t >= 1) break;
         co_await NextFrame{};
-        if (!reel || !body) co_return;
+        if (!reel || !body) {
+            if (BendDeformer* w = wrap.get()) w->factor = 0;
+            co_return;
+        }
     }
 
+    if (BendDeformer* w = wrap.get()) w->factor = 0;
     reel->woundAmount += 1;
     if (line) {
         strip->SetPosition(Vector3(0, 0, 20));

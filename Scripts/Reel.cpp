@@ -98,6 +98,25 @@ void Reel::CircleSetActive(bool active) {
     if (GameObject* marker = CircleTarget.get()) marker->SetActive(active);
 }
 
+float Reel::WindRadius(float bodyScale) const {
+    // The tape's own thickness keeps the strip just clear of the roll it winds onto.
+    constexpr float kTapeGap = 0.03f;
+    return std::max(hubRadius, radiusPerScale * bodyScale) + kTapeGap;
+}
+
+Vector3 Reel::WindEntry(float bodyScale) const {
+    const Vector3 centre = myReel ? myReel->transform()->position() : transform()->position();
+    return centre + Vector3(WindRadius(bodyScale), 0, windDepth);
+}
+
+BendDeformer* Reel::GetWrap() {
+    if (wraps.empty() || !wraps.front()) return nullptr;
+    Ref<BendDeformer> first = wraps.front();
+    std::rotate(wraps.begin(), wraps.begin() + 1, wraps.end());
+    first->factor = 0;
+    return first.get();
+}
+
 float Reel::NextWoundScale() const {
     return (reelTargetScale - 0.1f) * increment * static_cast<float>(woundAmount + 1) + 0.1f;
 }
@@ -117,6 +136,10 @@ void Reel::describe(Fields& f) {
     f("woundAmount", woundAmount);
     f("completeAmount", completeAmount);
     f("pictureParts", pictureParts);
+    f("wraps", wraps);
+    f("hubRadius", hubRadius);
+    f("radiusPerScale", radiusPerScale);
+    f("windDepth", windDepth);
 }
 
 std::string Reel::Validate() const {
@@ -124,6 +147,11 @@ std::string Reel::Validate() const {
     for (size_t i = 0; i < twists.size(); ++i)
         if (!twists[i]) return "twists[" + std::to_string(i) + "]: must name a twist deformer";
     if (!myReel) return "myReel: must name the spool body";
+    for (size_t i = 0; i < wraps.size(); ++i)
+        if (!wraps[i]) return "wraps[" + std::to_string(i) + "]: must name a bend deformer";
+    if (!(hubRadius > 0)) return "hubRadius: must be above 0, got " + std::to_string(hubRadius);
+    if (!(radiusPerScale >= 0))
+        return "radiusPerScale: must be 0 or more, got " + std::to_string(radiusPerScale);
     return {};
 }
 

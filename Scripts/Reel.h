@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Scripts/ITouchable.h"
+#include "mesh-deformation/BendDeformer.h"
 #include "mesh-deformation/TwistDeformer.h"
 #include "platform/core/Component.h"
 #include "platform/math/Geometry.h"
@@ -55,6 +56,14 @@ public:
     Ref<MeshRenderer> tailMesh;
     /// Picture parts for the model fill.
     std::vector<Ref<GameObject>> pictureParts = std::vector<Ref<GameObject>>(1);
+    /// Bends that wrap a winding strip round the hub, handed out in turn like `twists`.
+    std::vector<Ref<BendDeformer>> wraps;
+    /// Radius the tape winds round on an empty spool, world units.
+    float hubRadius = 0.2f;
+    /// Radius of the wound tape per unit of body scale, world units.
+    float radiusPerScale = 0.9f;
+    /// World z of the wound tape's middle line, relative to the body's origin.
+    float windDepth = -0.22f;
 
     void Start() override;
 
@@ -85,6 +94,16 @@ public:
     /// Body scale once one more strip is wound: (reelTargetScale − 0.1) · increment ·
     /// (woundAmount + 1) + 0.1.
     float NextWoundScale() const;
+    /// Radius at which a strip meets the tape wound so far at body scale `bodyScale`: just
+    /// outside the wound tape, never inside the hub.
+    float WindRadius(float bodyScale) const;
+    /// Where a winding strip's middle line meets the roll at body scale `bodyScale` (world): on
+    /// the roll's right, level with the body's centre, at the wound tape's middle depth. The
+    /// strip hangs straight down from it and winds on anticlockwise as seen from the camera.
+    Vector3 WindEntry(float bodyScale) const;
+    /// The next wrap bend of the pool (it moves to the pool's end), doing nothing until the
+    /// winding shapes it; nullptr when the pool holds none.
+    BendDeformer* GetWrap();
     /// Fullness of the body, (local y scale − 0.1) / 0.9, not clamped; 0 without a body.
     float Fullness() const;
 

@@ -61,12 +61,14 @@ std::shared_ptr<Mesh> ReelMeshes::MakeTail() {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = kTailMeshName;
     mesh->subMeshes.resize(2);
-    const Vector2 along = glm::normalize(Vector2(kTailDirectionX, kTailDirectionY));
+    // The tape trails from the rim along the roll's clockwise tangent there.
+    const Vector2 outwards = glm::normalize(Vector2(kTailDirectionX, kTailDirectionY));
+    const Vector2 along(outwards.y, -outwards.x);
     const Vector2 across(-along.y, along.x);
     const float half = kTailWidth / 2;
     const float capStart = kTailReach - half;
     const Vector3 toCamera(0, 0, -1);
-    const auto at = [&](float s, float t) { return along * s + across * t; };
+    const auto at = [&](float s, float t) { return along * s + across * (t + kTailOffset); };
 
     // The straight run, in a few steps so that the light varies smoothly along it.
     constexpr int kSteps = 4;
@@ -110,8 +112,8 @@ std::shared_ptr<Mesh> ReelMeshes::MakeMarker() {
     // A tab over the flange's top: a rounded head above the rim, straight sides and a pointer
     // whose tip aims at the centre; the outline is the same shape grown by a thin border.
     const auto shape = [](float grow) {
-        constexpr float kHalfWidth = 0.16f, kHead = kFlangeRadius + 0.08f, kShoulder = kFlangeRadius - 0.14f;
-        constexpr float kTip = kFlangeRadius - 0.36f;
+        constexpr float kHalfWidth = 0.11f, kHead = kFlangeRadius + 0.01f, kShoulder = kFlangeRadius - 0.08f;
+        constexpr float kTip = kFlangeRadius - 0.22f;
         constexpr int kHeadSegments = 10;
         const float r = kHalfWidth + grow;
         std::vector<Vector2> outline;

@@ -86,6 +86,42 @@ TEST_F(ReelTest, AnEmptyPoolGivesNothingAndFailsValidation) {
     EXPECT_EQ(reel->Validate(), "");
 }
 
+TEST_F(ReelTest, AStripMeetsTheRollJustOutsideItsTapeAndNeverInsideTheHub) {
+    reel->hubRadius = 0.2f;
+    reel->radiusPerScale = 0.9f;
+    reel->windDepth = -0.25f;
+    body->transform()->SetLocalPosition({3, 1, 0});
+    struct Case {
+        float scale, radius;
+    };
+    // The tape's thickness (0.03) keeps the strip clear of the roll; an empty roll is the hub.
+    for (const Case c : {Case{0.1f, 0.23f}, Case{1.0f, 0.93f}, Case{1.5f, 1.38f}}) {
+        EXPECT_NEAR(reel->WindRadius(c.scale), c.radius, 1e-5f) << c.scale;
+        const Vector3 entry = reel->WindEntry(c.scale);
+        EXPECT_NEAR(entry.x, 3 + c.radius, 1e-5f) << c.scale;
+        EXPECT_NEAR(entry.y, 1, 1e-5f) << c.scale;
+        EXPECT_NEAR(entry.z, -0.25f, 1e-5f) << c.scale;
+    }
+}
+
+TEST_F(ReelTest, TheWrapPoolHandsOutItsBendsInTurnDoingNothing) {
+    AddTwist("A");
+    EXPECT_EQ(reel->GetWrap(), nullptr);  // without a wrap the strip still winds, straight up
+    auto* a = GameObject::Create("Wrap A", reel->transform())->AddComponent<BendDeformer>();
+    auto* b = GameObject::Create("Wrap B", reel->transform())->AddComponent<BendDeformer>();
+    reel->wraps = {a, b};
+    a->factor = 1;
+    EXPECT_EQ(reel->GetWrap(), a);
+    EXPECT_FLOAT_EQ(a->factor, 0);
+    EXPECT_EQ(reel->GetWrap(), b);
+    EXPECT_EQ(reel->Validate(), "");
+    reel->wraps.push_back(nullptr);
+    EXPECT_NE(reel->Validate().find("wraps[2]"), std::string::npos);
+    reel->wraps.pop_back();
+    reel->hubRadius = 0;
+    EXPECT_NE(reel->Validate().find("hubRadius"), std::string::npos);
+}
+
 TEST_F(ReelTest, TheTailSlidesWithTheFullnessClampedToItsEnds) {
     struct Case {
         float bodyScale, fraction;

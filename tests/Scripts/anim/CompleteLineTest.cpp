@@ -284,8 +284,10 @@ TEST_F(CompletionTest, ThePeelOffSlidesItsCurveAlongTheStripAndLetsOnlyThatCurve
     EXPECT_NEAR(puff.x, s.line->transform()->position().x + 2.5f, 1e-4f);
     EXPECT_EQ(Anim::instance->peelOffParticles->playCount(), 1);
 
-    // Slid linearly by the strip's length, the curve's ramp and 2 over the peel-off duration.
-    const float travel = 5 + 3 + 2;
+    // Slid linearly by the strip's length, the curve's ramp and 2 over the peel-off duration;
+    // the authored ramp (3) is stretched to 0.7 of the strip (3.5), so that the peeled end
+    // rises while the far end still sticks.
+    const float travel = 5 + 3.5f + 2;
     for (int frame = 1; frame <= 22; ++frame) {
         const float t = float(frame) / 24;
         EXPECT_NEAR(s.line->peelOffCurve->localPosition().x, start.x + travel * t, 1e-3f) << frame;
@@ -310,11 +312,14 @@ TEST_F(CompletionTest, TheFlightHangsTheNearestPartAtTheReelsHeight) {
         float expectedY;
     };
     // From 0° the strip turns by 90° about its own position. The root (3 long) sits at that
-    // pivot. Stacked on the root, the tip ties with it and the root's length counts; one unit
-    // behind the pivot the tip hangs nearer, and its length × its x scale counts.
+    // pivot. Stacked on the root, the tip ties with it and the root's length counts; four units
+    // along, the tip hangs nearer, and its length × its x scale counts. Whichever part is
+    // nearest, nothing may stand above the reel's height: one unit behind the pivot the tip
+    // is nearest, but the root's end would then stand 4 above it, so the strip comes down.
     const Case cases[] = {
         {"tie", Vector3(0, 0, -0.03f), 1, -4, -4 + 13 - 3},
-        {"tip nearer", Vector3(-1, 0, 0), 2, 12, 12 + 2 - 4},
+        {"tip nearer", Vector3(4, 0, 0), 2, 0, 0 + 5 - 4},
+        {"root above", Vector3(-1, 0, 0), 2, 12, 9 - 3},
     };
     for (const Case& c : cases) {
         strips.clear();
@@ -331,8 +336,11 @@ TEST_F(CompletionTest, TheFlightHangsTheNearestPartAtTheReelsHeight) {
         ASSERT_TRUE(StepUntil([&] { return !flight.IsRunning(); }));
         EXPECT_TRUE(s.line->reverseAngle);
         EXPECT_NEAR(strip->position().y, c.expectedY, 1e-4f) << c.what;
-        EXPECT_NEAR(strip->position().x, reel()->transform()->position().x + 3, 1e-5f) << c.what;
-        EXPECT_NEAR(strip->position().z, 1.0f, 1e-5f) << c.what;  // 2 · (0.6 − 0.1) further in
+        // It hangs from the roll's side, its peeled middle line (1.225 in front of it, where the
+        // pooled twists rest) at the wound tape's middle depth.
+        const Vector3 entry = reel()->WindEntry(0.6f);
+        EXPECT_NEAR(strip->position().x, entry.x, 1e-5f) << c.what;
+        EXPECT_NEAR(strip->position().z, entry.z + 1.225f, 1e-5f) << c.what;
         EXPECT_NEAR(strip->eulerAngles().z, 90, 1e-3f) << c.what;
         EXPECT_EQ(s.collider->gameObject()->tag, "TriggerCurveTower");
         TwistDeformer* twist = reel()->twists.back().get();  // the one just handed out
@@ -346,9 +354,11 @@ TEST_F(CompletionTest, TheFlightHangsTheNearestPartAtTheReelsHeight) {
 }
 
 TEST_F(CompletionTest, TheStripTurnsOnEdgeWithoutSwingingSidewaysHoweverFullTheReelIs) {
-    // The flight goes deeper as the reel fills; the twist that turns the strip on edge goes
-    // with it, so the strip's shape across the screen is the same over an empty and a full reel
-    // (a challenge's reel grows to 1.5). The winding keeps it so.
+    // The flight ends further out as the reel fills; the twist that turns the strip on edge goes
+    // with it, so the strip's shape across the screen, seen from the line it hangs on, is the
+    // same over an empty and a full reel (a challenge's reel grows to 1.5). The winding keeps it
+    // so below the roll's side, where the tape has not yet gone round the roll.
+    constexpr float kOnTheRoll = 1e9f;
     const auto flightShape = [&](float fullness, bool wind) {
         strips.clear();
         BootFlatLevel();
@@ -364,11 +374,13 @@ TEST_F(CompletionTest, TheStripTurnsOnEdgeWithoutSwingingSidewaysHoweverFullTheR
             EXPECT_TRUE(winding.IsRunning());
         }
         DeformableSystem::UpdateAll();
-        const float axisX = reel()->transform()->position().x + 3;
+        const Vector3 entry = reel()->WindEntry(reel()->myReel->transform()->localScale().x);
         std::vector<float> across;
         for (Deformable* part : s.parts)
-            for (const Vector3& v : part->GetMesh()->vertices)
-                across.push_back(part->transform()->TransformPoint(v).x - axisX);
+            for (const Vector3& v : part->GetMesh()->vertices) {
+                const Vector3 w = part->transform()->TransformPoint(v);
+                across.push_back(w.y < entry.y - 0.05f ? w.x - entry.x : kOnTheRoll);
+            }
         return across;
     };
     for (bool wind : {false, true}) {
@@ -376,9 +388,11 @@ TEST_F(CompletionTest, TheStripTurnsOnEdgeWithoutSwingingSidewaysHoweverFullTheR
         for (float fullness : {0.6f, 1.5f}) {
             const std::vector<float> full = flightShape(fullness, wind);
             ASSERT_EQ(full.size(), empty.size());
-            for (size_t i = 0; i < full.size(); ++i)
+            for (size_t i = 0; i < full.size(); ++i) {
+                if (full[i] == kOnTheRoll || empty[i] == kOnTheRoll) continue;
                 EXPECT_NEAR(full[i], empty[i], 0.02f)
                     << "vertex " << i << ", reel " << fullness << ", wind " << wind;
+            }
         }
     }
 }

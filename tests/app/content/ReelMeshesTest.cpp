@@ -37,17 +37,25 @@ TEST(ReelMeshesTest, BothPiecesAreWoundTheWayTheyFace) {
     }
 }
 
-TEST(ReelMeshesTest, TheTailIsAFlatTapeAlongItsSlideEndingInARoundEnd) {
+TEST(ReelMeshesTest, TheTailIsAFlatTapeTrailingAlongTheRimEndingInARoundEnd) {
     auto mesh = ReelMeshes::MakeTail();
-    const Vector2 along = glm::normalize(Vector2(ReelMeshes::kTailDirectionX, ReelMeshes::kTailDirectionY));
+    // The tail's origin sits on the rim along its slide; the tape leaves it along the rim's
+    // clockwise tangent there, across the slide.
+    const Vector2 outwards =
+        glm::normalize(Vector2(ReelMeshes::kTailDirectionX, ReelMeshes::kTailDirectionY));
+    const Vector2 along(outwards.y, -outwards.x);
+    EXPECT_LT(along.y, 0) << "it hangs down";
     const Vector2 across(-along.y, along.x);
     const float half = ReelMeshes::kTailWidth / 2;
-    const Vector2 capCentre = along * (ReelMeshes::kTailReach - half);
+    const Vector2 middle = across * ReelMeshes::kTailOffset;  // the tape's middle line, off the rim
+    EXPECT_GT(ReelMeshes::kTailOffset, 0) << "outside the rim";
+    EXPECT_LT(ReelMeshes::kTailOffset, half) << "touching the rim";
+    const Vector2 capCentre = middle + along * (ReelMeshes::kTailReach - half);
     float reach = -1e9f, back = 1e9f;
     for (size_t v = 0; v < mesh->vertices.size(); ++v) {
         const Vector3 p = mesh->vertices[v];
         const Vector2 flat(p.x, p.y);
-        const float s = glm::dot(flat, along), t = glm::dot(flat, across);
+        const float s = glm::dot(flat, along), t = glm::dot(flat - middle, across);
         reach = std::max(reach, s);
         back = std::min(back, s);
         // Never wider than the tape, and past the straight run only inside the rounded end.
@@ -70,9 +78,9 @@ TEST(ReelMeshesTest, TheTailIsAFlatTapeAlongItsSlideEndingInARoundEnd) {
     for (int i : mesh->subMeshes[0]) {
         const Vector3 p = mesh->vertices[size_t(i)];
         const Vector2 flat(p.x, p.y);
-        const bool onSide = std::abs(std::abs(glm::dot(flat, across)) - half) < 1e-4f;
+        const bool onSide = std::abs(std::abs(glm::dot(flat - middle, across)) - half) < 1e-4f;
         const bool onEnd =
-            std::abs(glm::length(flat - capCentre) - half) < 1e-4f && glm::dot(flat, along) > 0;
+            std::abs(glm::length(flat - capCentre) - half) < 1e-4f && glm::dot(flat - capCentre, along) > 0;
         const float v = mesh->uv[size_t(i)].y;
         if (onSide || onEnd) {
             EXPECT_TRUE(v == 0 || v == 1) << i;
