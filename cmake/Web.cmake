@@ -41,6 +41,8 @@ file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
      ${PROJECT_SOURCE_DIR}/Scripts/*.cpp ${PROJECT_SOURCE_DIR}/app/host/*.cpp
      ${PROJECT_SOURCE_DIR}/app/content/*.cpp ${PROJECT_SOURCE_DIR}/app/edit/*.cpp)
 list(FILTER web_sources EXCLUDE REGEX "/platform/backend/(headless|window)/")
+# The page skips presenting frames at rest as the window does, with the window's rule.
+list(APPEND web_sources ${PROJECT_SOURCE_DIR}/platform/backend/window/PresentSkip.cpp)
 # The construction scene's window command is the desktop's; its scene and session the host registers.
 list(FILTER web_sources EXCLUDE REGEX "/app/edit/EditCommand\\.cpp$")
 list(FILTER web_sources EXCLUDE REGEX "/platform/storage/Sqlite[^/]*\\.cpp$")

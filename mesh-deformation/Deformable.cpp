@@ -1,6 +1,7 @@
 #include "mesh-deformation/Deformable.h"
 #include "platform/serialize/Fields.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "mesh-deformation/CurveDisplaceDeformer.h"
@@ -12,6 +13,29 @@
 #include "platform/render/Mesh.h"
 
 namespace spool {
+namespace {
+
+/// Whether two steps deform alike: the same kind, frames and settings of that kind (the
+/// settings of the other kinds are never read).
+bool SameWork(const DeformStep& a, const DeformStep& b) {
+    if (a.kind != b.kind || a.meshToAxis != b.meshToAxis || a.axisToMesh != b.axisToMesh) return false;
+    switch (a.kind) {
+        case DeformKind::Bend:
+            return a.bend == b.bend;
+        case DeformKind::Twist:
+            return a.twist == b.twist;
+        case DeformKind::CurveDisplace:
+            return a.curve == b.curve;
+    }
+    return false;
+}
+
+bool SameWork(const std::vector<DeformStep>& a, const std::vector<DeformStep>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const DeformStep& x, const DeformStep& y) { return SameWork(x, y); });
+}
+
+}  // namespace
 
 void Deformable::Awake() {
     FindTarget();
@@ -80,15 +104,18 @@ bool Deformable::PrepareUpdate(std::uint64_t pass) {
     DeformTarget* t = target();
     if (!t || !data_.built()) return false;
     if (cullingMode == CullingMode::DontUpdate && !t->isVisible()) return false;
+    // The acting deformers first, so the step list is sized once to what acts: at rest it
+    // keeps its size and no step is made afresh.
+    acting_.clear();
+    for (const DeformerElement& element : deformerElements)
+        if (Acts(element)) acting_.push_back(element.component.get());
+    steps_.resize(acting_.size());
+    frameSources_.resize(acting_.size());
     // While no world pose changed anywhere, a step whose deformer and frame are those of the
     // same slot last time keeps the frames it has: they would come out bit for bit the same.
     const bool worldStill = WorldChanges::count() == framesWorld_;
-    steps_.resize(deformerElements.size());
-    frameSources_.resize(deformerElements.size());
-    size_t used = 0;
-    for (const DeformerElement& element : deformerElements) {
-        if (!Acts(element)) continue;
-        Deformer* d = element.component.get();
+    for (size_t used = 0; used < acting_.size(); ++used) {
+        Deformer* d = acting_[used];
         d->PrepareForPass(pass);
         const FrameSource source{d, &d->Frame()};
         if (worldStill && used < framesKnown_ && frameSources_[used] == source) {
@@ -97,12 +124,11 @@ bool Deformable::PrepareUpdate(std::uint64_t pass) {
             d->BuildStep(*transform(), steps_[used]);
             frameSources_[used] = source;
         }
-        ++used;
     }
-    steps_.resize(used);
-    framesKnown_ = used;
+    framesKnown_ = acting_.size();
     framesWorld_ = WorldChanges::count();
-    if (steps_ == appliedSteps_ && data_.UpToDate(RecalculatesNormals(), RecalculatesBounds())) return false;
+    if (SameWork(steps_, appliedSteps_) && data_.UpToDate(RecalculatesNormals(), RecalculatesBounds()))
+        return false;
     chain_.Build(steps_);
     return true;
 }

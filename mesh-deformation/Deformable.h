@@ -160,6 +160,7 @@ private:
     std::unique_ptr<DeformTarget> filterTarget_;
     DeformationData data_;
     DeformChain chain_;
+    std::vector<Deformer*> acting_;  // this update's acting deformers, in list order
     std::vector<DeformStep> steps_;
     std::vector<DeformStep> appliedSteps_;  // the steps of the last update that ran
     /// Which deformer and frame each step's frames were computed for, and the world count then.

@@ -103,9 +103,10 @@ const char* spool_sound_state() {
     return Reply(WebPage::SoundState());
 }
 
-/// Frame timings: frames drawn, the last and mean game update and the mean frame interval (ms),
-/// the moments of the start, the booted game, the first frame and the first playable frame (ms
-/// since the page began loading), the drawing buffer's size and whether the kernels use wasm SIMD.
+/// Frame timings: frames run, frames presented and frames that kept the canvas's last image,
+/// the last and mean game update and the mean frame interval (ms), the moments of the start,
+/// the booted game, the first frame and the first playable frame (ms since the page began
+/// loading), the drawing buffer's size and whether the kernels use wasm SIMD.
 const char* spool_frame_stats() {
     if (!game.page) return "null";
     const WebFrameStats& s = game.page->stats();
@@ -113,6 +114,8 @@ const char* spool_frame_stats() {
                   {"updateMs", s.updateMs},
                   {"meanUpdateMs", s.meanUpdateMs},
                   {"meanFrameMs", s.meanFrameMs},
+                  {"presented", s.presented},
+                  {"kept", s.kept},
                   {"mainMs", game.mainMs},
                   {"bootedMs", game.bootedMs},
                   {"firstFrameMs", game.firstFrameMs},

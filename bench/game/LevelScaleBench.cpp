@@ -10,6 +10,7 @@
 
 #include "PlayedLevel.h"
 #include "Scripts/Line.h"
+#include "mesh-deformation/DeformableSystem.h"
 #include "platform/core/Transform.h"
 #include "platform/core/WorldChanges.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -45,6 +46,7 @@ void BM_LevelScaleFrame(benchmark::State& state) {
     const std::uint64_t changesBefore = WorldChanges::count();
     for (auto _ : state) level.Frame(folding ? bench::ShippedLevel::kFolding : bench::ShippedLevel::kAtRest);
     state.counters["colliders"] = double(PhysicsWorld::colliders().size());
+    state.counters["deformables"] = double(DeformableSystem::registeredCount());
     // Pose, activity and scene changes per frame: at rest, only what animates should move.
     state.counters["worldChangesPerFrame"] =
         double(WorldChanges::count() - changesBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "platform/core/WorldChanges.h"
 #include "platform/log/Log.h"
 
 namespace spool {
@@ -18,6 +19,7 @@ Transform* Component::transform() const { return gameObject_ ? gameObject_->tran
 void Component::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    WorldChanges::NoteSwitch();
     if (!registered_ || !gameObject_->activeInHierarchy()) return;
     if (Runtime* rt = Runtime::Current(); on && rt) rt->Enabled();
     if (on && !enableCalled_) {

@@ -1,5 +1,9 @@
 #pragma once
 // A behaviour attached to a scene object, with the engine's lifecycle calls.
+#include <concepts>
+#include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -51,6 +55,23 @@ public:
     /// Stops every routine this component started.
     void StopAllCoroutines();
 
+    /// The frame calls a component type may have, as bits of a mask.
+    enum FrameCall : std::uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAllFrameCalls = 7 };
+    /// The frame calls T overrides. One it cannot see (a private override) counts as present.
+    template <class T>
+    static constexpr std::uint8_t FrameCallsOf() {
+        return (InheritsUpdate<T> ? 0 : kUpdate) | (InheritsLateUpdate<T> ? 0 : kLateUpdate) |
+               (InheritsFixedUpdate<T> ? 0 : kFixedUpdate);
+    }
+    /// A new T that the frame loop visits only for the frame calls T has. A component made any
+    /// other way is visited for all of them.
+    template <class T, class... Args>
+    static std::unique_ptr<T> Make(Args&&... args) {
+        auto made = std::make_unique<T>(std::forward<Args>(args)...);
+        static_cast<Component&>(*made).frameCalls_ = FrameCallsOf<T>();
+        return made;
+    }
+
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -65,6 +86,19 @@ public:
     std::vector<T*> GetComponentsInParent(bool includeInactive = false) const;
 
 private:
+    template <class T>
+    static constexpr bool InheritsUpdate = requires {
+        { &T::Update } -> std::same_as<void (Component::*)()>;
+    };
+    template <class T>
+    static constexpr bool InheritsLateUpdate = requires {
+        { &T::LateUpdate } -> std::same_as<void (Component::*)()>;
+    };
+    template <class T>
+    static constexpr bool InheritsFixedUpdate = requires {
+        { &T::FixedUpdate } -> std::same_as<void (Component::*)()>;
+    };
+
     friend class GameObject;
     friend class Runtime;
     friend class ComponentType;
@@ -74,9 +108,10 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable was the last of OnEnable/OnDisable called
     bool registered_ = false;    // known to the runtime's frame loop
-    bool frameCalls_ = true;     // false for a Transform, which has no Update of its own
+    std::uint8_t frameCalls_ = kAllFrameCalls;  // the FrameCall bits the type may override
     bool destroyCalled_ = false;
-    std::size_t slot_ = 0;       // index in the runtime's component list
+    std::size_t slot_ = 0;        // index in the runtime's component list
+    std::size_t callerSlot_ = 0;  // index in the runtime's list of components with frame calls
     mutable int typeId_ = -1;    // ComponentType's id of the dynamic type, once looked up
 };
 

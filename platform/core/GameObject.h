@@ -48,7 +48,7 @@ public:
     /// Adds a component; on an active object in a scene it gets Awake and OnEnable at once.
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
-        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        auto c = Component::Make<T>(std::forward<Args>(args)...);
         T* raw = c.get();
         Attach(std::move(c));
         return raw;

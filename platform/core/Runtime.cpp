@@ -50,9 +50,13 @@ void Runtime::Register(Component* c) {
     if (c->registered_) return;
     c->registered_ = true;
     // Every object has a Transform and no Transform has frame calls: the loops pass them by.
-    c->frameCalls_ = ComponentType::Cast<Transform>(c) == nullptr;
+    if (ComponentType::Cast<Transform>(c)) c->frameCalls_ = 0;
     c->slot_ = components_.size();
     components_.push_back(c);
+    if (c->frameCalls_ != 0) {
+        c->callerSlot_ = callers_.size();
+        callers_.push_back(c);
+    }
     NoteMembership();
     pendingStart_.push_back(c->id());
 }
@@ -66,6 +70,7 @@ void Runtime::Unregister(Component* c) {
         components_[c->slot_] = nullptr;
         holes_ = true;
     }
+    if (c->callerSlot_ < callers_.size() && callers_[c->callerSlot_] == c) callers_[c->callerSlot_] = nullptr;
 }
 
 void Runtime::Activated(GameObject* root) {
@@ -244,9 +249,9 @@ void Runtime::Step(float frameSeconds) {
     RunStarts();
     RunPhysicsSteps();
     RunStarts();
-    RunUpdates(&Component::Update);
+    RunUpdates(&Component::Update, Component::kUpdate);
     routines_.ResumeFrame(time_.deltaTime);
-    RunUpdates(&Component::LateUpdate);
+    RunUpdates(&Component::LateUpdate, Component::kLateUpdate);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnDeform(*this);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnRender(*this);
     routines_.ResumeEndOfFrame();
@@ -266,7 +271,7 @@ void Runtime::RunPhysicsSteps() {
     // A small tolerance keeps whole multiples of the step from losing a step to rounding.
     while (time_.fixedAccumulator + 1e-7 >= time_.fixedDeltaTime) {
         time_.fixedAccumulator -= time_.fixedDeltaTime;
-        RunUpdates(&Component::FixedUpdate);
+        RunUpdates(&Component::FixedUpdate, Component::kFixedUpdate);
         for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnPhysicsStep(*this, time_.fixedDeltaTime);
     }
 }
@@ -296,18 +301,22 @@ void Runtime::RunStarts() {
     }
 }
 
-void Runtime::RunUpdates(void (Component::*call)()) {
-    // Components added during this walk are not called until they have had their Start.
-    const size_t count = components_.size();
+void Runtime::RunUpdates(void (Component::*call)(), std::uint8_t callBit) {
+    // Only components whose type has a frame call are listed, so a board of meshes, colliders
+    // and deformers costs nothing here. Components added during this walk are not called until
+    // they have had their Start.
+    const size_t count = callers_.size();
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (c && c->frameCalls_ && c->started_ && c->isActiveAndEnabled()) (c->*call)();
+        Component* c = callers_[i];
+        if (c && (c->frameCalls_ & callBit) && c->started_ && c->isActiveAndEnabled()) (c->*call)();
     }
 }
 
 void Runtime::CompactComponents() {
     components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
     for (size_t i = 0; i < components_.size(); ++i) components_[i]->slot_ = i;
+    callers_.erase(std::remove(callers_.begin(), callers_.end(), nullptr), callers_.end());
+    for (size_t i = 0; i < callers_.size(); ++i) callers_[i]->callerSlot_ = i;
     holes_ = false;
 }
 

@@ -105,7 +105,8 @@ private:
 
     void RunPhysicsSteps();
     void RunStarts();
-    void RunUpdates(void (Component::*call)());
+    /// Calls `call` on every started, active and enabled component whose type has it.
+    void RunUpdates(void (Component::*call)(), std::uint8_t callBit);
     void ProcessRemovals();
     void UnloadScene(Scene& scene);
     void BuildScene(std::string name);
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<Scene> active_;
     std::unique_ptr<Scene> persistent_;
     std::vector<Component*> components_;  // registration order; null where removed
+    std::vector<Component*> callers_;     // those with a frame call, in the same order; null where removed
     std::vector<ObjectId> pendingStart_;  // registered since the last start check
     std::vector<ObjectId> waitingStart_;  // checked, but not yet active and enabled
     bool startsMayWake_ = false;          // something was activated or enabled since the check

@@ -9,8 +9,9 @@ namespace spool {
 /// inactive in the hierarchy or joins or leaves a scene. While the count stands still, every
 /// world matrix, activeInHierarchy() and scene() reads as it did, so a cache of world shapes
 /// that remembers the count it was built at may skip checking them object by object.
-/// Component fields (enabled, a collider's size) are not counted: caches compare those
-/// themselves. Main thread only, like the scene it counts.
+/// Component fields (a collider's size) are not counted: caches compare those themselves;
+/// switching a component on or off is counted apart, in switches(). Main thread only, like
+/// the scene it counts.
 class WorldChanges {
 public:
     static std::uint64_t count() { return count_; }
@@ -34,7 +35,13 @@ public:
         Note();
     }
 
+    /// Moves on whenever a component is switched on or off (Component::SetEnabled). While it
+    /// and membership() stand still, every isActiveAndEnabled() reads as it did.
+    static std::uint64_t switches() { return switches_; }
+    static void NoteSwitch() { ++switches_; }
+
 private:
+    static inline std::uint64_t switches_ = 0;
     static inline std::uint64_t count_ = 0;
     static inline std::uint64_t structure_ = 0;
     static inline std::uint64_t membership_ = 0;

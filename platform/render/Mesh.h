@@ -1,5 +1,6 @@
 #pragma once
 // A triangle mesh: vertex arrays, sub-meshes (one triangle list per material slot), bounds.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -31,9 +32,18 @@ public:
     void RecalculateNormals();
     /// Axis-aligned bounds of the vertices (zero-size at the origin when empty).
     void RecalculateBounds();
-    void MarkChanged() { ++version; }
+    void MarkChanged() {
+        ++version;
+        changes_.fetch_add(1, std::memory_order_relaxed);
+    }
+    /// Moves on whenever any mesh's MarkChanged runs (deformation may call it on worker
+    /// threads): while it stands still, no mesh's vertices or bounds changed.
+    static std::uint64_t changes() { return changes_.load(std::memory_order_relaxed); }
     /// A copy with the same data and name (meshes of renderers' own instances).
     std::shared_ptr<Mesh> Clone() const { return std::make_shared<Mesh>(*this); }
+
+private:
+    static inline std::atomic<std::uint64_t> changes_{0};
 };
 
 }  // namespace spool

@@ -6,12 +6,14 @@ namespace spool {
 void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
     owns_ = false;
+    ++changes_;
 }
 
 const std::shared_ptr<Mesh>& MeshFilter::mesh() {
     if (mesh_ && !owns_) {
         mesh_ = mesh_->Clone();
         owns_ = true;
+        ++changes_;
     }
     return mesh_;
 }
@@ -19,10 +21,12 @@ const std::shared_ptr<Mesh>& MeshFilter::mesh() {
 void MeshFilter::SetMesh(std::shared_ptr<Mesh> mesh) {
     mesh_ = std::move(mesh);
     owns_ = mesh_ != nullptr;
+    ++changes_;
 }
 
 void MeshFilter::describe(Fields& f) {
     f("sharedMesh", mesh_);
+    ++changes_;  // a reader may have set it
 }
 
 }  // namespace spool

@@ -23,7 +23,11 @@ public:
 
     void describe(Fields& fields) override;
 
+    /// Moves on whenever any filter takes another mesh (or its own copy of one).
+    static std::uint64_t changes() { return changes_; }
+
 private:
+    static inline std::uint64_t changes_ = 0;
     std::shared_ptr<Mesh> mesh_;
     bool owns_ = false;
 };

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/render/ViewVolume.h"
+
 namespace spool {
 
 Matrix4x4 RenderView::Projection(float aspect) const {
@@ -16,17 +18,7 @@ Matrix4x4 RenderView::ViewProjection(float aspect) const {
 }
 
 bool RenderView::Sees(const Bounds& b, float aspect) const {
-    const Matrix4x4 m = glm::transpose(ViewProjection(aspect));
-    // The six clip planes (row combinations of the matrix); the box is outside when its
-    // most positive corner lies behind one of them.
-    const Vector4 planes[6] = {m[3] + m[0], m[3] - m[0], m[3] + m[1], m[3] - m[1], m[3] + m[2], m[3] - m[2]};
-    for (const Vector4& p : planes) {
-        Vector3 n(p);
-        Vector3 corner(n.x >= 0 ? b.max().x : b.min().x, n.y >= 0 ? b.max().y : b.min().y,
-                       n.z >= 0 ? b.max().z : b.min().z);
-        if (glm::dot(n, corner) + p.w < 0) return false;
-    }
-    return true;
+    return ViewVolume(*this, aspect).Sees(b);
 }
 
 RenderView RenderView::LookingAt(const Vector3& position, const Vector3& forward, float fieldOfView) {

@@ -23,7 +23,7 @@ public:
     static void Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T> && std::is_default_constructible_v<T>,
                       "a registered component type derives from Component and has a default constructor");
-        Add(std::move(name), typeid(T), [] { return std::make_unique<T>(); });
+        Add(std::move(name), typeid(T), [] { return Component::Make<T>(); });
     }
     /// Registers a type by its runtime type and factory (for generated registrations).
     static void Add(std::string name, std::type_index type, Factory factory);

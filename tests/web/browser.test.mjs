@@ -260,6 +260,18 @@ describe("Spool in a phone's browser", () => {
     assert.equal(state.store.LevelCounter, 2);
     assert.equal(state.level.template, "Level02");
     assert.equal(state.ui.levelCounterText, "Level 2");
+    // A board at rest leaves the canvas its last image: frames run but are not presented.
+    await restingHinge(1);
+    const before = await query("spool_frame_stats");
+    const end = Date.now() + 30000;
+    let after = before;
+    while (after.frames < before.frames + 20 && Date.now() < end) {
+      await page.waitForTimeout(100);
+      after = await query("spool_frame_stats");
+    }
+    assert.ok(after.frames >= before.frames + 20, `frames ran: ${JSON.stringify([before, after])}`);
+    assert.ok(after.kept > before.kept, `frames at rest kept the last image: ${JSON.stringify([before, after])}`);
+    assert.equal(after.presented + after.kept, after.frames, "every frame was either presented or kept");
   });
 
   test("a lost WebGL context brings the game back on the same progress", async () => {

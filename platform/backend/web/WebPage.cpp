@@ -180,6 +180,7 @@ bool WebPage::ReadCanvasSize() {
         fbWidth_ = width;
         fbHeight_ = height;
         emscripten_set_canvas_element_size(options_.canvas.c_str(), width, height);
+        step_.CanvasResized();
     }
     return true;
 }
@@ -237,9 +238,11 @@ void WebPage::RunFrame(Runtime& runtime, RenderSystem& renderSystem) {
     FeedTouch(runtime);
     const double start = emscripten_get_now();
     const float dt = float(std::clamp((start - lastTime_) / 1000.0, 0.0, 0.1));
-    runtime.Step(dt);
+    const bool present = step_.Run(runtime, renderSystem, dt);
     const double updateMs = emscripten_get_now() - start;
-    renderer_->Present(fbWidth_, fbHeight_);
+    if (present) renderer_->Present(fbWidth_, fbHeight_);
+    stats_.presented = step_.presents().presented();
+    stats_.kept = step_.presents().skipped();
     FeelNewPulses();
     Measure(start, updateMs);
     lastTime_ = start;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/backend/web/FirstFinger.h"
+#include "platform/backend/web/WebFrameStep.h"
 #include "platform/backend/web/WebPageOptions.h"
 #include "platform/backend/web/WebTouchSource.h"
 #include "platform/ui/UiPointer.h"
@@ -27,6 +28,9 @@ struct WebFrameStats {
     double meanUpdateMs = 0;
     /// Mean time between animation frames over the last 120 frames.
     double meanFrameMs = 0;
+    /// Frames whose image was shown on the canvas, and frames that left the last image there.
+    long presented = 0;
+    long kept = 0;
 };
 
 /// The canvas with a WebGL2 context drawn by the GlRenderer. Its drawing buffer follows the
@@ -52,7 +56,8 @@ public:
     const WebFrameStats& stats() const { return stats_; }
 
     /// One frame: hand out the touch, step the runtime by the real time passed (at most 0.1 s),
-    /// show the frame, feel new haptic pulses.
+    /// show the frame when it was drawn anew (or the canvas lost its image), feel new haptic
+    /// pulses.
     void RunFrame(Runtime& runtime, RenderSystem& renderSystem);
     /// Calls `frame` at every animation frame of the browser, from now on; returns at once.
     static void RunForever(std::function<void()> frame);
@@ -82,6 +87,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     FirstFinger finger_;
     WebTouchSource touchSource_;
+    WebFrameStep step_;
     UiPointer ui_;
     bool touchOnUi_ = false;
     bool mouseDown_ = false;

@@ -5,10 +5,12 @@
 #include <functional>
 
 #include "Scripts/LevelsController.h"
+#include "Scripts/Line.h"
 #include "Scripts/RotatePivot.h"
 #include "Scripts/TouchController.h"
 #include "app/host/GameHost.h"
 #include "app/solve/LevelSession.h"
+#include "mesh-deformation/BendDeformer.h"
 #include "platform/camera/Camera.h"
 #include "platform/core/Transform.h"
 #include "platform/input/ScriptedTouchSource.h"
@@ -91,7 +93,19 @@ TEST_F(RestFramesTest, ABoardAtRestDrawsNothingAndEachChangeDrawsOnTheFrameItSho
         std::function<void()> apply;
         int frames;  // the frame on which the change shows
     } changes[] = {
-        {"the level title shows another number", [] { LevelsController::instance->levelCounterText->text = "Level 77"; },
+        {"the level title shows another number",
+         [] { LevelsController::instance->levelCounterText->text = "Level 77"; }, 1},
+        {"a folded hinge's bend is set by hand (its strip is deformed anew)",
+         [] {
+             for (const Ref<RotatePivot>& h : LevelsController::instance->levelPivots)
+                 if (h && h->Folded && h->myBend()) h->myBend()->angle -= 20;
+         },
+         1},
+        {"a strip is moved by hand",
+         [] {
+             Transform* strip = LevelsController::instance->lines.front()->transform();
+             strip->SetPosition(strip->position() + Vector3(0.2f, 0, 0));
+         },
          1},
         {"a finger touches a hinge and lifts (a fold starts)",
          [this] {
