@@ -124,12 +124,18 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
     swept.Encapsulate(end);
     std::vector<RaycastHit>& found = ScratchHits();
     const ColliderTable& table = ColliderTable::Current();
+    // Casts in the board's plane against the strips on it take the planar sweep.
+    PlanarBox planarCast;
+    const bool castIsPlanar = PlanarBox::From(box, planarCast);
     table.ForEachMeeting(swept, [&](std::size_t i) {
         physics::ShapeHit s;
+        const PlanarBox* planarTarget = castIsPlanar ? table.planarBox(i) : nullptr;
         const OrientedBox* target = table.worldBox(i);
         Collider* c = table.collider(i);
-        if (target ? physics::SweepBox(box, dir, distance, *target, s) : c->SweepBox(box, dir, distance, s))
-            found.push_back(ToHit(c, s));
+        const bool met = planarTarget ? physics::SweepBox(planarCast, dir, distance, *planarTarget, s)
+                         : target     ? physics::SweepBox(box, dir, distance, *target, s)
+                                      : c->SweepBox(box, dir, distance, s);
+        if (met) found.push_back(ToHit(c, s));
     });
     SortByDistance(found);
     hits.assign(found.begin(), found.end());

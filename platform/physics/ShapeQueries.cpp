@@ -470,21 +470,75 @@ Vector3 Centre(const Triangle& t) {
     return (t.a + t.b + t.c) / 3.0f;
 }
 
-/// A point in both shapes. Usually one shape's centre lies in the other and serves, or a few
-/// alternating projections land in both (at once for boxes with the same axes). Otherwise it
-/// is the mean of the corners of their common part, gathered by clipping each shape's faces by
-/// the other shape: the common part is convex and its boundary lies on those clipped faces, so
-/// the mean lies inside it.
-template <class Target>
-Vector3 PointInOverlap(const OrientedBox& box, const Target& target) {
-    if (Holds(target, box.center)) return box.center;
-    if (Contains(box, Centre(target))) return Centre(target);
-    Vector3 p = box.center;
+// The planar forms of the point tests below make the same sums as the general ones with the
+// products by zero left out, so they give the same answers.
+float AlongAxis(const PlanarBox& box, const Vector3& d, int i) {
+    return i < 2 ? d.x * box.axisX[i] + d.y * box.axisY[i] : d.z * box.zSign;
+}
+
+bool Contains(const PlanarBox& box, const Vector3& p, float slack = 0) {
+    const Vector3 d = p - box.center;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(AlongAxis(box, d, i)) > box.halfExtents[i] * (1 + slack) + slack) return false;
+    return true;
+}
+
+bool Holds(const PlanarBox& box, const Vector3& p) {
+    return Contains(box, p);
+}
+
+Vector3 Centre(const PlanarBox& box) {
+    return box.center;
+}
+
+Vector3 ClosestPointOf(const OrientedBox& box, const Vector3& p) {
+    return box.ClosestPoint(p);
+}
+Vector3 ClosestPointOf(const Triangle& t, const Vector3& p) {
+    return t.ClosestPoint(p);
+}
+Vector3 ClosestPointOf(const PlanarBox& box, const Vector3& p) {
+    const Vector3 d = p - box.center;
+    float along[3];
+    for (int i = 0; i < 3; ++i)
+        along[i] = std::clamp(AlongAxis(box, d, i), -box.halfExtents[i], box.halfExtents[i]);
+    return {box.center.x + box.axisX[0] * along[0] + box.axisX[1] * along[1],
+            box.center.y + box.axisY[0] * along[0] + box.axisY[1] * along[1],
+            box.center.z + box.zSign * along[2]};
+}
+
+const OrientedBox& General(const OrientedBox& box) {
+    return box;
+}
+const Triangle& General(const Triangle& t) {
+    return t;
+}
+OrientedBox General(const PlanarBox& box) {
+    return box.ToOrientedBox();
+}
+
+/// A point in both shapes when one shape's centre lies in the other, or a few alternating
+/// projections land in both (at once for boxes with the same axes): the usual cases.
+template <class Box, class Target>
+bool QuickPointInOverlap(const Box& box, const Target& target, Vector3& p) {
+    p = box.center;
+    if (Holds(target, p)) return true;
+    p = Centre(target);
+    if (Contains(box, p)) return true;
+    p = box.center;
     for (int round = 0; round < 3; ++round) {
-        p = target.ClosestPoint(p);
-        if (Contains(box, p, 1e-6f)) return p;
-        p = box.ClosestPoint(p);
+        p = ClosestPointOf(target, p);
+        if (Contains(box, p, 1e-6f)) return true;
+        p = ClosestPointOf(box, p);
     }
+    return false;
+}
+
+/// A point in both shapes otherwise: the mean of the corners of their common part, gathered
+/// by clipping each shape's faces by the other shape. The common part is convex and its
+/// boundary lies on those clipped faces, so the mean lies inside it.
+template <class Target>
+Vector3 GatheredPointInOverlap(const OrientedBox& box, const Target& target) {
     // Corners of either shape inside the other are in the common part, and so is their mean.
     Vector3 sum(0);
     int count = 0;
@@ -513,12 +567,18 @@ Vector3 PointInOverlap(const OrientedBox& box, const Target& target) {
     return count > 0 ? sum / float(count) : target.ClosestPoint(box.center);
 }
 
-template <class Target>
-bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, const Target& target,
-           ShapeHit& hit) {
-    if (!(maxDistance >= 0)) return false;
-    AxisSweep s;
-    TestAllAxes(s, moving, target, dir);
+template <class Box, class Target>
+Vector3 PointInOverlap(const Box& box, const Target& target) {
+    Vector3 p;
+    if (QuickPointInOverlap(box, target, p)) return p;
+    return GatheredPointInOverlap(General(box), General(target));
+}
+
+/// The hit of a sweep whose axes have been tested: none, an overlap at the start, or the
+/// first touch with its contact point.
+template <class Box, class Target>
+bool ReportSweep(const AxisSweep& s, const Box& moving, const Vector3& dir, float maxDistance,
+                 const Target& target, ShapeHit& hit) {
     if (s.separated || s.exit < 0 || s.enter > maxDistance) return false;
     if (s.enter <= 0) {
         hit.distance = 0;
@@ -526,12 +586,55 @@ bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, con
         hit.point = PointInOverlap(moving, target);
         return true;
     }
-    OrientedBox moved = moving;
+    OrientedBox moved = General(moving);
     moved.center += dir * s.enter;
     const Vector3 normal = glm::normalize(s.normal);
     hit.distance = s.enter;
     hit.normal = normal;
-    hit.point = ContactPoint(ExtremeFeature(moved, -normal), ExtremeFeature(target, normal), normal);
+    hit.point = ContactPoint(ExtremeFeature(moved, -normal), ExtremeFeature(General(target), normal), normal);
+    return true;
+}
+
+template <class Target>
+bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, const Target& target,
+           ShapeHit& hit) {
+    if (!(maxDistance >= 0)) return false;
+    AxisSweep s;
+    TestAllAxes(s, moving, target, dir);
+    return ReportSweep(s, moving, dir, maxDistance, target, hit);
+}
+
+/// The axis tests of two planar boxes: the general box-box test's sums (its world-aligned
+/// form when both boxes are) without the products by zero, the third axis of the still box
+/// (the moving box's, reversed at most, which never wins) or the edge axes (each parallel to
+/// a face axis). False when the gap or direction is not finite, where the dropped products
+/// would not have been zero.
+bool TestPlanarAxes(AxisSweep& s, const PlanarBox& a, const PlanarBox& b, const Vector3& dir) {
+    const Vector3 g = b.center - a.center;
+    if (!AllFinite(g, dir, Vector3(0), Vector3(0))) return false;
+    const Vector3& ha = a.halfExtents;
+    const Vector3& hb = b.halfExtents;
+    if (a.worldAligned && b.worldAligned) {
+        for (int i = 0; i < 3; ++i) s.TestGap(g[i], ha[i] + hb[i], dir[i], i, 1);
+    } else {
+        float R[2][2];
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) R[i][j] = a.axisX[i] * b.axisX[j] + a.axisY[i] * b.axisY[j];
+        const float t[3] = {AlongAxis(a, g, 0), AlongAxis(a, g, 1), AlongAxis(a, g, 2)};
+        const float v[3] = {AlongAxis(a, dir, 0), AlongAxis(a, dir, 1), AlongAxis(a, dir, 2)};
+        for (int i = 0; i < 2; ++i) {
+            const float rb = hb[0] * std::fabs(R[i][0]) + hb[1] * std::fabs(R[i][1]);
+            s.TestGap(t[i], ha[i] + rb, v[i], i, 1);
+        }
+        s.TestGap(t[2], ha[2] + hb[2], v[2], 2, 1);
+        for (int j = 0; j < 2; ++j) {
+            const float ra = ha[0] * std::fabs(R[0][j]) + ha[1] * std::fabs(R[1][j]);
+            const float gap = t[0] * R[0][j] + t[1] * R[1][j];
+            const float speed = v[0] * R[0][j] + v[1] * R[1][j];
+            s.TestGap(gap, ra + hb[j], speed, 3 + j, 1);
+        }
+    }
+    if (s.winner >= 0) s.normal = (s.winner < 3 ? a.axis(s.winner) : b.axis(s.winner - 3)) * s.winnerSign;
     return true;
 }
 
@@ -609,6 +712,15 @@ bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDist
 bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const Triangle& target,
               ShapeHit& hit) {
     return Sweep(moving, direction, maxDistance, target, hit);
+}
+
+bool SweepBox(const PlanarBox& moving, const Vector3& direction, float maxDistance, const PlanarBox& target,
+              ShapeHit& hit) {
+    if (!(maxDistance >= 0)) return false;
+    AxisSweep s;
+    if (!TestPlanarAxes(s, moving, target, direction))
+        return SweepBox(moving.ToOrientedBox(), direction, maxDistance, target.ToOrientedBox(), hit);
+    return ReportSweep(s, moving, direction, maxDistance, target, hit);
 }
 
 bool Overlaps(const OrientedBox& a, const OrientedBox& b) {
