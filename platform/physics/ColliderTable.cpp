@@ -73,7 +73,7 @@ bool ColliderTable::Sync() {
         if (box->transform()->worldVersion() == s.worldVersion && SameBits(box->center, s.center) &&
             SameBits(box->size, s.size))
             continue;
-        SetBox(s.entry, box->World());
+        SetBox(s.entry, *box);
         UpdateEntry(s.entry, box->bounds());
         Remember(s);
     }
@@ -86,7 +86,7 @@ void ColliderTable::SyncPoses() {
         Seen& s = seen_[k];
         const BoxCollider* box = s.box;
         if (box->transform()->worldVersion() == s.worldVersion) continue;
-        SetBox(s.entry, box->World());
+        SetBox(s.entry, *box);
         UpdateEntry(s.entry, box->bounds());
         s.worldVersion = box->transform()->worldVersion();
     }
@@ -160,7 +160,7 @@ void ColliderTable::Add(Collider* c, const BoxCollider* box) {
     boxes_.emplace_back();
     planar_.emplace_back();
     isPlanar_.push_back(0);
-    if (box) SetBox(i, box->World());
+    if (box) SetBox(i, *box);
     for (int k = 0; k < 3; ++k) {
         center_[k].push_back(0);
         extents_[k].push_back(0);
@@ -171,10 +171,11 @@ void ColliderTable::Add(Collider* c, const BoxCollider* box) {
     SetBounds(i, box ? box->bounds() : c->bounds());
 }
 
-void ColliderTable::SetBox(std::size_t i, const OrientedBox& box) {
-    boxes_[i] = box;
-    // Worked out once per move rather than once per cast.
-    isPlanar_[i] = PlanarBox::From(box, planar_[i]);
+void ColliderTable::SetBox(std::size_t i, const BoxCollider& box) {
+    boxes_[i] = box.World();
+    const PlanarBox* planar = box.planarWorld();
+    isPlanar_[i] = planar != nullptr;
+    if (planar) planar_[i] = *planar;
 }
 
 void ColliderTable::ReadMeshBounds() {

@@ -91,7 +91,7 @@ private:
     void Rebuild();
     void NoteRegistered();
     void Add(Collider* c, const BoxCollider* box);
-    void SetBox(std::size_t i, const OrientedBox& box);
+    void SetBox(std::size_t i, const BoxCollider& box);
     void Remember(Seen& s) const;
     void ReadMeshBounds();
     void SetBounds(std::size_t i, const Bounds& b);

@@ -113,6 +113,11 @@ bool IsWorldAligned(const OrientedBox& box) {
     return box.axes[0] == math::kRight && box.axes[1] == math::kUp && box.axes[2] == math::kForward;
 }
 
+bool IsFinite(const Vector3& v) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    return (std::fabs(v.x) <= kLargest) & (std::fabs(v.y) <= kLargest) & (std::fabs(v.z) <= kLargest);
+}
+
 bool AllFinite(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
     const Vector3 sum = glm::abs(a) + glm::abs(b) + glm::abs(c) + glm::abs(d);
     return std::isfinite(sum.x) && std::isfinite(sum.y) && std::isfinite(sum.z);
@@ -477,10 +482,12 @@ float AlongAxis(const PlanarBox& box, const Vector3& d, int i) {
 }
 
 bool Contains(const PlanarBox& box, const Vector3& p, float slack = 0) {
+    // All three axes at once: a branch per axis costs more than the products it would skip.
     const Vector3 d = p - box.center;
-    for (int i = 0; i < 3; ++i)
-        if (std::fabs(AlongAxis(box, d, i)) > box.halfExtents[i] * (1 + slack) + slack) return false;
-    return true;
+    const Vector3& h = box.halfExtents;
+    return !(std::fabs(AlongAxis(box, d, 0)) > h.x * (1 + slack) + slack) &
+           !(std::fabs(AlongAxis(box, d, 1)) > h.y * (1 + slack) + slack) &
+           !(std::fabs(AlongAxis(box, d, 2)) > h.z * (1 + slack) + slack);
 }
 
 bool Holds(const PlanarBox& box, const Vector3& p) {
@@ -574,6 +581,45 @@ Vector3 PointInOverlap(const Box& box, const Target& target) {
     return GatheredPointInOverlap(General(box), General(target));
 }
 
+/// Where the moving shape, moved by `shift` to the first touch, meets the still one.
+template <class Box, class Target>
+Vector3 TouchPoint(const Box& moving, const Vector3& shift, const Target& target, const Vector3& normal) {
+    OrientedBox moved = General(moving);
+    moved.center += shift;
+    return ContactPoint(ExtremeFeature(moved, -normal), ExtremeFeature(General(target), normal), normal);
+}
+
+/// Two world-aligned boxes touch across a face axis, and their touching faces overlap in a
+/// rectangle whose centre is the contact: the point the faces' clipping finds, worked out from
+/// the boxes' spans on the other two axes. False where a face is flat or the rectangle is lost
+/// to rounding, which the clipping decides.
+bool AlignedTouchPoint(const PlanarBox& moving, const Vector3& shift, const PlanarBox& target,
+                       const Vector3& normal, Vector3& point) {
+    const int k = normal.x != 0 ? 0 : normal.y != 0 ? 1 : 2;
+    const Vector3 moved = moving.center + shift;
+    const Vector3& ha = moving.halfExtents;
+    const Vector3& hb = target.halfExtents;
+    for (int u = 0; u < 3; ++u) {
+        if (u == k) continue;
+        if (ha[u] == 0 || hb[u] == 0) return false;
+        const float lo = std::max(moved[u] - ha[u], target.center[u] - hb[u]);
+        const float hi = std::min(moved[u] + ha[u], target.center[u] + hb[u]);
+        if (lo > hi) return false;
+        point[u] = (lo + hi) * 0.5f;
+    }
+    // On the still box's face that looks back at the moving one.
+    point[k] = target.center[k] + normal[k] * hb[k];
+    return true;
+}
+
+Vector3 TouchPoint(const PlanarBox& moving, const Vector3& shift, const PlanarBox& target,
+                   const Vector3& normal) {
+    Vector3 point;
+    if (moving.worldAligned && target.worldAligned && AlignedTouchPoint(moving, shift, target, normal, point))
+        return point;
+    return TouchPoint<PlanarBox, PlanarBox>(moving, shift, target, normal);
+}
+
 /// The hit of a sweep whose axes have been tested: none, an overlap at the start, or the
 /// first touch with its contact point.
 template <class Box, class Target>
@@ -586,12 +632,10 @@ bool ReportSweep(const AxisSweep& s, const Box& moving, const Vector3& dir, floa
         hit.point = PointInOverlap(moving, target);
         return true;
     }
-    OrientedBox moved = General(moving);
-    moved.center += dir * s.enter;
     const Vector3 normal = glm::normalize(s.normal);
     hit.distance = s.enter;
     hit.normal = normal;
-    hit.point = ContactPoint(ExtremeFeature(moved, -normal), ExtremeFeature(General(target), normal), normal);
+    hit.point = TouchPoint(moving, dir * s.enter, target, normal);
     return true;
 }
 
@@ -611,7 +655,7 @@ bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, con
 /// would not have been zero.
 bool TestPlanarAxes(AxisSweep& s, const PlanarBox& a, const PlanarBox& b, const Vector3& dir) {
     const Vector3 g = b.center - a.center;
-    if (!AllFinite(g, dir, Vector3(0), Vector3(0))) return false;
+    if (!IsFinite(g) || !IsFinite(dir)) return false;
     const Vector3& ha = a.halfExtents;
     const Vector3& hb = b.halfExtents;
     if (a.worldAligned && b.worldAligned) {
