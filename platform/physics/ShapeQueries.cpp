@@ -494,24 +494,66 @@ bool Holds(const PlanarBox& box, const Vector3& p) {
     return Contains(box, p);
 }
 
-Vector3 Centre(const PlanarBox& box) {
-    return box.center;
-}
-
 Vector3 ClosestPointOf(const OrientedBox& box, const Vector3& p) {
     return box.ClosestPoint(p);
 }
 Vector3 ClosestPointOf(const Triangle& t, const Vector3& p) {
     return t.ClosestPoint(p);
 }
-Vector3 ClosestPointOf(const PlanarBox& box, const Vector3& p) {
-    const Vector3 d = p - box.center;
-    float along[3];
-    for (int i = 0; i < 3; ++i)
-        along[i] = std::clamp(AlongAxis(box, d, i), -box.halfExtents[i], box.halfExtents[i]);
-    return {box.center.x + box.axisX[0] * along[0] + box.axisX[1] * along[1],
-            box.center.y + box.axisY[0] * along[0] + box.axisY[1] * along[1],
-            box.center.z + box.zSign * along[2]};
+
+int Corners(const PlanarBox& box, Vector3* out) {
+    const Vector3& h = box.halfExtents;
+    for (int k = 0; k < 8; ++k) {
+        const float s0 = k & 1 ? h.x : -h.x, s1 = k & 2 ? h.y : -h.y, s2 = k & 4 ? h.z : -h.z;
+        out[k] = {box.center.x + box.axisX[0] * s0 + box.axisX[1] * s1,
+                  box.center.y + box.axisY[0] * s0 + box.axisY[1] * s1, box.center.z + box.zSign * s2};
+    }
+    return 8;
+}
+
+/// A point's offset from a planar box's centre along each of its axes: what both the test of
+/// whether the box holds the point and the point's projection onto the box start from.
+struct Along {
+    float a[3];
+    Along(const PlanarBox& box, const Vector3& p) {
+        const Vector3 d = p - box.center;
+        for (int i = 0; i < 3; ++i) a[i] = AlongAxis(box, d, i);
+    }
+    bool Inside(const PlanarBox& box, float slack) const {
+        const Vector3& h = box.halfExtents;
+        return !(std::fabs(a[0]) > h.x * (1 + slack) + slack) & !(std::fabs(a[1]) > h.y * (1 + slack) + slack) &
+               !(std::fabs(a[2]) > h.z * (1 + slack) + slack);
+    }
+    Vector3 Clamped(const PlanarBox& box) const {
+        float c[3];
+        for (int i = 0; i < 3; ++i) c[i] = std::clamp(a[i], -box.halfExtents[i], box.halfExtents[i]);
+        return {box.center.x + box.axisX[0] * c[0] + box.axisX[1] * c[1],
+                box.center.y + box.axisY[0] * c[0] + box.axisY[1] * c[1], box.center.z + box.zSign * c[2]};
+    }
+};
+
+/// The quick search below for two planar boxes, each point's offsets worked out once for both
+/// the test and the projection that follows it.
+bool QuickPointInOverlap(const PlanarBox& box, const PlanarBox& target, Vector3& p) {
+    Along onTarget(target, box.center);
+    if (onTarget.Inside(target, 0)) {
+        p = box.center;
+        return true;
+    }
+    Along onBox(box, target.center);
+    if (onBox.Inside(box, 0)) {
+        p = target.center;
+        return true;
+    }
+    p = onTarget.Clamped(target);
+    for (int round = 0; round < 3; ++round) {
+        onBox = Along(box, p);
+        if (onBox.Inside(box, 1e-6f)) return true;
+        if (round == 2) break;
+        onTarget = Along(target, onBox.Clamped(box));
+        p = onTarget.Clamped(target);
+    }
+    return false;
 }
 
 const OrientedBox& General(const OrientedBox& box) {
@@ -544,8 +586,8 @@ bool QuickPointInOverlap(const Box& box, const Target& target, Vector3& p) {
 /// A point in both shapes otherwise: the mean of the corners of their common part, gathered
 /// by clipping each shape's faces by the other shape. The common part is convex and its
 /// boundary lies on those clipped faces, so the mean lies inside it.
-template <class Target>
-Vector3 GatheredPointInOverlap(const OrientedBox& box, const Target& target) {
+template <class Box, class Target>
+Vector3 GatheredPointInOverlap(const Box& box, const Target& target) {
     // Corners of either shape inside the other are in the common part, and so is their mean.
     Vector3 sum(0);
     int count = 0;
@@ -558,27 +600,29 @@ Vector3 GatheredPointInOverlap(const OrientedBox& box, const Target& target) {
     for (int k = 0, n = Corners(target, corners); k < n; ++k) gather(corners[k], Contains(box, corners[k]));
     for (int k = 0, n = Corners(box, corners); k < n; ++k) gather(corners[k], Holds(target, corners[k]));
     if (count > 0) return sum / float(count);
-    for (int f = 0; f < FaceCount(box); ++f) {
-        Polygon face = Face(box, f);
-        ClipInside(face, target);
+    const auto& generalBox = General(box);
+    const auto& generalTarget = General(target);
+    for (int f = 0; f < FaceCount(generalBox); ++f) {
+        Polygon face = Face(generalBox, f);
+        ClipInside(face, generalTarget);
         for (int k = 0; k < face.count; ++k) sum += face.p[k];
         count += face.count;
     }
-    for (int f = 0; f < FaceCount(target); ++f) {
-        Polygon face = Face(target, f);
-        ClipInside(face, box);
+    for (int f = 0; f < FaceCount(generalTarget); ++f) {
+        Polygon face = Face(generalTarget, f);
+        ClipInside(face, generalBox);
         for (int k = 0; k < face.count; ++k) sum += face.p[k];
         count += face.count;
     }
     // Rounding can leave nothing of a contact that is only touching; its nearest point will do.
-    return count > 0 ? sum / float(count) : target.ClosestPoint(box.center);
+    return count > 0 ? sum / float(count) : generalTarget.ClosestPoint(box.center);
 }
 
 template <class Box, class Target>
 Vector3 PointInOverlap(const Box& box, const Target& target) {
     Vector3 p;
     if (QuickPointInOverlap(box, target, p)) return p;
-    return GatheredPointInOverlap(General(box), General(target));
+    return GatheredPointInOverlap(box, target);
 }
 
 /// Where the moving shape, moved by `shift` to the first touch, meets the still one.
