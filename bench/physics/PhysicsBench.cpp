@@ -16,6 +16,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PlanarBox.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeQueries.h"
@@ -142,6 +143,67 @@ void BM_ReframeSweepsAfterAMove(benchmark::State& state) {
     state.counters["hitsPerReframe"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_ReframeSweepsAfterAMove)->Unit(benchmark::kMicrosecond);
+
+/// Every (cast, collider) pair of one re-frame whose bounds meet, both boxes in general and in
+/// planar form, so that the exact sweeps alone can be timed.
+struct ReframePairs {
+    struct Pair {
+        OrientedBox cast, target;
+        PlanarBox planarCast, planarTarget;
+        Vector3 direction;
+    };
+    std::vector<Pair> pairs;
+    ReframePairs() {
+        std::mt19937 rng(3);
+        BuildLevel(200, rng);
+        ForEachReframeCast([&](const Vector3& c, const Vector3& h, const Vector3& d) {
+            const OrientedBox cast = OrientedBox::FromPose(c, h, math::Identity());
+            Bounds swept = cast.WorldBounds();
+            Bounds end = swept;
+            end.center += d;
+            swept.Encapsulate(end);
+            for (Collider* col : PhysicsWorld::colliders()) {
+                const OrientedBox* target = col->worldBox();
+                if (!target || !physics::BoundsOverlap(swept, col->bounds())) continue;
+                Pair p{cast, *target, {}, {}, d};
+                if (PlanarBox::From(cast, p.planarCast) && PlanarBox::From(*target, p.planarTarget))
+                    pairs.push_back(p);
+            }
+        });
+    }
+};
+
+// The exact sweeps of the re-frame's pairs by the planar test, against the general test of
+// the same pairs (BM_Baseline_ReframeGeneralSweeps) in the same run.
+void BM_ReframePlanarSweeps(benchmark::State& state) {
+    Runtime rt;
+    const ReframePairs r;
+    std::size_t hits = 0;
+    for (auto _ : state)
+        for (const ReframePairs::Pair& p : r.pairs) {
+            physics::ShapeHit s;
+            hits += physics::SweepBox(p.planarCast, p.direction, 1.0f, p.planarTarget, s);
+            benchmark::DoNotOptimize(s);
+        }
+    state.counters["pairs"] = double(r.pairs.size());
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_ReframePlanarSweeps)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_ReframeGeneralSweeps(benchmark::State& state) {
+    Runtime rt;
+    const ReframePairs r;
+    std::size_t hits = 0;
+    for (auto _ : state)
+        for (const ReframePairs::Pair& p : r.pairs) {
+            physics::ShapeHit s;
+            hits += physics::SweepBox(p.cast, p.direction, 1.0f, p.target, s);
+            benchmark::DoNotOptimize(s);
+        }
+    state.counters["pairs"] = double(r.pairs.size());
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_Baseline_ReframeGeneralSweeps)->Unit(benchmark::kMicrosecond);
 
 void BM_ReframeSweepsBoundsOnly(benchmark::State& state) {
     Runtime rt;

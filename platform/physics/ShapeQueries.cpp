@@ -513,22 +513,29 @@ int Corners(const PlanarBox& box, Vector3* out) {
 
 /// A point's offset from a planar box's centre along each of its axes: what both the test of
 /// whether the box holds the point and the point's projection onto the box start from.
+// Written out axis by axis: the hottest lines of a cast that starts inside what it meets.
 struct Along {
-    float a[3];
+    float a0, a1, a2;
     Along(const PlanarBox& box, const Vector3& p) {
-        const Vector3 d = p - box.center;
-        for (int i = 0; i < 3; ++i) a[i] = AlongAxis(box, d, i);
+        const float dx = p.x - box.center.x, dy = p.y - box.center.y, dz = p.z - box.center.z;
+        a0 = dx * box.axisX[0] + dy * box.axisY[0];
+        a1 = dx * box.axisX[1] + dy * box.axisY[1];
+        a2 = dz * box.zSign;
+    }
+    bool Inside(const PlanarBox& box) const {
+        const Vector3& h = box.halfExtents;
+        return !(std::fabs(a0) > h.x) & !(std::fabs(a1) > h.y) & !(std::fabs(a2) > h.z);
     }
     bool Inside(const PlanarBox& box, float slack) const {
         const Vector3& h = box.halfExtents;
-        return !(std::fabs(a[0]) > h.x * (1 + slack) + slack) & !(std::fabs(a[1]) > h.y * (1 + slack) + slack) &
-               !(std::fabs(a[2]) > h.z * (1 + slack) + slack);
+        return !(std::fabs(a0) > h.x * (1 + slack) + slack) & !(std::fabs(a1) > h.y * (1 + slack) + slack) &
+               !(std::fabs(a2) > h.z * (1 + slack) + slack);
     }
     Vector3 Clamped(const PlanarBox& box) const {
-        float c[3];
-        for (int i = 0; i < 3; ++i) c[i] = std::clamp(a[i], -box.halfExtents[i], box.halfExtents[i]);
-        return {box.center.x + box.axisX[0] * c[0] + box.axisX[1] * c[1],
-                box.center.y + box.axisY[0] * c[0] + box.axisY[1] * c[1], box.center.z + box.zSign * c[2]};
+        const Vector3& h = box.halfExtents;
+        const float c0 = std::clamp(a0, -h.x, h.x), c1 = std::clamp(a1, -h.y, h.y), c2 = std::clamp(a2, -h.z, h.z);
+        return {box.center.x + box.axisX[0] * c0 + box.axisX[1] * c1,
+                box.center.y + box.axisY[0] * c0 + box.axisY[1] * c1, box.center.z + box.zSign * c2};
     }
 };
 
@@ -536,12 +543,12 @@ struct Along {
 /// the test and the projection that follows it.
 bool QuickPointInOverlap(const PlanarBox& box, const PlanarBox& target, Vector3& p) {
     Along onTarget(target, box.center);
-    if (onTarget.Inside(target, 0)) {
+    if (onTarget.Inside(target)) {
         p = box.center;
         return true;
     }
     Along onBox(box, target.center);
-    if (onBox.Inside(box, 0)) {
+    if (onBox.Inside(box)) {
         p = target.center;
         return true;
     }
@@ -586,11 +593,10 @@ bool QuickPointInOverlap(const Box& box, const Target& target, Vector3& p) {
 /// A point in both shapes otherwise: the mean of the corners of their common part, gathered
 /// by clipping each shape's faces by the other shape. The common part is convex and its
 /// boundary lies on those clipped faces, so the mean lies inside it.
+/// Adds up the corners of either shape inside the other: they are in the common part, and so
+/// is their mean.
 template <class Box, class Target>
-Vector3 GatheredPointInOverlap(const Box& box, const Target& target) {
-    // Corners of either shape inside the other are in the common part, and so is their mean.
-    Vector3 sum(0);
-    int count = 0;
+void GatherCorners(const Box& box, const Target& target, Vector3& sum, int& count) {
     Vector3 corners[8];
     auto gather = [&](const Vector3& corner, bool inside) {
         if (!inside) return;
@@ -599,6 +605,56 @@ Vector3 GatheredPointInOverlap(const Box& box, const Target& target) {
     };
     for (int k = 0, n = Corners(target, corners); k < n; ++k) gather(corners[k], Contains(box, corners[k]));
     for (int k = 0, n = Corners(box, corners); k < n; ++k) gather(corners[k], Holds(target, corners[k]));
+}
+
+/// A planar box's eight corners are four places in the plane at two heights: corner k stands
+/// at place k & 3 and height k >> 2, as Corners numbers them.
+struct PlanarCorners {
+    float x[4], y[4], z[2];
+    explicit PlanarCorners(const PlanarBox& box) {
+        const Vector3& h = box.halfExtents;
+        for (int q = 0; q < 4; ++q) {
+            const float s0 = q & 1 ? h.x : -h.x, s1 = q & 2 ? h.y : -h.y;
+            x[q] = box.center.x + box.axisX[0] * s0 + box.axisX[1] * s1;
+            y[q] = box.center.y + box.axisY[0] * s0 + box.axisY[1] * s1;
+        }
+        z[0] = box.center.z + box.zSign * -h.z;
+        z[1] = box.center.z + box.zSign * h.z;
+    }
+    /// Bit k set for each corner k inside `box`: a place's test in the plane and a height's
+    /// test along z are each made once, and give the same answers as Contains.
+    unsigned InsideOf(const PlanarBox& box) const {
+        const Vector3& h = box.halfExtents;
+        unsigned places = 0, heights = 0;
+        for (int q = 0; q < 4; ++q) {
+            const float dx = x[q] - box.center.x, dy = y[q] - box.center.y;
+            const bool in = !(std::fabs(dx * box.axisX[0] + dy * box.axisY[0]) > h.x) &
+                            !(std::fabs(dx * box.axisX[1] + dy * box.axisY[1]) > h.y);
+            places |= unsigned(in) << q;
+        }
+        for (int l = 0; l < 2; ++l) heights |= unsigned(!(std::fabs((z[l] - box.center.z) * box.zSign) > h.z)) << l;
+        return (heights & 1 ? places : 0) | (heights & 2 ? places << 4 : 0);
+    }
+    void AddTo(unsigned inside, Vector3& sum, int& count) const {
+        for (int k = 0; k < 8; ++k) {
+            if (!(inside >> k & 1)) continue;
+            sum += Vector3(x[k & 3], y[k & 3], z[k >> 2]);
+            ++count;
+        }
+    }
+};
+
+void GatherCorners(const PlanarBox& box, const PlanarBox& target, Vector3& sum, int& count) {
+    const PlanarCorners ofTarget(target), ofBox(box);
+    ofTarget.AddTo(ofTarget.InsideOf(box), sum, count);
+    ofBox.AddTo(ofBox.InsideOf(target), sum, count);
+}
+
+template <class Box, class Target>
+Vector3 GatheredPointInOverlap(const Box& box, const Target& target) {
+    Vector3 sum(0);
+    int count = 0;
+    GatherCorners(box, target, sum, count);
     if (count > 0) return sum / float(count);
     const auto& generalBox = General(box);
     const auto& generalTarget = General(target);
