@@ -636,10 +636,11 @@ struct PlanarCorners {
         return (heights & 1 ? places : 0) | (heights & 2 ? places << 4 : 0);
     }
     void AddTo(unsigned inside, Vector3& sum, int& count) const {
+        // Adding zero for a corner outside leaves the sum as it was, without a branch.
         for (int k = 0; k < 8; ++k) {
-            if (!(inside >> k & 1)) continue;
-            sum += Vector3(x[k & 3], y[k & 3], z[k >> 2]);
-            ++count;
+            const bool in = inside >> k & 1;
+            sum += Vector3(in ? x[k & 3] : 0.0f, in ? y[k & 3] : 0.0f, in ? z[k >> 2] : 0.0f);
+            count += int(in);
         }
     }
 };
@@ -712,12 +713,57 @@ bool AlignedTouchPoint(const PlanarBox& moving, const Vector3& shift, const Plan
     return true;
 }
 
+/// Where an upright segment (a planar box's edge along z) meets an upright face (a planar
+/// box's side) that it touches across an in-plane normal: what clipping the segment by the
+/// face's sides keeps, found without the clipping. The face's upright sides keep all of the
+/// segment or none of it; its level sides bound the segment's height. False for any other
+/// pair of features, or a face without height, which the clipping decides.
+bool UprightSegmentInFace(const Feature& segment, const Feature& face, const Vector3& normal, Vector3& mean) {
+    const Vector3& s0 = segment.p[0];
+    const Vector3& s1 = segment.p[1];
+    if (normal.z != 0 || segment.count != 2 || face.count != 4 || s0.x != s1.x || s0.y != s1.y) return false;
+    const Vector3 centre = Average(face.p, 4);
+    float lo = std::min(s0.z, s1.z), hi = std::max(s0.z, s1.z);
+    bool outside = false;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3& a = face.p[i];
+        const Vector3 edge = face.p[(i + 1) % 4] - a;
+        if (edge.x == 0 && edge.y == 0) {
+            Vector3 inward = glm::cross(normal, edge);
+            if (glm::dot(inward, centre - a) < 0) inward = -inward;
+            outside = outside || glm::dot(s0 - a, inward) < 0;
+        } else if (edge.z == 0 && centre.z != a.z) {
+            if (centre.z > a.z)
+                lo = std::max(lo, a.z);
+            else
+                hi = std::min(hi, a.z);
+        } else {
+            return false;
+        }
+    }
+    // Nothing kept: the clipping answers with the face's centre.
+    mean = outside || lo > hi ? centre : Vector3(s0.x, s0.y, (lo + hi) * 0.5f);
+    return true;
+}
+
+/// ContactPoint for the features of two planar boxes.
+Vector3 PlanarContactPoint(const Feature& a, const Feature& b, const Vector3& normal) {
+    Vector3 p;
+    const bool upright =
+        a.count == 2 ? UprightSegmentInFace(a, b, normal, p) : b.count == 2 && UprightSegmentInFace(b, a, normal, p);
+    if (!upright) return ContactPoint(a, b, normal);
+    return p - normal * glm::dot(p - b.p[0], normal);
+}
+
 Vector3 TouchPoint(const PlanarBox& moving, const Vector3& shift, const PlanarBox& target,
                    const Vector3& normal) {
     Vector3 point;
     if (moving.worldAligned && target.worldAligned && AlignedTouchPoint(moving, shift, target, normal, point))
         return point;
-    return TouchPoint<PlanarBox, PlanarBox>(moving, shift, target, normal);
+    OrientedBox moved = moving.ToOrientedBox();
+    moved.center += shift;
+    return PlanarContactPoint(ExtremeFeature(moved, -normal), ExtremeFeature(target.ToOrientedBox(), normal),
+                              normal);
 }
 
 /// The hit of a sweep whose axes have been tested: none, an overlap at the start, or the
