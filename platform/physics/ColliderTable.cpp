@@ -231,13 +231,6 @@ const std::vector<std::uint32_t>& ColliderTable::Near(const Span& s) const {
     return near_;
 }
 
-bool ColliderTable::BoundsMeet(std::size_t i, const Bounds& b) const {
-    // The same sums and comparisons as physics::BoundsOverlap.
-    return (std::fabs(b.center.x - center_[0][i]) <= b.extents.x + extents_[0][i]) &
-           (std::fabs(b.center.y - center_[1][i]) <= b.extents.y + extents_[1][i]) &
-           (std::fabs(b.center.z - center_[2][i]) <= b.extents.z + extents_[2][i]);
-}
-
 bool ColliderTable::SpansMeet(std::size_t j, const Span& s) const {
     return (lo_[0][j] <= s.hi[0]) & (hi_[0][j] >= s.lo[0]) & (lo_[1][j] <= s.hi[1]) & (hi_[1][j] >= s.lo[1]) &
            (lo_[2][j] <= s.hi[2]) & (hi_[2][j] >= s.lo[2]);

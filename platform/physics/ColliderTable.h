@@ -1,5 +1,6 @@
 #pragma once
 // The queryable colliders and their world shapes side by side, for the scene queries.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -98,7 +99,13 @@ private:
     void UpdateEntry(std::size_t i, const Bounds& b);
     void BuildTree();
     Span span(std::size_t i) const;
-    bool BoundsMeet(std::size_t i, const Bounds& b) const;
+    bool BoundsMeet(std::size_t i, const Bounds& b) const {
+        // The same sums and comparisons as physics::BoundsOverlap; inline, as every cast
+        // candidate passes through it.
+        return (std::fabs(b.center.x - center_[0][i]) <= b.extents.x + extents_[0][i]) &
+               (std::fabs(b.center.y - center_[1][i]) <= b.extents.y + extents_[1][i]) &
+               (std::fabs(b.center.z - center_[2][i]) <= b.extents.z + extents_[2][i]);
+    }
     bool SpansMeet(std::size_t j, const Span& s) const;
 
     std::uint64_t worldVersion_ = 0;
