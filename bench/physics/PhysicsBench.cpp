@@ -3,7 +3,9 @@
 // trigger contacts (40 triggers, 400 other colliders, half of them moving).
 // Baselines in the same run: the same loops doing only the bounds tests (what the exact shape
 // tests cost on top of the cheapest filter), and the re-frame done by testing every collider
-// (BM_Baseline_ReframeEveryCollider: what the bounds tree saves). The argument is the number of
+// (BM_Baseline_ReframeEveryCollider: what the bounds tree saves), and the re-frame's exact
+// sweeps alone by the general test (BM_Baseline_ReframeGeneralSweeps: what the planar test of
+// boxes turned about z only saves). The argument is the number of
 // colliders: 200 is the level alone; 1,000 adds 800 on the boards of other levels beside it,
 // outside the re-frame's casts, which a query should not pay for.
 #include <benchmark/benchmark.h>
@@ -16,9 +18,9 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/PlanarBox.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PlanarBox.h"
 #include "platform/physics/ShapeQueries.h"
 #include "platform/physics/TriggerContacts.h"
 

@@ -165,8 +165,8 @@ void BoundsTree::GatherLeaf(const Node& leaf, const Span& q, std::vector<std::ui
     const float *lo0 = slotLo_[0].data(), *lo1 = slotLo_[1].data(), *lo2 = slotLo_[2].data();
     const float *hi0 = slotHi_[0].data(), *hi1 = slotHi_[1].data(), *hi2 = slotHi_[2].data();
     for (std::uint32_t k = leaf.first; k < leaf.first + leaf.count; ++k) {
-        const bool meets = (lo0[k] <= q.hi[0]) & (hi0[k] >= q.lo[0]) & (lo1[k] <= q.hi[1]) & (hi1[k] >= q.lo[1]) &
-                           (lo2[k] <= q.hi[2]) & (hi2[k] >= q.lo[2]);
+        const bool meets = (lo0[k] <= q.hi[0]) & (hi0[k] >= q.lo[0]) & (lo1[k] <= q.hi[1]) &
+                           (hi1[k] >= q.lo[1]) & (lo2[k] <= q.hi[2]) & (hi2[k] >= q.lo[2]);
         kept[count] = order_[k];
         count += meets;
     }

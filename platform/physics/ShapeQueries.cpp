@@ -533,7 +533,8 @@ struct Along {
     }
     Vector3 Clamped(const PlanarBox& box) const {
         const Vector3& h = box.halfExtents;
-        const float c0 = std::clamp(a0, -h.x, h.x), c1 = std::clamp(a1, -h.y, h.y), c2 = std::clamp(a2, -h.z, h.z);
+        const float c0 = std::clamp(a0, -h.x, h.x), c1 = std::clamp(a1, -h.y, h.y),
+                    c2 = std::clamp(a2, -h.z, h.z);
         return {box.center.x + box.axisX[0] * c0 + box.axisX[1] * c1,
                 box.center.y + box.axisY[0] * c0 + box.axisY[1] * c1, box.center.z + box.zSign * c2};
     }
@@ -632,7 +633,8 @@ struct PlanarCorners {
                             !(std::fabs(dx * box.axisX[1] + dy * box.axisY[1]) > h.y);
             places |= unsigned(in) << q;
         }
-        for (int l = 0; l < 2; ++l) heights |= unsigned(!(std::fabs((z[l] - box.center.z) * box.zSign) > h.z)) << l;
+        for (int l = 0; l < 2; ++l)
+            heights |= unsigned(!(std::fabs((z[l] - box.center.z) * box.zSign) > h.z)) << l;
         return (heights & 1 ? places : 0) | (heights & 2 ? places << 4 : 0);
     }
     void AddTo(unsigned inside, Vector3& sum, int& count) const {
@@ -749,8 +751,8 @@ bool UprightSegmentInFace(const Feature& segment, const Feature& face, const Vec
 /// ContactPoint for the features of two planar boxes.
 Vector3 PlanarContactPoint(const Feature& a, const Feature& b, const Vector3& normal) {
     Vector3 p;
-    const bool upright =
-        a.count == 2 ? UprightSegmentInFace(a, b, normal, p) : b.count == 2 && UprightSegmentInFace(b, a, normal, p);
+    const bool upright = a.count == 2 ? UprightSegmentInFace(a, b, normal, p)
+                                      : b.count == 2 && UprightSegmentInFace(b, a, normal, p);
     if (!upright) return ContactPoint(a, b, normal);
     return p - normal * glm::dot(p - b.p[0], normal);
 }

@@ -86,6 +86,7 @@ TEST(PlanarBox, TakesBoxesTurnedAboutZOnlyAndKeepsThemToTheBit) {
         bool planar;
         bool worldAligned;
     };
+    // clang-format off
     const Case kCases[] = {
         {"unturned", BoxOf({1, 2, 3}, 0, Vector3(1), {2, 1, 0.1f}), true, true},
         {"turned about z", BoxOf({1, 2, 3}, 37, Vector3(1), {2, 1, 0.1f}), true, false},
@@ -100,6 +101,7 @@ TEST(PlanarBox, TakesBoxesTurnedAboutZOnlyAndKeepsThemToTheBit) {
         {"centre not a number", BoxOf({kNaN, 0, 0}, 0, Vector3(1), Vector3(1)), false, false},
         {"endless", BoxOf({0, 0, 0}, 0, Vector3(1), {kInf, 1, 1}), false, false},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         PlanarBox planar;
@@ -145,42 +147,29 @@ TEST(PlanarSweep, MatchesTheGeneralSweepWhereTheAnswerTurnsOnAnEdge) {
         float maxDistance;
         OrientedBox target;
     };
+    const OrientedBox cube = BoxOf({-3, 0, 0}, 0, Vector3(1), Vector3(1));
+    const Vector3 right = math::kRight;
+    const float rim = 0.5f + 0.5f * std::sqrt(2.0f);  // a turned cube's corner at the cube's side
+    // clang-format off
     const Case kCases[] = {
-        {"sliding along a face", BoxOf({-3, 1, 0}, 0, Vector3(1), Vector3(1)), {1, 0, 0}, 5, unit},
-        {"meeting exactly at the maximum distance",
-         BoxOf({-3, 0, 0}, 0, Vector3(1), Vector3(1)),
-         {1, 0, 0},
-         2,
-         unit},
+        {"sliding along a face", BoxOf({-3, 1, 0}, 0, Vector3(1), Vector3(1)), right, 5, unit},
+        {"meeting exactly at the maximum distance", cube, right, 2, unit},
         {"touching at the start", BoxOf({1, 0, 0}, 0, Vector3(1), Vector3(1)), {0, 1, 0}, 1, unit},
-        {"corner first into a turned box",
-         BoxOf({-3, 0.2f, 0}, 0, Vector3(1), Vector3(1)),
-         {1, 0, 0},
-         5,
+        {"corner first into a turned box", BoxOf({-3, 0.2f, 0}, 0, Vector3(1), Vector3(1)), right, 5,
          BoxOf({0, 0, 0}, 45, Vector3(1), Vector3(1))},
-        {"flat boxes in one plane",
-         BoxOf({-3, 0, 0}, 10, Vector3(1), {1, 1, 0}),
-         {1, 0, 0},
-         5,
+        {"flat boxes in one plane", BoxOf({-3, 0, 0}, 10, Vector3(1), {1, 1, 0}), right, 5,
          BoxOf({0, 0, 0}, 60, Vector3(1), {1, 2, 0})},
-        {"an upright edge grazing the rim of a face", BoxOf({-3, 0, 0}, 0, Vector3(1), Vector3(1)), {1, 0, 0}, 5,
-         BoxOf({0, 0.5f + 0.5f * std::sqrt(2.0f), 0}, 45, Vector3(1), Vector3(1))},
-        {"an upright edge just off the rim of a face", BoxOf({-3, 0, 0}, 0, Vector3(1), Vector3(1)), {1, 0, 0}, 5,
-         BoxOf({0, 0.5f + 0.5f * std::sqrt(2.0f) + 1e-7f, 0}, 45, Vector3(1), Vector3(1))},
-        {"a thin corner of overlap",
-         BoxOf({0.95f, 0.95f, 0}, 45, Vector3(1), {1, 0.1f, 1}),
-         {1, 0, 0},
-         1,
-         unit},
+        {"an upright edge grazing the rim of a face", cube, right, 5, BoxOf({0, rim, 0}, 45, Vector3(1), Vector3(1))},
+        {"an upright edge just off the rim of a face", cube, right, 5,
+         BoxOf({0, rim + 1e-7f, 0}, 45, Vector3(1), Vector3(1))},
+        {"a thin corner of overlap", BoxOf({0.95f, 0.95f, 0}, 45, Vector3(1), {1, 0.1f, 1}), right, 1, unit},
         {"a mirrored box met from above", BoxOf({0, 0, 3}, 30, {1, -1, -1}, Vector3(1)), {0, 0, -1}, 5, unit},
         {"moving out of the board's plane", BoxOf({0.5f, 0.5f, 3}, 15, Vector3(1), Vector3(1)),
          math::Normalized(Vector3(0.1f, 0, -1)), 5, BoxOf({0, 0, 0}, 70, Vector3(1), {2, 0.5f, 1})},
-        {"too far apart for a finite gap",
-         BoxOf({-kHuge, 0, 0}, 0, Vector3(1), Vector3(1)),
-         {1, 0, 0},
-         5,
+        {"too far apart for a finite gap", BoxOf({-kHuge, 0, 0}, 0, Vector3(1), Vector3(1)), right, 5,
          BoxOf({kHuge, 0, 0}, 30, Vector3(1), Vector3(1))},
     };
+    // clang-format on
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         ExpectSameOutcome(Shortcut(c.moving, c.dir, c.maxDistance, c.target),
