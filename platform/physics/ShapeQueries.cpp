@@ -1,3 +1,7 @@
+// Sections, in order: the axis tests (AxisSweep, TestAllAxes for boxes and triangles); the
+// contact point of a first touch (features, clipping, ContactPoint); the point inside an
+// overlap at the start (PointInOverlap); the same for planar boxes (the Along, PlanarCorners
+// and upright-feature shortcuts, TestPlanarAxes); the public queries at the end.
 #include "platform/physics/ShapeQueries.h"
 
 #include <algorithm>
@@ -591,9 +595,6 @@ bool QuickPointInOverlap(const Box& box, const Target& target, Vector3& p) {
     return false;
 }
 
-/// A point in both shapes otherwise: the mean of the corners of their common part, gathered
-/// by clipping each shape's faces by the other shape. The common part is convex and its
-/// boundary lies on those clipped faces, so the mean lies inside it.
 /// Adds up the corners of either shape inside the other: they are in the common part, and so
 /// is their mean.
 template <class Box, class Target>
@@ -653,6 +654,10 @@ void GatherCorners(const PlanarBox& box, const PlanarBox& target, Vector3& sum, 
     ofBox.AddTo(ofBox.InsideOf(target), sum, count);
 }
 
+/// A point in both shapes otherwise: the mean of the corners inside the other shape, or else
+/// of the corners of their common part, gathered by clipping each shape's faces by the other
+/// shape. The common part is convex and its boundary lies on those clipped faces, so the mean
+/// lies inside it.
 template <class Box, class Target>
 Vector3 GatheredPointInOverlap(const Box& box, const Target& target) {
     Vector3 sum(0);
