@@ -485,19 +485,6 @@ float AlongAxis(const PlanarBox& box, const Vector3& d, int i) {
     return i < 2 ? d.x * box.axisX[i] + d.y * box.axisY[i] : d.z * box.zSign;
 }
 
-bool Contains(const PlanarBox& box, const Vector3& p, float slack = 0) {
-    // All three axes at once: a branch per axis costs more than the products it would skip.
-    const Vector3 d = p - box.center;
-    const Vector3& h = box.halfExtents;
-    return !(std::fabs(AlongAxis(box, d, 0)) > h.x * (1 + slack) + slack) &
-           !(std::fabs(AlongAxis(box, d, 1)) > h.y * (1 + slack) + slack) &
-           !(std::fabs(AlongAxis(box, d, 2)) > h.z * (1 + slack) + slack);
-}
-
-bool Holds(const PlanarBox& box, const Vector3& p) {
-    return Contains(box, p);
-}
-
 Vector3 ClosestPointOf(const OrientedBox& box, const Vector3& p) {
     return box.ClosestPoint(p);
 }
@@ -505,19 +492,10 @@ Vector3 ClosestPointOf(const Triangle& t, const Vector3& p) {
     return t.ClosestPoint(p);
 }
 
-int Corners(const PlanarBox& box, Vector3* out) {
-    const Vector3& h = box.halfExtents;
-    for (int k = 0; k < 8; ++k) {
-        const float s0 = k & 1 ? h.x : -h.x, s1 = k & 2 ? h.y : -h.y, s2 = k & 4 ? h.z : -h.z;
-        out[k] = {box.center.x + box.axisX[0] * s0 + box.axisX[1] * s1,
-                  box.center.y + box.axisY[0] * s0 + box.axisY[1] * s1, box.center.z + box.zSign * s2};
-    }
-    return 8;
-}
-
 /// A point's offset from a planar box's centre along each of its axes: what both the test of
 /// whether the box holds the point and the point's projection onto the box start from.
-// Written out axis by axis: the hottest lines of a cast that starts inside what it meets.
+/// Written out axis by axis: these are the hottest lines of a cast that starts inside what it
+/// meets.
 struct Along {
     float a0, a1, a2;
     Along(const PlanarBox& box, const Vector3& p) {
