@@ -3,7 +3,9 @@
 // trigger contacts (40 triggers, 400 other colliders, half of them moving).
 // Baselines in the same run: the same loops doing only the bounds tests (what the exact shape
 // tests cost on top of the cheapest filter), and the re-frame done by testing every collider
-// (BM_Baseline_ReframeEveryCollider: what the bounds tree saves). The argument is the number of
+// (BM_Baseline_ReframeEveryCollider: what the bounds tree saves), and the re-frame's exact
+// sweeps alone by the general test (BM_Baseline_ReframeGeneralSweeps: what the planar test of
+// boxes turned about z only saves). The argument is the number of
 // colliders: 200 is the level alone; 1,000 adds 800 on the boards of other levels beside it,
 // outside the re-frame's casts, which a query should not pay for.
 #include <benchmark/benchmark.h>
@@ -18,6 +20,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/PlanarBox.h"
 #include "platform/physics/ShapeQueries.h"
 #include "platform/physics/TriggerContacts.h"
 
@@ -142,6 +145,67 @@ void BM_ReframeSweepsAfterAMove(benchmark::State& state) {
     state.counters["hitsPerReframe"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_ReframeSweepsAfterAMove)->Unit(benchmark::kMicrosecond);
+
+/// Every (cast, collider) pair of one re-frame whose bounds meet, both boxes in general and in
+/// planar form, so that the exact sweeps alone can be timed.
+struct ReframePairs {
+    struct Pair {
+        OrientedBox cast, target;
+        PlanarBox planarCast, planarTarget;
+        Vector3 direction;
+    };
+    std::vector<Pair> pairs;
+    ReframePairs() {
+        std::mt19937 rng(3);
+        BuildLevel(200, rng);
+        ForEachReframeCast([&](const Vector3& c, const Vector3& h, const Vector3& d) {
+            const OrientedBox cast = OrientedBox::FromPose(c, h, math::Identity());
+            Bounds swept = cast.WorldBounds();
+            Bounds end = swept;
+            end.center += d;
+            swept.Encapsulate(end);
+            for (Collider* col : PhysicsWorld::colliders()) {
+                const OrientedBox* target = col->worldBox();
+                if (!target || !physics::BoundsOverlap(swept, col->bounds())) continue;
+                Pair p{cast, *target, {}, {}, d};
+                if (PlanarBox::From(cast, p.planarCast) && PlanarBox::From(*target, p.planarTarget))
+                    pairs.push_back(p);
+            }
+        });
+    }
+};
+
+// The exact sweeps of the re-frame's pairs by the planar test, against the general test of
+// the same pairs (BM_Baseline_ReframeGeneralSweeps) in the same run.
+void BM_ReframePlanarSweeps(benchmark::State& state) {
+    Runtime rt;
+    const ReframePairs r;
+    std::size_t hits = 0;
+    for (auto _ : state)
+        for (const ReframePairs::Pair& p : r.pairs) {
+            physics::ShapeHit s;
+            hits += physics::SweepBox(p.planarCast, p.direction, 1.0f, p.planarTarget, s);
+            benchmark::DoNotOptimize(s);
+        }
+    state.counters["pairs"] = double(r.pairs.size());
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_ReframePlanarSweeps)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_ReframeGeneralSweeps(benchmark::State& state) {
+    Runtime rt;
+    const ReframePairs r;
+    std::size_t hits = 0;
+    for (auto _ : state)
+        for (const ReframePairs::Pair& p : r.pairs) {
+            physics::ShapeHit s;
+            hits += physics::SweepBox(p.cast, p.direction, 1.0f, p.target, s);
+            benchmark::DoNotOptimize(s);
+        }
+    state.counters["pairs"] = double(r.pairs.size());
+    benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_Baseline_ReframeGeneralSweeps)->Unit(benchmark::kMicrosecond);
 
 void BM_ReframeSweepsBoundsOnly(benchmark::State& state) {
     Runtime rt;

@@ -6,9 +6,10 @@
 namespace spool {
 namespace {
 
-// Leaves hold up to this many entries: testing a few spans in a row is cheaper than a level
-// more of nodes.
-constexpr std::uint32_t kLeafSize = 4;
+// Leaves hold up to this many entries: testing a run of spans in one branch-free pass is
+// cheaper than a level more of nodes, each a branch that the query's shape makes hard to
+// foresee.
+constexpr std::uint32_t kLeafSize = 16;
 // Spans are widened by this fraction of their largest coordinate (about 170 float steps), far
 // more than the rounding of the callers' exact tests, which sum and compare a few such numbers.
 constexpr float kPadding = 1e-5f;
@@ -71,6 +72,23 @@ void BoundsTree::Build(const std::vector<Span>& spans) {
     nodes_.reserve(order_.size());
     nodes_.emplace_back();
     BuildNode(0, std::uint32_t(order_.size()), -1);
+    slotOf_.assign(spans.size(), 0);
+    for (int k = 0; k < 3; ++k) {
+        slotLo_[k].resize(order_.size());
+        slotHi_[k].resize(order_.size());
+    }
+    for (std::uint32_t slot = 0; slot < order_.size(); ++slot) {
+        slotOf_[order_[slot]] = slot;
+        StoreSlot(slot);
+    }
+}
+
+void BoundsTree::StoreSlot(std::uint32_t slot) {
+    const Span& s = spans_[order_[slot]];
+    for (int k = 0; k < 3; ++k) {
+        slotLo_[k][slot] = s.lo[k];
+        slotHi_[k][slot] = s.hi[k];
+    }
 }
 
 void BoundsTree::BuildNode(std::uint32_t first, std::uint32_t count, std::int32_t parent) {
@@ -131,10 +149,28 @@ bool BoundsTree::Update(std::size_t i, const Span& span) {
         return true;
     }
     spans_[i] = Padded(span);
+    StoreSlot(slotOf_[i]);
     std::int32_t n = leafOf_[i];
     FitLeaf(nodes_[n]);
     for (n = nodes_[n].parent; n >= 0; n = nodes_[n].parent) FitInner(nodes_[n]);
     return true;
+}
+
+void BoundsTree::GatherLeaf(const Node& leaf, const Span& q, std::vector<std::uint32_t>& out) const {
+    // Every entry is written and the count moves on only past those that meet the query.
+    const std::size_t base = out.size();
+    out.resize(base + leaf.count);
+    std::uint32_t* kept = out.data() + base;
+    std::size_t count = 0;
+    const float *lo0 = slotLo_[0].data(), *lo1 = slotLo_[1].data(), *lo2 = slotLo_[2].data();
+    const float *hi0 = slotHi_[0].data(), *hi1 = slotHi_[1].data(), *hi2 = slotHi_[2].data();
+    for (std::uint32_t k = leaf.first; k < leaf.first + leaf.count; ++k) {
+        const bool meets = (lo0[k] <= q.hi[0]) & (hi0[k] >= q.lo[0]) & (lo1[k] <= q.hi[1]) &
+                           (hi1[k] >= q.lo[1]) & (lo2[k] <= q.hi[2]) & (hi2[k] >= q.lo[2]);
+        kept[count] = order_[k];
+        count += meets;
+    }
+    out.resize(base + count);
 }
 
 void BoundsTree::Gather(const Span& query, std::vector<std::uint32_t>& out) const {
@@ -154,8 +190,7 @@ void BoundsTree::Gather(const Span& query, std::vector<std::uint32_t>& out) cons
             continue;
         }
         if (node.left < 0) {
-            for (std::uint32_t k = node.first; k < node.first + node.count; ++k)
-                if (Meet(spans_[order_[k]], q)) out.push_back(order_[k]);
+            GatherLeaf(node, q, out);
             continue;
         }
         stack[top++] = node.right;

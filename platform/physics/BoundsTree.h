@@ -47,9 +47,15 @@ private:
     void BuildNode(std::uint32_t first, std::uint32_t count, std::int32_t parent);
     void FitLeaf(Node& leaf) const;
     void FitInner(Node& node) const;
+    void StoreSlot(std::uint32_t slot);
+    void GatherLeaf(const Node& leaf, const Span& query, std::vector<std::uint32_t>& out) const;
 
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> order_;   // entry numbers, grouped by leaf
+    std::vector<std::uint32_t> slotOf_;  // entry -> its position in order_
+    // The padded spans again, in order_'s order and axis by axis, so that a leaf's entries are
+    // tested in one pass over a few short runs of floats without a branch per entry.
+    std::vector<float> slotLo_[3], slotHi_[3];
     std::vector<std::int32_t> leafOf_;   // entry -> its leaf, -1 when kept beside the tree
     std::vector<Span> spans_;            // entry spans as given, padded
     std::vector<std::uint32_t> loose_;   // entries with spans that are not finite

@@ -12,6 +12,7 @@ void BoxCollider::Rebuild(const Transform& t) const {
     cachedSize_ = size;
     world_ = OrientedBox::FromMatrix(t.localToWorldMatrix(), center, size);
     worldBounds_ = world_.WorldBounds();
+    isPlanar_ = PlanarBox::From(world_, planar_);
 }
 
 void BoxCollider::describe(Fields& f) {
@@ -28,6 +29,12 @@ bool BoxCollider::Raycast(const Ray& ray, float maxDistance, physics::ShapeHit& 
 
 bool BoxCollider::SweepBox(const OrientedBox& box, const Vector3& direction, float maxDistance,
                            physics::ShapeHit& hit) const {
+    // The scene's box casts take the planar sweep for the same pair, so a collider reports
+    // the same hit whichever way it is asked.
+    PlanarBox planarCast;
+    const PlanarBox* planarSelf = planarWorld();
+    if (planarSelf && PlanarBox::From(box, planarCast))
+        return physics::SweepBox(planarCast, direction, maxDistance, *planarSelf, hit);
     return physics::SweepBox(box, direction, maxDistance, World(), hit);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/PlanarBox.h"
 #include "platform/physics/ShapeVector.h"
 
 namespace spool {
@@ -37,6 +38,11 @@ public:
                   physics::ShapeHit& hit) const override;
     bool OverlapsBox(const OrientedBox& box) const override;
     const OrientedBox* worldBox() const override { return &World(); }
+    /// The world box in planar form; nullptr unless it is turned about z only.
+    const PlanarBox* planarWorld() const {
+        World();
+        return isPlanar_ ? &planar_ : nullptr;
+    }
 
 private:
     void Rebuild(const Transform& t) const;
@@ -47,6 +53,8 @@ private:
     mutable Vector3 cachedCenter_{0};
     mutable Vector3 cachedSize_{-1};
     mutable OrientedBox world_;
+    mutable PlanarBox planar_;
+    mutable bool isPlanar_ = false;
     mutable Bounds worldBounds_;
 };
 

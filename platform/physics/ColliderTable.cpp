@@ -73,7 +73,7 @@ bool ColliderTable::Sync() {
         if (box->transform()->worldVersion() == s.worldVersion && SameBits(box->center, s.center) &&
             SameBits(box->size, s.size))
             continue;
-        boxes_[s.entry] = box->World();
+        SetBox(s.entry, *box);
         UpdateEntry(s.entry, box->bounds());
         Remember(s);
     }
@@ -86,7 +86,7 @@ void ColliderTable::SyncPoses() {
         Seen& s = seen_[k];
         const BoxCollider* box = s.box;
         if (box->transform()->worldVersion() == s.worldVersion) continue;
-        boxes_[s.entry] = box->World();
+        SetBox(s.entry, *box);
         UpdateEntry(s.entry, box->bounds());
         s.worldVersion = box->transform()->worldVersion();
     }
@@ -129,6 +129,8 @@ void ColliderTable::Rebuild() {
     colliders_.clear();
     isBox_.clear();
     boxes_.clear();
+    planar_.clear();
+    isPlanar_.clear();
     meshEntries_.clear();
     for (int k = 0; k < 3; ++k) {
         center_[k].clear();
@@ -155,7 +157,10 @@ void ColliderTable::Add(Collider* c, const BoxCollider* box) {
     const std::size_t i = colliders_.size();
     colliders_.push_back(c);
     isBox_.push_back(box != nullptr);
-    boxes_.push_back(box ? box->World() : OrientedBox{});
+    boxes_.emplace_back();
+    planar_.emplace_back();
+    isPlanar_.push_back(0);
+    if (box) SetBox(i, *box);
     for (int k = 0; k < 3; ++k) {
         center_[k].push_back(0);
         extents_[k].push_back(0);
@@ -164,6 +169,13 @@ void ColliderTable::Add(Collider* c, const BoxCollider* box) {
     }
     if (!box) meshEntries_.push_back(i);
     SetBounds(i, box ? box->bounds() : c->bounds());
+}
+
+void ColliderTable::SetBox(std::size_t i, const BoxCollider& box) {
+    boxes_[i] = box.World();
+    const PlanarBox* planar = box.planarWorld();
+    isPlanar_[i] = planar != nullptr;
+    if (planar) planar_[i] = *planar;
 }
 
 void ColliderTable::ReadMeshBounds() {
@@ -217,13 +229,6 @@ const std::vector<std::uint32_t>& ColliderTable::Near(const Span& s) const {
         nearBits_[w] = 0;
     }
     return near_;
-}
-
-bool ColliderTable::BoundsMeet(std::size_t i, const Bounds& b) const {
-    // The same sums and comparisons as physics::BoundsOverlap.
-    return (std::fabs(b.center.x - center_[0][i]) <= b.extents.x + extents_[0][i]) &
-           (std::fabs(b.center.y - center_[1][i]) <= b.extents.y + extents_[1][i]) &
-           (std::fabs(b.center.z - center_[2][i]) <= b.extents.z + extents_[2][i]);
 }
 
 bool ColliderTable::SpansMeet(std::size_t j, const Span& s) const {

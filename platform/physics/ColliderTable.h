@@ -1,11 +1,13 @@
 #pragma once
 // The queryable colliders and their world shapes side by side, for the scene queries.
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "platform/math/Geometry.h"
 #include "platform/physics/BoundsTree.h"
 #include "platform/physics/OrientedBox.h"
+#include "platform/physics/PlanarBox.h"
 
 namespace spool {
 
@@ -40,6 +42,8 @@ public:
     Collider* collider(std::size_t i) const { return colliders_[i]; }
     /// The world box of entry i; nullptr for a mesh collider.
     const OrientedBox* worldBox(std::size_t i) const { return isBox_[i] ? &boxes_[i] : nullptr; }
+    /// The world box of entry i in planar form; nullptr unless it is a box turned about z only.
+    const PlanarBox* planarBox(std::size_t i) const { return isPlanar_[i] ? &planar_[i] : nullptr; }
     /// The world-aligned box of entry i.
     Bounds bounds(std::size_t i) const;
 
@@ -88,13 +92,20 @@ private:
     void Rebuild();
     void NoteRegistered();
     void Add(Collider* c, const BoxCollider* box);
+    void SetBox(std::size_t i, const BoxCollider& box);
     void Remember(Seen& s) const;
     void ReadMeshBounds();
     void SetBounds(std::size_t i, const Bounds& b);
     void UpdateEntry(std::size_t i, const Bounds& b);
     void BuildTree();
     Span span(std::size_t i) const;
-    bool BoundsMeet(std::size_t i, const Bounds& b) const;
+    bool BoundsMeet(std::size_t i, const Bounds& b) const {
+        // The same sums and comparisons as physics::BoundsOverlap; inline, as every cast
+        // candidate passes through it.
+        return (std::fabs(b.center.x - center_[0][i]) <= b.extents.x + extents_[0][i]) &
+               (std::fabs(b.center.y - center_[1][i]) <= b.extents.y + extents_[1][i]) &
+               (std::fabs(b.center.z - center_[2][i]) <= b.extents.z + extents_[2][i]);
+    }
     bool SpansMeet(std::size_t j, const Span& s) const;
 
     std::uint64_t worldVersion_ = 0;
@@ -111,6 +122,8 @@ private:
     std::vector<Collider*> colliders_;
     std::vector<unsigned char> isBox_;
     std::vector<OrientedBox> boxes_;  // unused for mesh entries
+    std::vector<PlanarBox> planar_;   // used where isPlanar_ is set
+    std::vector<unsigned char> isPlanar_;
     std::vector<float> center_[3], extents_[3];
     std::vector<float> lo_[3], hi_[3];  // centre minus and plus extents
     std::vector<std::size_t> meshEntries_;

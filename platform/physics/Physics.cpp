@@ -38,15 +38,14 @@ Span RaySpan(const Ray& ray, float maxDistance) {
 // Up to this many hits an insertion sort beats a merge sort and needs no buffer.
 constexpr size_t kInsertionSortLimit = 64;
 
+bool Nearer(const RaycastHit& a, const RaycastHit& b) {
+    return a.distance < b.distance;
+}
+
 void SortByDistance(std::vector<RaycastHit>& hits) {
-    // Stable: the collider list is in creation order, so ties keep it.
-    if (hits.size() > kInsertionSortLimit) {
-        std::stable_sort(hits.begin(), hits.end(),
-                         [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-        return;
-    }
-    // Casts mostly start inside what they report: those hits (distance 0) keep their list
-    // order at the front, and only the others are sorted behind them.
+    // Stable: the collider list is in creation order, so ties keep it. Casts mostly start
+    // inside what they report: those hits (distance 0) keep their list order at the front,
+    // and only the others are sorted behind them, however many the cast met.
     thread_local std::vector<RaycastHit> later;
     later.clear();
     size_t zeros = 0;
@@ -56,10 +55,15 @@ void SortByDistance(std::vector<RaycastHit>& hits) {
         else
             later.push_back(hit);
     }
+    if (later.size() > kInsertionSortLimit) {
+        std::stable_sort(later.begin(), later.end(), Nearer);
+        std::copy(later.begin(), later.end(), hits.begin() + std::ptrdiff_t(zeros));
+        return;
+    }
     for (size_t i = 0; i < later.size(); ++i) {
         size_t j = zeros + i;
         const RaycastHit hit = later[i];
-        for (; j > zeros && hit.distance < hits[j - 1].distance; --j) hits[j] = hits[j - 1];
+        for (; j > zeros && Nearer(hit, hits[j - 1]); --j) hits[j] = hits[j - 1];
         hits[j] = hit;
     }
 }
@@ -124,12 +128,18 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
     swept.Encapsulate(end);
     std::vector<RaycastHit>& found = ScratchHits();
     const ColliderTable& table = ColliderTable::Current();
+    // Casts in the board's plane against the strips on it take the planar sweep.
+    PlanarBox planarCast;
+    const bool castIsPlanar = PlanarBox::From(box, planarCast);
     table.ForEachMeeting(swept, [&](std::size_t i) {
         physics::ShapeHit s;
+        const PlanarBox* planarTarget = castIsPlanar ? table.planarBox(i) : nullptr;
         const OrientedBox* target = table.worldBox(i);
         Collider* c = table.collider(i);
-        if (target ? physics::SweepBox(box, dir, distance, *target, s) : c->SweepBox(box, dir, distance, s))
-            found.push_back(ToHit(c, s));
+        const bool met = planarTarget ? physics::SweepBox(planarCast, dir, distance, *planarTarget, s)
+                         : target     ? physics::SweepBox(box, dir, distance, *target, s)
+                                      : c->SweepBox(box, dir, distance, s);
+        if (met) found.push_back(ToHit(c, s));
     });
     SortByDistance(found);
     hits.assign(found.begin(), found.end());

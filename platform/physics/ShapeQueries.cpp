@@ -1,3 +1,7 @@
+// Sections, in order: the axis tests (AxisSweep, TestAllAxes for boxes and triangles); the
+// contact point of a first touch (features, clipping, ContactPoint); the point inside an
+// overlap at the start (PointInOverlap); the same for planar boxes (the Along, PlanarCorners
+// and upright-feature shortcuts, TestPlanarAxes); the public queries at the end.
 #include "platform/physics/ShapeQueries.h"
 
 #include <algorithm>
@@ -111,6 +115,11 @@ void FinishNormal(AxisSweep& s, const OrientedBox& a, const OrientedBox& b) {
 
 bool IsWorldAligned(const OrientedBox& box) {
     return box.axes[0] == math::kRight && box.axes[1] == math::kUp && box.axes[2] == math::kForward;
+}
+
+bool IsFinite(const Vector3& v) {
+    constexpr float kLargest = std::numeric_limits<float>::max();
+    return (std::fabs(v.x) <= kLargest) & (std::fabs(v.y) <= kLargest) & (std::fabs(v.z) <= kLargest);
 }
 
 bool AllFinite(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
@@ -470,24 +479,104 @@ Vector3 Centre(const Triangle& t) {
     return (t.a + t.b + t.c) / 3.0f;
 }
 
-/// A point in both shapes. Usually one shape's centre lies in the other and serves, or a few
-/// alternating projections land in both (at once for boxes with the same axes). Otherwise it
-/// is the mean of the corners of their common part, gathered by clipping each shape's faces by
-/// the other shape: the common part is convex and its boundary lies on those clipped faces, so
-/// the mean lies inside it.
-template <class Target>
-Vector3 PointInOverlap(const OrientedBox& box, const Target& target) {
-    if (Holds(target, box.center)) return box.center;
-    if (Contains(box, Centre(target))) return Centre(target);
-    Vector3 p = box.center;
-    for (int round = 0; round < 3; ++round) {
-        p = target.ClosestPoint(p);
-        if (Contains(box, p, 1e-6f)) return p;
-        p = box.ClosestPoint(p);
+// The planar forms of the point tests below make the same sums as the general ones with the
+// products by zero left out, so they give the same answers.
+float AlongAxis(const PlanarBox& box, const Vector3& d, int i) {
+    return i < 2 ? d.x * box.axisX[i] + d.y * box.axisY[i] : d.z * box.zSign;
+}
+
+Vector3 ClosestPointOf(const OrientedBox& box, const Vector3& p) {
+    return box.ClosestPoint(p);
+}
+Vector3 ClosestPointOf(const Triangle& t, const Vector3& p) {
+    return t.ClosestPoint(p);
+}
+
+/// A point's offset from a planar box's centre along each of its axes: what both the test of
+/// whether the box holds the point and the point's projection onto the box start from.
+/// Written out axis by axis: these are the hottest lines of a cast that starts inside what it
+/// meets.
+struct Along {
+    float a0, a1, a2;
+    Along(const PlanarBox& box, const Vector3& p) {
+        const float dx = p.x - box.center.x, dy = p.y - box.center.y, dz = p.z - box.center.z;
+        a0 = dx * box.axisX[0] + dy * box.axisY[0];
+        a1 = dx * box.axisX[1] + dy * box.axisY[1];
+        a2 = dz * box.zSign;
     }
-    // Corners of either shape inside the other are in the common part, and so is their mean.
-    Vector3 sum(0);
-    int count = 0;
+    bool Inside(const PlanarBox& box) const {
+        const Vector3& h = box.halfExtents;
+        return !(std::fabs(a0) > h.x) & !(std::fabs(a1) > h.y) & !(std::fabs(a2) > h.z);
+    }
+    bool Inside(const PlanarBox& box, float slack) const {
+        const Vector3& h = box.halfExtents;
+        return !(std::fabs(a0) > h.x * (1 + slack) + slack) & !(std::fabs(a1) > h.y * (1 + slack) + slack) &
+               !(std::fabs(a2) > h.z * (1 + slack) + slack);
+    }
+    Vector3 Clamped(const PlanarBox& box) const {
+        const Vector3& h = box.halfExtents;
+        const float c0 = std::clamp(a0, -h.x, h.x), c1 = std::clamp(a1, -h.y, h.y),
+                    c2 = std::clamp(a2, -h.z, h.z);
+        return {box.center.x + box.axisX[0] * c0 + box.axisX[1] * c1,
+                box.center.y + box.axisY[0] * c0 + box.axisY[1] * c1, box.center.z + box.zSign * c2};
+    }
+};
+
+/// The quick search below for two planar boxes, each point's offsets worked out once for both
+/// the test and the projection that follows it.
+bool QuickPointInOverlap(const PlanarBox& box, const PlanarBox& target, Vector3& p) {
+    Along onTarget(target, box.center);
+    if (onTarget.Inside(target)) {
+        p = box.center;
+        return true;
+    }
+    Along onBox(box, target.center);
+    if (onBox.Inside(box)) {
+        p = target.center;
+        return true;
+    }
+    p = onTarget.Clamped(target);
+    for (int round = 0; round < 3; ++round) {
+        onBox = Along(box, p);
+        if (onBox.Inside(box, 1e-6f)) return true;
+        if (round == 2) break;
+        onTarget = Along(target, onBox.Clamped(box));
+        p = onTarget.Clamped(target);
+    }
+    return false;
+}
+
+const OrientedBox& General(const OrientedBox& box) {
+    return box;
+}
+const Triangle& General(const Triangle& t) {
+    return t;
+}
+OrientedBox General(const PlanarBox& box) {
+    return box.ToOrientedBox();
+}
+
+/// A point in both shapes when one shape's centre lies in the other, or a few alternating
+/// projections land in both (at once for boxes with the same axes): the usual cases.
+template <class Box, class Target>
+bool QuickPointInOverlap(const Box& box, const Target& target, Vector3& p) {
+    p = box.center;
+    if (Holds(target, p)) return true;
+    p = Centre(target);
+    if (Contains(box, p)) return true;
+    p = box.center;
+    for (int round = 0; round < 3; ++round) {
+        p = ClosestPointOf(target, p);
+        if (Contains(box, p, 1e-6f)) return true;
+        p = ClosestPointOf(box, p);
+    }
+    return false;
+}
+
+/// Adds up the corners of either shape inside the other: they are in the common part, and so
+/// is their mean.
+template <class Box, class Target>
+void GatherCorners(const Box& box, const Target& target, Vector3& sum, int& count) {
     Vector3 corners[8];
     auto gather = [&](const Vector3& corner, bool inside) {
         if (!inside) return;
@@ -496,21 +585,189 @@ Vector3 PointInOverlap(const OrientedBox& box, const Target& target) {
     };
     for (int k = 0, n = Corners(target, corners); k < n; ++k) gather(corners[k], Contains(box, corners[k]));
     for (int k = 0, n = Corners(box, corners); k < n; ++k) gather(corners[k], Holds(target, corners[k]));
+}
+
+/// A planar box's eight corners are four places in the plane at two heights: corner k stands
+/// at place k & 3 and height k >> 2, as Corners numbers them.
+struct PlanarCorners {
+    float x[4], y[4], z[2];
+    explicit PlanarCorners(const PlanarBox& box) {
+        const Vector3& h = box.halfExtents;
+        for (int q = 0; q < 4; ++q) {
+            const float s0 = q & 1 ? h.x : -h.x, s1 = q & 2 ? h.y : -h.y;
+            x[q] = box.center.x + box.axisX[0] * s0 + box.axisX[1] * s1;
+            y[q] = box.center.y + box.axisY[0] * s0 + box.axisY[1] * s1;
+        }
+        z[0] = box.center.z + box.zSign * -h.z;
+        z[1] = box.center.z + box.zSign * h.z;
+    }
+    /// Bit k set for each corner k inside `box`: a place's test in the plane and a height's
+    /// test along z are each made once, and give the same answers as Contains.
+    unsigned InsideOf(const PlanarBox& box) const {
+        const Vector3& h = box.halfExtents;
+        unsigned places = 0, heights = 0;
+        for (int q = 0; q < 4; ++q) {
+            const float dx = x[q] - box.center.x, dy = y[q] - box.center.y;
+            const bool in = !(std::fabs(dx * box.axisX[0] + dy * box.axisY[0]) > h.x) &
+                            !(std::fabs(dx * box.axisX[1] + dy * box.axisY[1]) > h.y);
+            places |= unsigned(in) << q;
+        }
+        for (int l = 0; l < 2; ++l)
+            heights |= unsigned(!(std::fabs((z[l] - box.center.z) * box.zSign) > h.z)) << l;
+        return (heights & 1 ? places : 0) | (heights & 2 ? places << 4 : 0);
+    }
+    void AddTo(unsigned inside, Vector3& sum, int& count) const {
+        // Adding zero for a corner outside leaves the sum as it was, without a branch.
+        for (int k = 0; k < 8; ++k) {
+            const bool in = inside >> k & 1;
+            sum += Vector3(in ? x[k & 3] : 0.0f, in ? y[k & 3] : 0.0f, in ? z[k >> 2] : 0.0f);
+            count += int(in);
+        }
+    }
+};
+
+void GatherCorners(const PlanarBox& box, const PlanarBox& target, Vector3& sum, int& count) {
+    const PlanarCorners ofTarget(target), ofBox(box);
+    ofTarget.AddTo(ofTarget.InsideOf(box), sum, count);
+    ofBox.AddTo(ofBox.InsideOf(target), sum, count);
+}
+
+/// A point in both shapes otherwise: the mean of the corners inside the other shape, or else
+/// of the corners of their common part, gathered by clipping each shape's faces by the other
+/// shape. The common part is convex and its boundary lies on those clipped faces, so the mean
+/// lies inside it.
+template <class Box, class Target>
+Vector3 GatheredPointInOverlap(const Box& box, const Target& target) {
+    Vector3 sum(0);
+    int count = 0;
+    GatherCorners(box, target, sum, count);
     if (count > 0) return sum / float(count);
-    for (int f = 0; f < FaceCount(box); ++f) {
-        Polygon face = Face(box, f);
-        ClipInside(face, target);
+    const auto& generalBox = General(box);
+    const auto& generalTarget = General(target);
+    for (int f = 0; f < FaceCount(generalBox); ++f) {
+        Polygon face = Face(generalBox, f);
+        ClipInside(face, generalTarget);
         for (int k = 0; k < face.count; ++k) sum += face.p[k];
         count += face.count;
     }
-    for (int f = 0; f < FaceCount(target); ++f) {
-        Polygon face = Face(target, f);
-        ClipInside(face, box);
+    for (int f = 0; f < FaceCount(generalTarget); ++f) {
+        Polygon face = Face(generalTarget, f);
+        ClipInside(face, generalBox);
         for (int k = 0; k < face.count; ++k) sum += face.p[k];
         count += face.count;
     }
     // Rounding can leave nothing of a contact that is only touching; its nearest point will do.
-    return count > 0 ? sum / float(count) : target.ClosestPoint(box.center);
+    return count > 0 ? sum / float(count) : generalTarget.ClosestPoint(box.center);
+}
+
+template <class Box, class Target>
+Vector3 PointInOverlap(const Box& box, const Target& target) {
+    Vector3 p;
+    if (QuickPointInOverlap(box, target, p)) return p;
+    return GatheredPointInOverlap(box, target);
+}
+
+/// Where the moving shape, moved by `shift` to the first touch, meets the still one.
+template <class Box, class Target>
+Vector3 TouchPoint(const Box& moving, const Vector3& shift, const Target& target, const Vector3& normal) {
+    OrientedBox moved = General(moving);
+    moved.center += shift;
+    return ContactPoint(ExtremeFeature(moved, -normal), ExtremeFeature(General(target), normal), normal);
+}
+
+/// Two world-aligned boxes touch across a face axis, and their touching faces overlap in a
+/// rectangle whose centre is the contact: the point the faces' clipping finds, worked out from
+/// the boxes' spans on the other two axes. False where a face is flat or the rectangle is lost
+/// to rounding, which the clipping decides.
+bool AlignedTouchPoint(const PlanarBox& moving, const Vector3& shift, const PlanarBox& target,
+                       const Vector3& normal, Vector3& point) {
+    const int k = normal.x != 0 ? 0 : normal.y != 0 ? 1 : 2;
+    const Vector3 moved = moving.center + shift;
+    const Vector3& ha = moving.halfExtents;
+    const Vector3& hb = target.halfExtents;
+    for (int u = 0; u < 3; ++u) {
+        if (u == k) continue;
+        if (ha[u] == 0 || hb[u] == 0) return false;
+        const float lo = std::max(moved[u] - ha[u], target.center[u] - hb[u]);
+        const float hi = std::min(moved[u] + ha[u], target.center[u] + hb[u]);
+        if (lo > hi) return false;
+        point[u] = (lo + hi) * 0.5f;
+    }
+    // On the still box's face that looks back at the moving one.
+    point[k] = target.center[k] + normal[k] * hb[k];
+    return true;
+}
+
+/// Where an upright segment (a planar box's edge along z) meets an upright face (a planar
+/// box's side) that it touches across an in-plane normal: what clipping the segment by the
+/// face's sides keeps, found without the clipping. The face's upright sides keep all of the
+/// segment or none of it; its level sides bound the segment's height. False for any other
+/// pair of features, or a face without height, which the clipping decides.
+bool UprightSegmentInFace(const Feature& segment, const Feature& face, const Vector3& normal, Vector3& mean) {
+    const Vector3& s0 = segment.p[0];
+    const Vector3& s1 = segment.p[1];
+    if (normal.z != 0 || segment.count != 2 || face.count != 4 || s0.x != s1.x || s0.y != s1.y) return false;
+    const Vector3 centre = Average(face.p, 4);
+    float lo = std::min(s0.z, s1.z), hi = std::max(s0.z, s1.z);
+    bool outside = false;
+    for (int i = 0; i < 4; ++i) {
+        const Vector3& a = face.p[i];
+        const Vector3 edge = face.p[(i + 1) % 4] - a;
+        if (edge.x == 0 && edge.y == 0) {
+            Vector3 inward = glm::cross(normal, edge);
+            if (glm::dot(inward, centre - a) < 0) inward = -inward;
+            outside = outside || glm::dot(s0 - a, inward) < 0;
+        } else if (edge.z == 0 && centre.z != a.z) {
+            if (centre.z > a.z)
+                lo = std::max(lo, a.z);
+            else
+                hi = std::min(hi, a.z);
+        } else {
+            return false;
+        }
+    }
+    // Nothing kept: the clipping answers with the face's centre.
+    mean = outside || lo > hi ? centre : Vector3(s0.x, s0.y, (lo + hi) * 0.5f);
+    return true;
+}
+
+/// ContactPoint for the features of two planar boxes.
+Vector3 PlanarContactPoint(const Feature& a, const Feature& b, const Vector3& normal) {
+    Vector3 p;
+    const bool upright = a.count == 2 ? UprightSegmentInFace(a, b, normal, p)
+                                      : b.count == 2 && UprightSegmentInFace(b, a, normal, p);
+    if (!upright) return ContactPoint(a, b, normal);
+    return p - normal * glm::dot(p - b.p[0], normal);
+}
+
+Vector3 TouchPoint(const PlanarBox& moving, const Vector3& shift, const PlanarBox& target,
+                   const Vector3& normal) {
+    Vector3 point;
+    if (moving.worldAligned && target.worldAligned && AlignedTouchPoint(moving, shift, target, normal, point))
+        return point;
+    OrientedBox moved = moving.ToOrientedBox();
+    moved.center += shift;
+    return PlanarContactPoint(ExtremeFeature(moved, -normal), ExtremeFeature(target.ToOrientedBox(), normal),
+                              normal);
+}
+
+/// The hit of a sweep whose axes have been tested: none, an overlap at the start, or the
+/// first touch with its contact point.
+template <class Box, class Target>
+bool ReportSweep(const AxisSweep& s, const Box& moving, const Vector3& dir, float maxDistance,
+                 const Target& target, ShapeHit& hit) {
+    if (s.separated || s.exit < 0 || s.enter > maxDistance) return false;
+    if (s.enter <= 0) {
+        hit.distance = 0;
+        hit.normal = -dir;
+        hit.point = PointInOverlap(moving, target);
+        return true;
+    }
+    const Vector3 normal = glm::normalize(s.normal);
+    hit.distance = s.enter;
+    hit.normal = normal;
+    hit.point = TouchPoint(moving, dir * s.enter, target, normal);
+    return true;
 }
 
 template <class Target>
@@ -519,19 +776,40 @@ bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, con
     if (!(maxDistance >= 0)) return false;
     AxisSweep s;
     TestAllAxes(s, moving, target, dir);
-    if (s.separated || s.exit < 0 || s.enter > maxDistance) return false;
-    if (s.enter <= 0) {
-        hit.distance = 0;
-        hit.normal = -dir;
-        hit.point = PointInOverlap(moving, target);
-        return true;
+    return ReportSweep(s, moving, dir, maxDistance, target, hit);
+}
+
+/// The axis tests of two planar boxes: the general box-box test's sums (its world-aligned
+/// form when both boxes are) without the products by zero, the third axis of the still box
+/// (the moving box's, reversed at most, which never wins) or the edge axes (each parallel to
+/// a face axis). False when the gap or direction is not finite, where the dropped products
+/// would not have been zero.
+bool TestPlanarAxes(AxisSweep& s, const PlanarBox& a, const PlanarBox& b, const Vector3& dir) {
+    const Vector3 g = b.center - a.center;
+    if (!IsFinite(g) || !IsFinite(dir)) return false;
+    const Vector3& ha = a.halfExtents;
+    const Vector3& hb = b.halfExtents;
+    if (a.worldAligned && b.worldAligned) {
+        for (int i = 0; i < 3; ++i) s.TestGap(g[i], ha[i] + hb[i], dir[i], i, 1);
+    } else {
+        float R[2][2];
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 2; ++j) R[i][j] = a.axisX[i] * b.axisX[j] + a.axisY[i] * b.axisY[j];
+        const float t[3] = {AlongAxis(a, g, 0), AlongAxis(a, g, 1), AlongAxis(a, g, 2)};
+        const float v[3] = {AlongAxis(a, dir, 0), AlongAxis(a, dir, 1), AlongAxis(a, dir, 2)};
+        for (int i = 0; i < 2; ++i) {
+            const float rb = hb[0] * std::fabs(R[i][0]) + hb[1] * std::fabs(R[i][1]);
+            s.TestGap(t[i], ha[i] + rb, v[i], i, 1);
+        }
+        s.TestGap(t[2], ha[2] + hb[2], v[2], 2, 1);
+        for (int j = 0; j < 2; ++j) {
+            const float ra = ha[0] * std::fabs(R[0][j]) + ha[1] * std::fabs(R[1][j]);
+            const float gap = t[0] * R[0][j] + t[1] * R[1][j];
+            const float speed = v[0] * R[0][j] + v[1] * R[1][j];
+            s.TestGap(gap, ra + hb[j], speed, 3 + j, 1);
+        }
     }
-    OrientedBox moved = moving;
-    moved.center += dir * s.enter;
-    const Vector3 normal = glm::normalize(s.normal);
-    hit.distance = s.enter;
-    hit.normal = normal;
-    hit.point = ContactPoint(ExtremeFeature(moved, -normal), ExtremeFeature(target, normal), normal);
+    if (s.winner >= 0) s.normal = (s.winner < 3 ? a.axis(s.winner) : b.axis(s.winner - 3)) * s.winnerSign;
     return true;
 }
 
@@ -609,6 +887,15 @@ bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDist
 bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const Triangle& target,
               ShapeHit& hit) {
     return Sweep(moving, direction, maxDistance, target, hit);
+}
+
+bool SweepBox(const PlanarBox& moving, const Vector3& direction, float maxDistance, const PlanarBox& target,
+              ShapeHit& hit) {
+    if (!(maxDistance >= 0)) return false;
+    AxisSweep s;
+    if (!TestPlanarAxes(s, moving, target, direction))
+        return SweepBox(moving.ToOrientedBox(), direction, maxDistance, target.ToOrientedBox(), hit);
+    return ReportSweep(s, moving, direction, maxDistance, target, hit);
 }
 
 bool Overlaps(const OrientedBox& a, const OrientedBox& b) {

@@ -7,6 +7,7 @@
 // overlapping everywhere (closed shapes), so a box sliding exactly along a face hits it.
 #include "platform/math/Geometry.h"
 #include "platform/physics/OrientedBox.h"
+#include "platform/physics/PlanarBox.h"
 
 namespace spool::physics {
 
@@ -26,6 +27,9 @@ bool RayTriangle(const Ray& ray, float maxDistance, const Triangle& triangle, Sh
 bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance,
               const OrientedBox& target, ShapeHit& hit);
 bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDistance, const Triangle& target,
+              ShapeHit& hit);
+/// The same sweep for two boxes turned about z only, with the same results for less work.
+bool SweepBox(const PlanarBox& moving, const Vector3& direction, float maxDistance, const PlanarBox& target,
               ShapeHit& hit);
 /// Whether two boxes share at least one point.
 bool Overlaps(const OrientedBox& a, const OrientedBox& b);
