@@ -24,7 +24,10 @@ struct BoxPose {
 };
 
 inline std::string Show(const Vector3& v) {
-    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+    // Appended piece by piece: GCC's optimiser warns falsely about "(" + std::string.
+    std::string shown = "(";
+    shown.append(std::to_string(v.x)).append(", ").append(std::to_string(v.y)).append(", ");
+    return shown.append(std::to_string(v.z)).append(")");
 }
 
 #define EXPECT_VEC_NEAR(a, b, tol)                                                    \
