@@ -123,6 +123,8 @@ bool GlRenderer::Init(std::string& error) {
                       error) ||
         !boardMaskOut_.Build("board shadow mask", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
                              "#define BOARD\n#define TEXTURED\n#define SHADOW_MASK_OUT\n", error) ||
+        !boardPaper_.Build("board paper", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                           "#define BOARD\n#define TEXTURED\n#define PAPER_ONLY\n", error) ||
         !boardMasked_.Build("board masked", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
                             "#define BOARD\n#define TEXTURED\n#define SHADOW_MASK\n", error) ||
         !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, "", error) ||
@@ -352,6 +354,8 @@ void GlRenderer::DrawBackdrop(const RenderFrame& frame, bool withShadows, bool b
     // The board never hides anything: drawn first without depth, or after the opaque meshes
     // at the far plane.
     boardShadows_ = withShadows;
+    GlProgram* const program = boardProgram_;
+    if (!withShadows && boardProgram_ == &board_) boardProgram_ = &boardPaper_;
     if (behindDrawn) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -373,6 +377,7 @@ void GlRenderer::DrawBackdrop(const RenderFrame& frame, bool withShadows, bool b
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     boardShadows_ = true;
+    boardProgram_ = program;
 }
 
 PixelRect GlRenderer::ReachOf(const ShadowCaster& caster, const Vector3& lightDirection) const {

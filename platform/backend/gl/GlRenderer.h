@@ -135,6 +135,8 @@ private:
     GlProgram lit_, litTextured_, unlit_, unlitTextured_, paint_, dashed_, board_, depth_, immediateProgram_;
     /// The board's shadows filtered into the low-resolution mask, and the board darkened by it.
     GlProgram boardMaskOut_, boardMasked_;
+    /// The board's paper without its shadows.
+    GlProgram boardPaper_;
     /// The board program DrawBackdrop draws with.
     GlProgram* boardProgram_ = &board_;
     /// Reads the shadow map's raw depths (the board measures how high its casters are).
