@@ -14,7 +14,9 @@
 //   mode 2, folding: one folded hinge re-bent every frame, as a fold does: the strip and, every
 //           other frame, the pixels its moving shadow reaches are drawn again (redrawnShare);
 //   mode 3, sweeping: the same hinge swept from folded to flat and back over and over, as
-//           fast as the game folds it, its flap rising high above the board.
+//           fast as the game folds it, its flap rising high above the board;
+//   mode 4, gliding: the camera moved a little every frame, as the board glides after a move
+//           or a level arrives: every frame is drawn whole.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -89,8 +91,8 @@ void BM_GameFrame_Gpu(benchmark::State& state, const char* name) {
     }
 }
 BENCHMARK_CAPTURE(BM_GameFrame_Gpu, Level03, "Level03")
-    ->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("mode")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_GameFrame_Gpu, Level40, "Level40")
-    ->ArgName("mode")->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgName("mode")->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

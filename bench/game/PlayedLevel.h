@@ -15,6 +15,8 @@
 #include "app/solve/LevelSession.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "platform/backend/gl/GlRenderer.h"
+#include "platform/camera/Camera.h"
+#include "platform/core/Transform.h"
 #include "platform/backend/headless/HeadlessRenderer.h"
 #include "platform/core/GameObject.h"
 #include "platform/log/Log.h"
@@ -102,10 +104,16 @@ struct ShippedLevel {
             bend->SetAngle(baseAngle * (1.0f - float(step < 12 ? step : 24 - step) / 12.0f));
         }
         if (mode == kDrawnAtRest) game->render().RedrawNextFrame();
+        if (mode == kGliding) {
+            // The camera a little further along every frame, as when the board glides after
+            // a move: everything on screen shifts, so nothing drawn before can be kept.
+            Transform* eye = Camera::main()->transform();
+            eye->SetPosition(eye->position() + Vector3(++frame % 2 ? 0.01f : -0.01f, 0, 0));
+        }
         game->Step();
         if (HeadlessRenderer* gpu = game->gpu()) gpu->gl()->Finish();
     }
-    static constexpr int kAtRest = 0, kDrawnAtRest = 1, kFolding = 2, kSweeping = 3;
+    static constexpr int kAtRest = 0, kDrawnAtRest = 1, kFolding = 2, kSweeping = 3, kGliding = 4;
 };
 
 }  // namespace spool::bench

@@ -105,6 +105,12 @@ void GlFramebuffer::BeginFinishedFrame(const std::vector<PixelRect>& rects) cons
     glViewport(0, 0, width_, height_);
 }
 
+void GlFramebuffer::BlitResolvedTo(GLuint target, int width, int height) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+}
+
 void GlFramebuffer::BindFinishedForReading() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, finishedFbo_);
 }

@@ -34,6 +34,8 @@ public:
     /// The single-sample framebuffer the frame is resolved into.
     GLuint resolvedFramebuffer() const { return resolveFbo_; }
     void BindResolvedForDrawing() const;
+    /// Scales the resolved image up (filtered) to fill `target`, `width` × `height`.
+    void BlitResolvedTo(GLuint target, int width, int height) const;
     /// Copies the world image into the finished frame within `rects` and binds it for drawing
     /// the overlay.
     void BeginFinishedFrame(const std::vector<PixelRect>& rects) const;

@@ -123,6 +123,8 @@ bool GlRenderer::Init(std::string& error) {
                       error) ||
         !boardMaskOut_.Build("board shadow mask", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
                              "#define BOARD\n#define TEXTURED\n#define SHADOW_MASK_OUT\n", error) ||
+        !boardPaper_.Build("board paper", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
+                           "#define BOARD\n#define TEXTURED\n#define PAPER_ONLY\n", error) ||
         !boardMasked_.Build("board masked", glsl::kSurfaceVertex, glsl::kSurfaceFragment,
                             "#define BOARD\n#define TEXTURED\n#define SHADOW_MASK\n", error) ||
         !depth_.Build("depth", glsl::kDepthVertex, glsl::kDepthFragment, "", error) ||
@@ -179,6 +181,7 @@ void GlRenderer::KeepLastImage() {
 
 void GlRenderer::ForgetCaches() {
     boardCache_.Invalidate();
+    lastFrameMoved_ = false;
     finishedHolds_ = false;
     world_.Invalidate();
     shadowMapValid_ = false;
@@ -339,9 +342,11 @@ void GlRenderer::SetShadowUniforms(GlProgram& program, const RenderFrame& frame,
     program.Set("uShadowUvPerUnit", shadowMap_->uvPerUnit());
     program.Set("uPenumbraPerUnit", FloatOr(material, "_Penumbra", 0.25f));
     program.Set("uVignette", FloatOr(material, "_Vignette", 0.0f));
-    program.Set("uScreenSize", Vector2(float(width_), float(height_)));
+    // The pixels of the framebuffer drawn into: the screen's, or half of them while gliding.
+    const float shrink = float(pixelStep_);
+    program.Set("uScreenSize", Vector2(float(width_), float(height_)) / shrink);
     program.SetInt("uShadowMask", kShadowMaskUnit);
-    constexpr float texelsPerPixel = 1.0f / float(GlBoardCache::kMaskStep);
+    const float texelsPerPixel = shrink / float(GlBoardCache::kMaskStep);
     program.Set("uShadowMaskScale", Vector2(texelsPerPixel / float(std::max(boardCache_.maskWidth(), 1)),
                                             texelsPerPixel / float(std::max(boardCache_.maskHeight(), 1))));
     program.Set("uShadowColor", Vector3(FloatOr(material, "_ShadowR", 0.45f), FloatOr(material, "_ShadowG", 0.42f),
@@ -352,6 +357,8 @@ void GlRenderer::DrawBackdrop(const RenderFrame& frame, bool withShadows, bool b
     // The board never hides anything: drawn first without depth, or after the opaque meshes
     // at the far plane.
     boardShadows_ = withShadows;
+    GlProgram* const program = boardProgram_;
+    if (!withShadows && boardProgram_ == &board_) boardProgram_ = &boardPaper_;
     if (behindDrawn) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -373,6 +380,7 @@ void GlRenderer::DrawBackdrop(const RenderFrame& frame, bool withShadows, bool b
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     boardShadows_ = true;
+    boardProgram_ = program;
 }
 
 PixelRect GlRenderer::ReachOf(const ShadowCaster& caster, const Vector3& lightDirection) const {
@@ -768,6 +776,61 @@ void GlRenderer::DrawWholeWorld(const RenderFrame& frame) {
 }
 
 
+bool GlRenderer::DrawGlidingWorld(const RenderFrame& frame) {
+    const int width = std::max(width_ / 2, 1), height = std::max(height_ / 2, 1);
+    if (!glideFramebuffer_) glideFramebuffer_ = std::make_unique<GlFramebuffer>();
+    if (!glideFramebuffer_->Ensure(width, height, samples_)) return false;
+    // The board's shadows filtered into the mask over the whole screen, at the mask's own
+    // resolution: the paper is darkened by it as the board image's is.
+    const bool masked = shadowsDrawn_ && boardCache_.maskWidth() * GlBoardCache::kMaskStep >= width_ &&
+                        boardCache_.maskHeight() * GlBoardCache::kMaskStep >= height_ && boardCache_.BindMask();
+    if (masked) {
+        glDisable(GL_SCISSOR_TEST);
+        boardProgram_ = &boardMaskOut_;
+        DrawBackdrop(frame, true);
+        boardProgram_ = &board_;
+    }
+    glideFramebuffer_->BindForDrawing();
+    pixelStep_ = 2;
+    const Color& bg = frame.view.background;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Unscissored: every draw that reaches the screen, the board behind them with its shadows.
+    const std::vector<PixelRect> screen{{0, 0, width_, height_}};
+    DrawMeshes(frame, false, screen);
+    if (masked) {
+        boardProgram_ = &boardMasked_;
+        glActiveTexture(GL_TEXTURE0 + kShadowMaskUnit);
+        glBindTexture(GL_TEXTURE_2D, boardCache_.maskTexture());
+    }
+    DrawBackdrop(frame, true, true);
+    boardProgram_ = &board_;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawMeshes(frame, true, screen);
+    BeginImmediate(viewProj_);
+    DrawSprites(frame);
+    DrawParticles(frame);
+    DrawLines(frame);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    pixelStep_ = 1;
+    glideFramebuffer_->Resolve(0, 0, width, height);
+    glideFramebuffer_->DiscardMultisampled();
+    glideFramebuffer_->BlitResolvedTo(framebuffer_->resolvedFramebuffer(), width_, height_);
+    // The mask now holds the whole screen's shadows seen from this view: the board image's
+    // shadows must be filtered into it anew.
+    boardCache_.Invalidate();
+    return true;
+}
+
 bool GlRenderer::DrawDamaged(const RenderFrame& frame, const std::vector<PixelRect>& damage) {
     // Within the damage the board comes from its image, as it does inside the world's areas.
     if (!framebuffer_->multisampled() || !RefreshBoardImage(frame)) return false;
@@ -810,11 +873,20 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     WorldDamage::Damage damage = DamageOf(frame);
     if (!damage.whole && !(damage.rects.empty() && boardOnlyDamage_.empty()) && !DrawDamaged(frame, damage.rects))
         damage.whole = true;
-    if (damage.whole) DrawWholeWorld(frame);
+    // A view still moving from the last frame's is drawn at half the resolution: a glide
+    // shows no fine detail, and the first frame it holds still is drawn sharp again.
+    // The first frame of a move is drawn sharp, as is the first one still again.
+    const bool viewMoved = damage.whole && !ScreenArea::SameView(viewProj_, lastViewProj_);
+    const bool gliding = viewMoved && lastFrameMoved_ && framebuffer_->multisampled() && DrawGlidingWorld(frame);
+    if (damage.whole && !gliding) DrawWholeWorld(frame);
+    glidingImage_ = stats_.gliding = gliding;
+    lastFrameMoved_ = viewMoved;
+    lastViewProj_ = viewProj_;
     stats_.worldPixelsDrawn = damage.whole ? (long long)width_ * height_ : 0;
     for (const auto* rects : {&damage.rects, &boardOnlyDamage_})
         for (const PixelRect& rect : *rects) stats_.worldPixelsDrawn += damage.whole ? 0 : rect.area();
     world_.Record(frame, viewProj_, std::move(drawAreas_), damage.whole);
+    if (gliding) world_.Invalidate();  // the next frame draws it sharp, whole
     world_.shadedContents = shadowsDrawn_ ? shadowContents_ : kNoShadows;
     world_.shadowGeneration = shadowsDrawn_ ? shadowGeneration_ : 0;
     world_.shadowsShaded = shadowsDrawn_;

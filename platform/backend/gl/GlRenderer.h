@@ -27,6 +27,8 @@ struct GlFrameStats {
     std::size_t uploadedBytes = 0;
     /// Pixels of the world image drawn again (all of them when it was drawn whole).
     long long worldPixelsDrawn = 0;
+    /// The world was drawn at half the resolution, the view still moving.
+    bool gliding = false;
 };
 
 /// Draws frames with a current GL ES 3.0 context (made by the window or headless backend).
@@ -56,7 +58,8 @@ public:
     void EndFrame() override;
     bool ReadPixels(FramePixels& out) override;
     /// True after a finished frame whose shadows were final (not put off to the next frame).
-    bool CanReuseLastImage() const override { return frameFinished_ && !shadowPutOff_; }
+    /// A frame drawn at half the resolution while the view moved is not kept either.
+    bool CanReuseLastImage() const override { return frameFinished_ && !shadowPutOff_ && !glidingImage_; }
     /// Counts the kept frame as one at rest: nothing uploaded or drawn, casters not moving.
     void KeepLastImage() override;
     /// Drops the world and board images and the depth map; the next frame draws all of them
@@ -79,6 +82,9 @@ private:
     std::vector<PixelRect> WorldAreas(const RenderFrame& frame) const;
     /// Draws the whole world image: the board, then the world's areas multisampled.
     void DrawWholeWorld(const RenderFrame& frame);
+    /// Draws the whole world image at half the resolution and scales it up; false when its
+    /// framebuffer cannot be made.
+    bool DrawGlidingWorld(const RenderFrame& frame);
     /// Draws the world image again within `damage` only; false when the board image cannot
     /// serve (the whole image must be drawn then).
     bool DrawDamaged(const RenderFrame& frame, const std::vector<PixelRect>& damage);
@@ -135,6 +141,8 @@ private:
     GlProgram lit_, litTextured_, unlit_, unlitTextured_, paint_, dashed_, board_, depth_, immediateProgram_;
     /// The board's shadows filtered into the low-resolution mask, and the board darkened by it.
     GlProgram boardMaskOut_, boardMasked_;
+    /// The board's paper without its shadows.
+    GlProgram boardPaper_;
     /// The board program DrawBackdrop draws with.
     GlProgram* boardProgram_ = &board_;
     /// Reads the shadow map's raw depths (the board measures how high its casters are).
@@ -149,6 +157,12 @@ private:
     std::vector<PixelRect> boardOnlyDamage_;
     /// The finished frame holds the last drawn frame, and where its overlay lay.
     bool finishedHolds_ = false;
+    /// The gliding view's frames: half the resolution, scaled up into the world image.
+    std::unique_ptr<GlFramebuffer> glideFramebuffer_;
+    bool lastFrameMoved_ = false, glidingImage_ = false;
+    /// Screen pixels per pixel of the framebuffer drawn into (2 while gliding).
+    int pixelStep_ = 1;
+    Matrix4x4 lastViewProj_{0.0f};
     std::vector<PixelRect> lastOverlayAreas_;
     /// The cached board image holds this frame's board, shadows included.
     bool boardImageReady_ = false;

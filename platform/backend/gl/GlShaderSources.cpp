@@ -150,6 +150,10 @@ void main() {
     float vignette = 1.0 - uVignette * smoothstep(0.2, 0.75, length(centred * vec2(1.0, 0.8)));
 #ifdef SHADOW_MASK
     float shade = texture(uShadowMask, gl_FragCoord.xy * uShadowMaskScale).r;
+#elif defined(PAPER_ONLY)
+    // The paper alone: the shadows go on later where they can fall. Compiled without the
+    // filter, which a uniform switch would not save (the rasteriser runs both ways).
+    float shade = 0.0;
 #else
     float shade = (1.0 - ShadowFactor()) * uShadowStrength;
 #endif

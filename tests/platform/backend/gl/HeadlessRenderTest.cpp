@@ -570,6 +570,15 @@ TEST_F(HeadlessRenderTest, TheKeptImagesAndShadowsEqualAFreshDrawingAfterEveryKi
         {"a caster changes shape", [&] { boxes[2]->transform()->SetLocalScale({1, 3, 0.1f}); }, true},
         {"a caster is removed", [&] { boxes[2]->gameObject()->SetActive(false); }, false},
         {"the camera moves", [&] { view = RenderView::LookingAt({0.5f, -3, -13}, {0, 0.2f, 1}, 40); }, false},
+        {"the camera glides for a while and stops (sharp again at once)",
+         [&] {
+             for (int frame = 1; frame <= 4; ++frame) {
+                 view = RenderView::LookingAt({0.5f + 0.05f * float(frame), -3, -13}, {0, 0.2f, 1}, 40);
+                 Render();
+                 EXPECT_EQ(Gpu().gl()->stats().gliding, frame > 1) << "frame " << frame << " of the glide";
+             }
+         },
+         false},
         {"the board takes another look (the challenge board)", [&] { paper->color = Color(0.55f, 0.7f, 0.85f); },
          false},
         {"the screen changes size", [&] { system.SetScreenSize(kWidth + 40, kHeight); }, false},
