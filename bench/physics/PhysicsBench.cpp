@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -175,35 +176,32 @@ struct ReframePairs {
     }
 };
 
-// The exact sweeps of the re-frame's pairs by the planar test, against the general test of
-// the same pairs (BM_Baseline_ReframeGeneralSweeps) in the same run.
-void BM_ReframePlanarSweeps(benchmark::State& state) {
+/// Sweeps every pair of the re-frame with the boxes `shapes` picks from it (planar or general).
+template <typename Shapes>
+void SweepReframePairs(benchmark::State& state, Shapes shapes) {
     Runtime rt;
     const ReframePairs r;
     std::size_t hits = 0;
     for (auto _ : state)
         for (const ReframePairs::Pair& p : r.pairs) {
             physics::ShapeHit s;
-            hits += physics::SweepBox(p.planarCast, p.direction, 1.0f, p.planarTarget, s);
+            const auto [cast, target] = shapes(p);
+            hits += physics::SweepBox(cast, p.direction, 1.0f, target, s);
             benchmark::DoNotOptimize(s);
         }
     state.counters["pairs"] = double(r.pairs.size());
     benchmark::DoNotOptimize(hits);
 }
+
+// The exact sweeps of the re-frame's pairs by the planar test, against the general test of
+// the same pairs (BM_Baseline_ReframeGeneralSweeps) in the same run.
+void BM_ReframePlanarSweeps(benchmark::State& state) {
+    SweepReframePairs(state, [](const ReframePairs::Pair& p) { return std::tie(p.planarCast, p.planarTarget); });
+}
 BENCHMARK(BM_ReframePlanarSweeps)->Unit(benchmark::kMicrosecond);
 
 void BM_Baseline_ReframeGeneralSweeps(benchmark::State& state) {
-    Runtime rt;
-    const ReframePairs r;
-    std::size_t hits = 0;
-    for (auto _ : state)
-        for (const ReframePairs::Pair& p : r.pairs) {
-            physics::ShapeHit s;
-            hits += physics::SweepBox(p.cast, p.direction, 1.0f, p.target, s);
-            benchmark::DoNotOptimize(s);
-        }
-    state.counters["pairs"] = double(r.pairs.size());
-    benchmark::DoNotOptimize(hits);
+    SweepReframePairs(state, [](const ReframePairs::Pair& p) { return std::tie(p.cast, p.target); });
 }
 BENCHMARK(BM_Baseline_ReframeGeneralSweeps)->Unit(benchmark::kMicrosecond);
 

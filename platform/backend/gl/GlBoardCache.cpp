@@ -6,6 +6,24 @@
 #include "platform/backend/gl/ScreenArea.h"
 
 namespace spool {
+namespace {
+
+/// (Re)makes `texture` as a `width` × `height` colour target of `fbo`, filtered by `filter`.
+void MakeColorTarget(GLuint& fbo, GLuint& texture, int width, int height, GLint filter) {
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    if (texture) glDeleteTextures(1, &texture);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+}
+
+}  // namespace
 
 bool BoardCacheKey::operator==(const BoardCacheKey& other) const {
     if (material != other.material || color != other.color || textureVersion != other.textureVersion ||
@@ -25,17 +43,7 @@ bool GlBoardCache::BindMask() {
     const int width = maskWidth(), height = maskHeight();
     if (width <= 0 || height <= 0) return false;
     if (width != maskMadeWidth_ || height != maskMadeHeight_ || !maskFbo_) {
-        if (!maskFbo_) glGenFramebuffers(1, &maskFbo_);
-        if (maskColor_) glDeleteTextures(1, &maskColor_);
-        glGenTextures(1, &maskColor_);
-        glBindTexture(GL_TEXTURE_2D, maskColor_);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindFramebuffer(GL_FRAMEBUFFER, maskFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, maskColor_, 0);
+        MakeColorTarget(maskFbo_, maskColor_, width, height, GL_LINEAR);
         maskMadeWidth_ = width;
         maskMadeHeight_ = height;
     }
@@ -48,19 +56,9 @@ bool GlBoardCache::BindMask() {
 bool GlBoardCache::BeginRedraw(const BoardCacheKey& key) {
     valid_ = false;
     if (key.width != width_ || key.height != height_ || !fbo_) {
-        if (!fbo_) glGenFramebuffers(1, &fbo_);
         // A texture rather than a renderbuffer: inside the multisampled areas the board is
         // drawn from this image too, one texel per pixel.
-        if (color_) glDeleteTextures(1, &color_);
-        glGenTextures(1, &color_);
-        glBindTexture(GL_TEXTURE_2D, color_);
-        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, key.width, key.height);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+        MakeColorTarget(fbo_, color_, key.width, key.height, GL_NEAREST);
         width_ = key.width;
         height_ = key.height;
     }

@@ -17,21 +17,13 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/Text.h"
+#include "tests/platform/render/KeepingBackend.h"
 
 using namespace spool;
+using spool::testing::KeepingBackend;
 
 namespace {
 
-/// A backend that keeps its image, as the GPU's does, and counts the frames it is given.
-class KeepingBackend : public RenderBackend {
-public:
-    const char* name() const override { return "keeping"; }
-    bool BeginFrame(int, int) override { return true; }
-    void Draw(const RenderFrame&) override {}
-    void EndFrame() override {}
-    bool ReadPixels(FramePixels&) override { return false; }
-    bool CanReuseLastImage() const override { return true; }
-};
 
 struct RestFramesTest : ::testing::Test {
     KeepingBackend backend;

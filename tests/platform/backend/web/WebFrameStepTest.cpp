@@ -11,21 +11,13 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
+#include "tests/platform/render/KeepingBackend.h"
 
 using namespace spool;
+using spool::testing::KeepingBackend;
 
 namespace {
 
-/// Keeps its image between frames, as the page's GL renderer does.
-class KeepingBackend : public RenderBackend {
-public:
-    const char* name() const override { return "keeping"; }
-    bool BeginFrame(int, int) override { return true; }
-    void Draw(const RenderFrame&) override {}
-    void EndFrame() override {}
-    bool ReadPixels(FramePixels&) override { return false; }
-    bool CanReuseLastImage() const override { return true; }
-};
 
 struct WebFrameStepTest : ::testing::Test {
     Runtime rt;
