@@ -151,8 +151,8 @@ protected:
         Steps(150);
     }
 
-    /// Checks that the shown HUD pieces, the reel and `extra` meshes keep clear of each other
-    /// and of the screen's edges.
+    /// Checks that the shown HUD pieces, the reel and the given `meshes` (the picture) keep clear
+    /// of each other and on the screen.
     void ExpectNothingOverlaps(const std::string& label, std::vector<ScreenBox> meshes = {}) {
         const Shape shape = GetParam();
         const Camera* camera = Camera::main();
