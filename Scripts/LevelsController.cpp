@@ -31,6 +31,7 @@
 #include "platform/serialize/Prefab.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -74,6 +75,38 @@ bool PlayableTemplate(const Prefab& chosen) {
     ContentFaults::Report(Log::Format("{0}: the level template has no MainLevel at its root", chosen.name));
     return false;
 }
+
+/// Where the moves counter stands on the canvas, to be put back there after the banner.
+struct CounterLayout {
+    Vector3 localPosition{0}, localScale{1};
+    Vector2 anchorMin, anchorMax, anchoredPosition, pivot;
+    bool laidOut = false;
+
+    static CounterLayout Of(Transform* counter) {
+        CounterLayout layout;
+        if (!counter) return layout;
+        layout.localPosition = counter->localPosition();
+        layout.localScale = counter->localScale();
+        if (auto* rect = counter->gameObject()->GetComponent<RectTransform>()) {
+            layout.anchorMin = rect->anchorMin, layout.anchorMax = rect->anchorMax;
+            layout.anchoredPosition = rect->anchoredPosition, layout.pivot = rect->pivot;
+            layout.laidOut = true;
+        }
+        return layout;
+    }
+    void RestoreTo(Transform& counter, Transform* canvas) const {
+        counter.SetParent(canvas, false);
+        counter.SetLocalPosition(localPosition);
+        counter.SetLocalScale(localScale);
+        auto* rect = counter.gameObject()->GetComponent<RectTransform>();
+        if (!rect || !laidOut) return;
+        rect->anchorMin = anchorMin, rect->anchorMax = anchorMax;
+        rect->anchoredPosition = anchoredPosition, rect->pivot = pivot;
+    }
+};
+
+/// The moves counter's distance below the top edge of the challenge panel, in canvas units.
+constexpr float kCounterInsetInBanner = 40;
 
 }  // namespace
 
@@ -312,17 +345,32 @@ void LevelsController::BuildLevel(const Prefab& chosen) {
     SaveGame();
 }
 
+void LevelsController::PlaceCounterInBanner(Transform& counter, Transform& banner) {
+    // Kept by its layout, not its world pose: taken while the panel pops in (scaled 0.9) the
+    // world pose would leave the counter scaled 1/0.9 for good, and the panel's place decides
+    // where the counter would land in it.
+    counter.SetParent(&banner, false);
+    counter.SetLocalPosition(Vector3(0));
+    counter.SetLocalScale(Vector3(1));
+    if (auto* rect = counter.gameObject()->GetComponent<RectTransform>()) {
+        rect->anchorMin = rect->anchorMax = Vector2(0.5f, 1);
+        rect->pivot = Vector2(0.5f, 1);
+        rect->anchoredPosition = Vector2(0, -kCounterInsetInBanner);
+    }
+}
+
 Routine LevelsController::WaitForChallenge() {
     SetObjectActive(levelCounterText.get(), false);
     SetObjectActive(replayButton.get(), false);
     Ref<GameObject> panel = challengeScreen;
-    if (panel && MovesCounterText) MovesCounterText->transform()->SetParent(panel->transform(), true);
+    Ref<Transform> counter = MovesCounterText ? Ref<Transform>(MovesCounterText->transform()) : Ref<Transform>();
+    const CounterLayout onCanvas = CounterLayout::Of(counter.get());
+    if (panel && counter) PlaceCounterInBanner(*counter, *panel->transform());
     if (panel)
         co_await Anim::ScreenAnim(panel->transform(), targetChallengeScreenPos, startChallengeScreenPos);
     ChangeEnvironment(isChallenge);
     while (!startChallenge) co_await NextFrame{};
-    if (panel && MovesCounterText)
-        MovesCounterText->transform()->SetParent(panel->transform()->parent(), true);
+    if (panel && counter) onCanvas.RestoreTo(*counter, panel->transform()->parent());
     if (panel)
         co_await Anim::ScreenAnim(panel->transform(), startChallengeScreenPos, targetChallengeScreenPos);
     if (Animator* animator = movesAnimator.get()) animator->SetTrigger("Fly");

@@ -148,6 +148,9 @@ public:
     static void HideChallengeScreen();
     /// Shows the challenge panel and waits for the player.
     Routine WaitForChallenge();
+    /// Makes the moves counter a child of the challenge panel, laid out at the panel's top
+    /// whatever the panel's scale or place at that moment (it pops in and slides).
+    static void PlaceCounterInBanner(Transform& counter, Transform& banner);
     /// Shows the lose screen.
     static void FailLevel();
     /// Moves counter text = movesCounterTemplate with `moves`.

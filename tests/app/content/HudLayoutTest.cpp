@@ -120,10 +120,13 @@ TEST_P(HudLayoutTest, EveryControlIsAFingerWideAndTheTitleAboutFourPerCentOfTheH
 }
 
 TEST_P(HudLayoutTest, InTheChallengeBannerTheMovesCounterLiesClearOfItsTitleAndStartButton) {
-    // While the banner shows, the counter is the banner's child (it rides in with it).
+    // While the banner shows, the counter is the banner's child (it rides in with it), laid out
+    // as the game lays it out there.
     Transform* counter = At("MovesCounter");
     Transform* banner = At("ChallengeScreen");
-    counter->SetParent(banner, true);
+    banner->SetLocalScale(Vector3(0.9f));  // the banner's pop-in has just begun
+    LevelsController::PlaceCounterInBanner(*counter, *banner);
+    banner->SetLocalScale(Vector3(1));
     const Vector4 moves = Rect("ChallengeScreen/MovesCounter");
     EXPECT_TRUE(Inside(moves, Rect("ChallengeScreen")));
     EXPECT_FALSE(Overlap(moves, Rect("ChallengeScreen/Title")));
