@@ -123,9 +123,10 @@ struct Fill {
 
 /// Columns 0.05 apart along the strip whose slope eases from the start's crease to the end's,
 /// rows across it (0.1 apart where columns slant); every cell clipped to the outline. Next to a
-/// join, where a fold bends the part through up to half a turn within a few column steps, the
-/// columns stand five times closer, so that the bend's normals (taken from its faces) turn a
-/// few degrees from one column to the next and it shades round, not in bands.
+/// square join, where a fold bends the part through up to half a turn within a few column
+/// steps, the columns stand five times closer, so that the bend's normals (taken from its
+/// faces) turn a few degrees from one column to the next and it shades round, not in bands. (A
+/// turned crease keeps its columns: its neighbour's must meet them on the slanted join.)
 Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
     const float kStart = SlopeOf(shape.start), kEnd = SlopeOf(shape.end);
     // The columns keep each end's slope for up to half a unit, where its fold rolls first,
@@ -140,8 +141,8 @@ Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
     for (int k = 1; k * kBendStep < kBendReach; ++k) {
         if (k % kBendStepsPerColumn == 0) continue;  // a column stands there already
         const float x = static_cast<float>(k) * kBendStep;
-        if (IsJoin(shape.start)) along.push_back(x);
-        if (IsJoin(shape.end)) along.push_back(length - x);
+        if (shape.start.kind == PartEnd::Kind::Join) along.push_back(x);
+        if (shape.end.kind == PartEnd::Kind::Join) along.push_back(length - x);
     }
     std::sort(along.begin(), along.end());
     auto columnX = [&](int i, float y) {

@@ -37,9 +37,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// Where the crops go: a folder of its own below the test's temporary folder.
+/// Where the crops go: a folder of its own in the test's build folder.
 fs::path OutputDir() {
-    const fs::path dir = fs::path(::testing::TempDir()) / "spool-tape-shading";
+    const fs::path dir = fs::path(SPOOL_TEST_OUTPUT_DIR) / "tape-shading";
     fs::create_directories(dir);
     return dir;
 }
