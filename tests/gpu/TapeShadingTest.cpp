@@ -1,5 +1,6 @@
-// The shipped tape drawn by the GPU at 1080 × 1920: a strip lying flat is evenly lit (no
-// shadow acne), and a flap lifted mid-unfold shades smoothly round its bend (no facet bands).
+// The shipped tape drawn by the GPU at 1080 × 1920: a part with nothing above it, lying flat or
+// lifted, is evenly lit (no shadow acne), and a flap lifted mid-unfold shades smoothly round its
+// bend (no facet bands).
 // The crops measured are written as PNGs into the test's output folder, to be looked at.
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -209,38 +209,34 @@ Spread SpreadOf(std::vector<float> values) {
 
 // Shadow acne (a surface shadowing itself) shows as speckles or stripes of darker pixels over a
 // part that nothing covers; the tape's face has no grain of its own, so inside its outline, away
-// from the darker edge line and the rounded ends, a flat part is all but one brightness.
-TEST_F(TapeShadingTest, ATapePartLyingFlatWithNothingAboveItIsEvenlyLit) {
+// from the darker edge line and the rounded ends, such a part is all but one brightness.
+TEST_F(TapeShadingTest, ATapePartWithNothingAboveItIsEvenlyLit) {
+    Boot("Level04");  // one strip: a root part of three and a flap of two left of it
+    if (IsSkipped() || HasFatalFailure()) return;
+    BendDeformer* bend = BendOf("PartL0");
+    ASSERT_NE(bend, nullptr);
+    const float folded = bend->Angle();  // the flap's angle as the level lays it out
     const struct {
-        const char* level;
         const char* part;
-        float bend;  // the angle the part's hinge is set to, degrees; < 0 leaves the level's own
-        const char* what;
+        float bend;  // the flap's hinge's angle, degrees
+        const char* name;
     } cases[] = {
-        {"Level04", "Root", -1, "Level 4's root part, its flap unfolded flat"},
-        {"Level04", "PartL0", 0, "Level 4's flap unfolded flat beside the root part"},
-        {"Level04", "PartL0", -1, "Level 4's flap folded over the root part, its back up"},
+        {"Root", 0, "root-flat"},        // the flap unfolded: folded, it hides most of the root
+        {"PartL0", 0, "flap-flat"},      // beside the root part
+        {"PartL0", folded, "flap-folded"},  // over the root part, its back up
+        // Lifted, the flap is in the light's depth map as well as lit by it: it must not shadow
+        // itself.
+        {"PartL0", 30, "flap-lifted-30"},
     };
-    float folded = 0;  // the flap's angle as the level lays it out
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (!game || LevelsController::instance->currentLevel->name != c.level) {
-            Boot(c.level);
-            if (IsSkipped() || HasFatalFailure()) return;
-            ASSERT_NE(BendOf("PartL0"), nullptr);
-            folded = BendOf("PartL0")->Angle();
-        }
-        // The root case unfolds the flap too: a flap folded over the root hides most of it.
-        const bool rootCase = std::string(c.part) == "Root";
-        BendOf("PartL0")->SetAngle(rootCase ? 0 : (c.bend >= 0 ? c.bend : folded));
+        SCOPED_TRACE(c.name);
+        bend->SetAngle(c.bend);
         game->Step();
         Draw();
-        GameObject* part = PartNamed(c.part);
-        ASSERT_NE(part, nullptr);
-        const PartView view = PartView::Of(*part);
+        const PartView view = PartView::Of(*PartNamed(c.part));
         ASSERT_TRUE(view.ok());
         // Inside: a fifth of a unit off the long edges (the edge line), past the rounded end
-        // and the hinge's fold mark at the other.
+        // at one end and the hinge's bend and fold mark at the other.
         std::vector<ScreenSample> inside;
         std::vector<float> luma;
         for (float x = 0.4f; x <= view.length - 0.4f; x += 0.01f)
@@ -251,11 +247,10 @@ TEST_F(TapeShadingTest, ATapePartLyingFlatWithNothingAboveItIsEvenlyLit) {
                 luma.push_back(Luma(s));
             }
         ASSERT_GT(inside.size(), 1000u) << "the part shows on the screen";
-        SaveCrop(std::string("flat-") + c.level + "-" + c.part + (c.bend >= 0 || rootCase ? "-unfolded" : "-folded"),
-                 inside);
+        SaveCrop(std::string("even-") + c.name, inside);
         const Spread spread = SpreadOf(luma);
         std::printf("[ acne ] %s: brightness spread %.1f (1st-99th percentile), %.1f in all over %zu samples\n",
-                    c.what, spread.robust, spread.full, luma.size());
+                    c.name, spread.robust, spread.full, luma.size());
         EXPECT_LE(spread.robust, 4.0f) << "brightness levels across the part";
         EXPECT_LE(spread.full, 8.0f) << "brightness levels across the part, every sample";
     }
