@@ -21,7 +21,7 @@ constexpr float kWeld = 1e-5f;
 /// A fold's bend lies next to the join at the hinge and rolls the tape round a radius of a
 /// tape's thickness or so, within this much of the join: there the columns stand closer.
 constexpr float kBendReach = 0.15f;
-constexpr int kBendStepsPerColumn = 5;
+constexpr int kBendStepsPerColumn = 3;
 constexpr float kBendStep = PartMeshes::kStepAlong / kBendStepsPerColumn;
 
 using Polygon = std::vector<Vector2>;
@@ -124,7 +124,7 @@ struct Fill {
 /// Columns 0.05 apart along the strip whose slope eases from the start's crease to the end's,
 /// rows across it (0.1 apart where columns slant); every cell clipped to the outline. Next to a
 /// square join, where a fold bends the part through up to half a turn within a few column
-/// steps, the columns stand five times closer, so that the bend's normals (taken from its
+/// steps, the columns stand three times closer, so that the bend's normals (taken from its
 /// faces) turn a few degrees from one column to the next and it shades round, not in bands. (A
 /// turned crease keeps its columns: its neighbour's must meet them on the slanted join.)
 Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
