@@ -18,6 +18,11 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kHalfWidth = 0.5f;
 /// Positions closer than this are one vertex: the joins of neighbouring cells.
 constexpr float kWeld = 1e-5f;
+/// A fold's bend lies next to the join at the hinge and rolls the tape round a radius of a
+/// tape's thickness or so, within this much of the join: there the columns stand closer.
+constexpr float kBendReach = 0.15f;
+constexpr int kBendStepsPerColumn = 3;
+constexpr float kBendStep = PartMeshes::kStepAlong / kBendStepsPerColumn;
 
 using Polygon = std::vector<Vector2>;
 
@@ -117,23 +122,36 @@ struct Fill {
 };
 
 /// Columns 0.05 apart along the strip whose slope eases from the start's crease to the end's,
-/// rows across it (0.1 apart where columns slant); every cell clipped to the outline.
+/// rows across it (0.1 apart where columns slant); every cell clipped to the outline. Next to a
+/// square join, where a fold bends the part through up to half a turn within a few column
+/// steps, the columns stand three times closer, so that the bend's normals (taken from its
+/// faces) turn a few degrees from one column to the next and it shades round, not in bands. (A
+/// turned crease keeps its columns: its neighbour's must meet them on the slanted join.)
 Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
     const float kStart = SlopeOf(shape.start), kEnd = SlopeOf(shape.end);
     // The columns keep each end's slope for up to half a unit, where its fold rolls first,
     // and ease between the two over the rest: over at least the slopes' difference, so that
     // neighbouring columns never cross.
     const float hold = std::clamp((length - std::abs(kEnd - kStart)) / 2, 0.0f, 0.5f);
+    const float reach = kHalfWidth * std::max(std::abs(kStart), std::abs(kEnd));
+    const int first = static_cast<int>(std::floor(-reach / PartMeshes::kStepAlong)) - 1;
+    const int last = static_cast<int>(std::ceil((length + reach) / PartMeshes::kStepAlong)) + 1;
+    std::vector<float> along;  // each column's place along the strip at its middle row
+    for (int i = first; i <= last; ++i) along.push_back(static_cast<float>(i) * PartMeshes::kStepAlong);
+    for (int k = 1; k * kBendStep < kBendReach; ++k) {
+        if (k % kBendStepsPerColumn == 0) continue;  // a column stands there already
+        const float x = static_cast<float>(k) * kBendStep;
+        if (shape.start.kind == PartEnd::Kind::Join) along.push_back(x);
+        if (shape.end.kind == PartEnd::Kind::Join) along.push_back(length - x);
+    }
+    std::sort(along.begin(), along.end());
     auto columnX = [&](int i, float y) {
-        const float x0 = static_cast<float>(i) * PartMeshes::kStepAlong;
+        const float x0 = along[static_cast<size_t>(i)];
         const float span = length - 2 * hold;  // none only when both ends have one slope
         const float u = span > 0 ? std::clamp((x0 - hold) / span, 0.0f, 1.0f) : 0.0f;
         const float w = u * u * (3 - 2 * u);
         return x0 + y * (kStart + (kEnd - kStart) * w);
     };
-    const float reach = kHalfWidth * std::max(std::abs(kStart), std::abs(kEnd));
-    const int first = static_cast<int>(std::floor(-reach / PartMeshes::kStepAlong)) - 1;
-    const int last = static_cast<int>(std::ceil((length + reach) / PartMeshes::kStepAlong)) + 1;
     // Bends, twists and the peel's curve move a point by its place along the strip only, so
     // across a part whose columns all stand square two rows (the edges and the middle, where
     // the edge distance peaks) are exact; slanted columns need rows fine enough that no cell
@@ -143,25 +161,25 @@ Fill FillOutline(float length, const PartShape& shape, const Polygon& outline) {
     const float rowStep = 2 * kHalfWidth / static_cast<float>(rows);
     // Every grid point once (rows from one sum, so a row shared by two cells is one row of
     // vertices), welded on first use so that clipped cells find the same vertices.
-    const int columns = last - first + 1;
+    const int columns = static_cast<int>(along.size());
     std::vector<Vector2> grid(static_cast<size_t>(columns * (rows + 1)));
     std::vector<int> gridId(grid.size(), -1);
-    for (int i = first; i <= last; ++i)
+    for (int i = 0; i < columns; ++i)
         for (int j = 0; j <= rows; ++j) {
             const float y = j == rows ? kHalfWidth : -kHalfWidth + static_cast<float>(j) * rowStep;
-            grid[static_cast<size_t>((i - first) * (rows + 1) + j)] = {columnX(i, y), y};
+            grid[static_cast<size_t>(i * (rows + 1) + j)] = {columnX(i, y), y};
         }
     Fill fill;
     auto idOf = [&](int i, int j) {
-        const size_t k = static_cast<size_t>((i - first) * (rows + 1) + j);
+        const size_t k = static_cast<size_t>(i * (rows + 1) + j);
         if (gridId[k] < 0) gridId[k] = fill.Weld(grid[k]);
         return gridId[k];
     };
-    for (int i = first; i < last; ++i) {
+    for (int i = 0; i + 1 < columns; ++i) {
         for (int j = 0; j < rows; ++j) {
             const int corners[4][2] = {{i, j}, {i + 1, j}, {i + 1, j + 1}, {i, j + 1}};
             Polygon cell;
-            for (const auto& c : corners) cell.push_back(grid[static_cast<size_t>((c[0] - first) * (rows + 1) + c[1])]);
+            for (const auto& c : corners) cell.push_back(grid[static_cast<size_t>(c[0] * (rows + 1) + c[1])]);
             // Only the cells at the ends reach past the outline; the rest lie inside it whole.
             const auto [lo, hi] = std::minmax({cell[0].x, cell[1].x, cell[2].x, cell[3].x});
             if (lo >= PartMeshes::kEndRadius && hi <= length - PartMeshes::kEndRadius) {
