@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/app/host/PhoneShapes.h"
 #include "Scripts/Anim.h"
 #include "Scripts/CameraScale.h"
 #include "Scripts/LevelsController.h"
@@ -93,10 +94,7 @@ std::vector<PixelBox> HudBoxes(int width, int height) {
     return boxes;
 }
 
-struct Shape {
-    const char* name;
-    int width, height;
-};
+using Shape = spool::testing::PhoneShape;
 
 /// Kept free of the level and the reel at the top and at the bottom of the screen (the phone's
 /// notch and home bar), as fractions of the screen's height.
@@ -346,13 +344,6 @@ TEST_F(ShippedGameOnScreen, AfterAMoveTheBoardGlidesToItsNewPlaceAndComesToRest)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneShapes, Framing,
-                         ::testing::Values(Shape{"9x16", 1080, 1920}, Shape{"9x19.5", 1440, 3120},
-                                           Shape{"3x4", 1536, 2048}, Shape{"16x9", 1920, 1080}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return "Aspect" + name;
-                         });
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, Framing, spool::testing::PhoneShapes(), spool::testing::PhoneShapeName);
 
 }  // namespace

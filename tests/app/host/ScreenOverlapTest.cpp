@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/host/PhoneShapes.h"
 #include "Scripts/GroupProgress.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/MainLevel.h"
@@ -98,10 +99,7 @@ void CollectPieces(GameObject& element, const std::string& path, int width, int 
         CollectPieces(*child, path.empty() ? child->name : path + "/" + child->name, width, height, pieces);
 }
 
-struct Shape {
-    const char* name;
-    int width, height;
-};
+using Shape = spool::testing::PhoneShape;
 
 class ScreenOverlap : public ::testing::TestWithParam<Shape> {
 protected:
@@ -262,13 +260,6 @@ TEST_P(ScreenOverlap, TheWinScreenAndTheBannerAfterItKeepClearOfThePictureAndThe
     ExpectBannerClear("banner after a win");
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneShapes, ScreenOverlap,
-                         ::testing::Values(Shape{"9x16", 1080, 1920}, Shape{"9x19.5", 1440, 3120},
-                                           Shape{"3x4", 1536, 2048}, Shape{"16x9", 1920, 1080}),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), '.', '_');
-                             return "Aspect" + name;
-                         });
+INSTANTIATE_TEST_SUITE_P(PhoneShapes, ScreenOverlap, spool::testing::PhoneShapes(), spool::testing::PhoneShapeName);
 
 }  // namespace
