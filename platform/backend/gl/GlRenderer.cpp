@@ -66,6 +66,14 @@ bool SameAim(const ShadowContents& a, const ShadowContents& b) {
     return a.lightDirection == b.lightDirection && a.areaCenter == b.areaCenter && a.areaExtents == b.areaExtents;
 }
 
+/// Visits the casters of `from` whose depths a map drawn from `in` does not hold: those `in`
+/// lacks when both maps are aimed the same way, else all of them (every texel may have shifted).
+template <typename Visit>
+void ForCastersMissing(const ShadowContents& from, const ShadowContents& in, bool sameAim, Visit&& visit) {
+    for (const ShadowCaster& caster : from.casters)
+        if (!sameAim || std::find(in.casters.begin(), in.casters.end(), caster) == in.casters.end()) visit(caster);
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(const GlRendererOptions& options) : options_(options) {}
@@ -168,7 +176,7 @@ bool GlRenderer::BeginFrame(int width, int height) {
 GlProgram& GlRenderer::ProgramFor(const Material& material, bool textured) {
     if (material.shader == "DashedLine") return dashed_;
     if (material.shader == "PicturePaint" && textured) return paint_;
-    if (IsBackdrop(material)) return *boardProgram_;
+    if (IsBackdrop(material)) return board_;
     if (IsLit(material.shader)) return textured ? litTextured_ : lit_;
     return textured ? unlitTextured_ : unlit_;
 }
@@ -256,13 +264,12 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     // only the texels of the ones that moved (where they were and are) are drawn again.
     const bool sameAim = shadowMapValid_ && SameAim(shadowContents_, contents);
     std::vector<Bounds> redrawnBoxes;
-    for (const auto* from : {&contents, &shadowContents_}) {
-        const ShadowContents& other = from == &contents ? shadowContents_ : contents;
-        for (const ShadowCaster& caster : from->casters)
-            if (!sameAim || std::find(other.casters.begin(), other.casters.end(), caster) == other.casters.end())
-                redrawnBoxes.push_back(Bounds(caster.boxCenter, caster.boxExtents * 2.0f));
-        if (!sameAim) break;
-    }
+    const auto redraw = [&](const ShadowCaster& caster) {
+        redrawnBoxes.push_back(Bounds(caster.boxCenter, caster.boxExtents * 2.0f));
+    };
+    ForCastersMissing(contents, shadowContents_, sameAim, redraw);
+    // Where the moved casters were: a map aimed anew is drawn whole anyway.
+    if (sameAim) ForCastersMissing(shadowContents_, contents, sameAim, redraw);
     shadowContents_ = std::move(contents);
     shadowMapValid_ = true;
     shadowMap_->Aim(frame.light.direction, area);
@@ -296,12 +303,12 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
     glDisable(GL_SCISSOR_TEST);
 }
 
-void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
+void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw, GlProgram* boardProgram) {
     const GlMesh& gpu = meshes_->Get(draw.mesh, frameIndex_);
     if (draw.subMesh >= int(gpu.indexCount.size()) || gpu.indexCount[draw.subMesh] == 0) return;
     const Material& material = *draw.material;
     const GLuint texture = textures_->Get(material.mainTexture, frameIndex_);
-    GlProgram& program = ProgramFor(material, texture != textures_->white());
+    GlProgram& program = boardProgram ? *boardProgram : ProgramFor(material, texture != textures_->white());
     program.Use();
     program.Set("uViewProj", viewProj_);
     program.Set("uModel", draw.localToWorld);
@@ -331,7 +338,8 @@ void GlRenderer::DrawMesh(const RenderFrame& frame, const MeshDraw& draw) {
 void GlRenderer::SetShadowUniforms(GlProgram& program, const RenderFrame& frame, const MeshDraw& draw) {
     const Material& material = *draw.material;
     program.Set("uShadowStrength", frame.light.shadowStrength);
-    const bool shadowed = shadowsDrawn_ && draw.receiveShadows && (boardShadows_ || !IsBackdrop(material));
+    // The paper-only board program is the one draw that leaves the shadows out.
+    const bool shadowed = shadowsDrawn_ && draw.receiveShadows && &program != &boardPaper_;
     program.Set("uUseShadow", shadowed ? 1.0f : 0.0f);
     program.Set("uShadowMatrix", shadowMap_->textureMatrix());
     program.Set("uShadowTexel", 1.0f / float(std::max(shadowMap_->size(), 1)));
@@ -353,12 +361,9 @@ void GlRenderer::SetShadowUniforms(GlProgram& program, const RenderFrame& frame,
                                         FloatOr(material, "_ShadowB", 0.45f)));
 }
 
-void GlRenderer::DrawBackdrop(const RenderFrame& frame, bool withShadows, bool behindDrawn) {
+void GlRenderer::DrawBackdrop(const RenderFrame& frame, GlProgram& program, bool behindDrawn) {
     // The board never hides anything: drawn first without depth, or after the opaque meshes
     // at the far plane.
-    boardShadows_ = withShadows;
-    GlProgram* const program = boardProgram_;
-    if (!withShadows && boardProgram_ == &board_) boardProgram_ = &boardPaper_;
     if (behindDrawn) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -373,14 +378,12 @@ void GlRenderer::DrawBackdrop(const RenderFrame& frame, bool withShadows, bool b
     glBindTexture(GL_TEXTURE_2D, shadowMap_->texture());
     glBindSampler(kRawDepthUnit, rawDepthSampler_);
     for (const MeshDraw& draw : frame.meshes)
-        if (IsBackdrop(*draw.material)) DrawMesh(frame, draw);
+        if (IsBackdrop(*draw.material)) DrawMesh(frame, draw, &program);
     glBindSampler(kRawDepthUnit, 0);
     glBindVertexArray(0);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    boardShadows_ = true;
-    boardProgram_ = program;
 }
 
 PixelRect GlRenderer::ReachOf(const ShadowCaster& caster, const Vector3& lightDirection) const {
@@ -418,10 +421,9 @@ std::vector<PixelRect> GlRenderer::ChangedShadowReach(const ShadowContents& befo
     std::vector<PixelRect> rects;
     const bool sameAim = SameAim(before, now);
     const auto addMissing = [&](const ShadowContents& from, const ShadowContents& in) {
-        for (const ShadowCaster& caster : from.casters) {
-            if (sameAim && std::find(in.casters.begin(), in.casters.end(), caster) != in.casters.end()) continue;
+        ForCastersMissing(from, in, sameAim, [&](const ShadowCaster& caster) {
             if (const PixelRect pixels = ReachOf(caster, from.lightDirection); !pixels.empty()) rects.push_back(pixels);
-        }
+        });
     };
     addMissing(before, now);
     addMissing(now, before);
@@ -436,7 +438,7 @@ void GlRenderer::ShadeBoardIn(const RenderFrame& frame, const std::vector<PixelR
         boardCache_.Bind(boardCache_.key());
         for (const PixelRect& rect : rects) {
             glScissor(rect.x, rect.y, rect.width, rect.height);
-            DrawBackdrop(frame, true);
+            DrawBackdrop(frame, board_);
         }
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -444,24 +446,21 @@ void GlRenderer::ShadeBoardIn(const RenderFrame& frame, const std::vector<PixelR
     // The mask's texels a rectangle's pixels blend between: the rectangle scaled down, grown
     // by a texel.
     constexpr int step = GlBoardCache::kMaskStep;
-    boardProgram_ = &boardMaskOut_;
     for (const PixelRect& rect : rects) {
         const int x0 = std::max(rect.x / step - 1, 0), y0 = std::max(rect.y / step - 1, 0);
         const int x1 = (rect.x + rect.width + step - 1) / step + 1, y1 = (rect.y + rect.height + step - 1) / step + 1;
         glScissor(x0, y0, x1 - x0, y1 - y0);
-        DrawBackdrop(frame, true);
+        DrawBackdrop(frame, boardMaskOut_);
     }
     boardCache_.Bind(boardCache_.key());
-    boardProgram_ = &boardMasked_;
     glActiveTexture(GL_TEXTURE0 + kShadowMaskUnit);
     glBindTexture(GL_TEXTURE_2D, boardCache_.maskTexture());
     for (const PixelRect& rect : rects) {
         glScissor(rect.x, rect.y, rect.width, rect.height);
-        DrawBackdrop(frame, true);
+        DrawBackdrop(frame, boardMasked_);
     }
     glActiveTexture(GL_TEXTURE0 + kShadowMaskUnit);
     glBindTexture(GL_TEXTURE_2D, 0);
-    boardProgram_ = &board_;
     glDisable(GL_SCISSOR_TEST);
 }
 
@@ -486,7 +485,7 @@ bool GlRenderer::RefreshBoardImage(const RenderFrame& frame) {
         return true;
     }
     if (!boardCache_.BeginRedraw(key)) return false;
-    DrawBackdrop(frame, false);
+    DrawBackdrop(frame, boardPaper_);
     ShadeBoardIn(frame, ShadowReach(shadows));
     boardCache_.shadedContents = shadows;
     boardCache_.shadowGeneration = generation;
@@ -496,7 +495,7 @@ bool GlRenderer::RefreshBoardImage(const RenderFrame& frame) {
 void GlRenderer::DrawBoardOutsideAreas(const RenderFrame& frame) {
     if (!RefreshBoardImage(frame)) {
         framebuffer_->BindResolvedForDrawing();
-        DrawBackdrop(frame, true);
+        DrawBackdrop(frame, board_);
         return;
     }
     boardCache_.CopyTo(framebuffer_->resolvedFramebuffer());
@@ -722,23 +721,28 @@ void GlRenderer::DrawWorld(const RenderFrame& frame, const std::vector<PixelRect
     } else {
         for (const PixelRect& area : areas) {
             glScissor(area.x, area.y, area.width, area.height);
-            DrawBackdrop(frame, true, true);
+            DrawBackdrop(frame, board_, true);
         }
     }
-    glScissor(hull.x, hull.y, hull.width, hull.height);
+    DrawBlendedDraws(frame, areas, hull);
+    for (const PixelRect& area : areas) framebuffer_->Resolve(area.x, area.y, area.width, area.height);
+    framebuffer_->DiscardMultisampled();
+}
 
+void GlRenderer::DrawBlendedDraws(const RenderFrame& frame, const std::vector<PixelRect>& areas,
+                                  const PixelRect& hull) {
+    glScissor(hull.x, hull.y, hull.width, hull.height);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     DrawMeshes(frame, true, areas);
+    // The meshes leave the scissor on their last area; the immediate draws take the hull.
     glScissor(hull.x, hull.y, hull.width, hull.height);
     BeginImmediate(viewProj_);
     DrawSprites(frame);
     DrawParticles(frame);
     DrawLines(frame);
     glDisable(GL_SCISSOR_TEST);
-    for (const PixelRect& area : areas) framebuffer_->Resolve(area.x, area.y, area.width, area.height);
-    framebuffer_->DiscardMultisampled();
 }
 
 void GlRenderer::DrawBoardImageBehind(const std::vector<PixelRect>& areas) {
@@ -786,9 +790,7 @@ bool GlRenderer::DrawGlidingWorld(const RenderFrame& frame) {
                         boardCache_.maskHeight() * GlBoardCache::kMaskStep >= height_ && boardCache_.BindMask();
     if (masked) {
         glDisable(GL_SCISSOR_TEST);
-        boardProgram_ = &boardMaskOut_;
-        DrawBackdrop(frame, true);
-        boardProgram_ = &board_;
+        DrawBackdrop(frame, boardMaskOut_);
     }
     glideFramebuffer_->BindForDrawing();
     pixelStep_ = 2;
@@ -804,21 +806,11 @@ bool GlRenderer::DrawGlidingWorld(const RenderFrame& frame) {
     const std::vector<PixelRect> screen{{0, 0, width_, height_}};
     DrawMeshes(frame, false, screen);
     if (masked) {
-        boardProgram_ = &boardMasked_;
         glActiveTexture(GL_TEXTURE0 + kShadowMaskUnit);
         glBindTexture(GL_TEXTURE_2D, boardCache_.maskTexture());
     }
-    DrawBackdrop(frame, true, true);
-    boardProgram_ = &board_;
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    DrawMeshes(frame, true, screen);
-    BeginImmediate(viewProj_);
-    DrawSprites(frame);
-    DrawParticles(frame);
-    DrawLines(frame);
-    glDisable(GL_SCISSOR_TEST);
+    DrawBackdrop(frame, masked ? boardMasked_ : board_, true);
+    DrawBlendedDraws(frame, screen, screen[0]);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     pixelStep_ = 1;
@@ -840,9 +832,9 @@ bool GlRenderer::DrawDamaged(const RenderFrame& frame, const std::vector<PixelRe
     return true;
 }
 
-WorldDamage::Damage GlRenderer::DamageOf(const RenderFrame& frame) {
+WorldDamage::Damage GlRenderer::DamageOf(const RenderFrame& frame, const DrawStates& states) {
     boardOnlyDamage_.clear();
-    WorldDamage::Damage damage = world_.Compare(frame, viewProj_, drawAreas_);
+    WorldDamage::Damage damage = world_.Compare(frame, viewProj_, states, drawAreas_);
     if (damage.whole) return damage;
     const std::uint64_t generation = shadowsDrawn_ ? shadowGeneration_ : 0;
     if (world_.shadowsShaded != shadowsDrawn_) return {};
@@ -870,7 +862,8 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     viewProj_ = frame.view.ViewProjection(float(width_) / float(height_));
     DrawShadowMap(frame);
     drawAreas_ = DrawAreas::Of(frame, viewProj_, width_, height_);
-    WorldDamage::Damage damage = DamageOf(frame);
+    DrawStates states = DrawStates::Of(frame);
+    WorldDamage::Damage damage = DamageOf(frame, states);
     if (!damage.whole && !(damage.rects.empty() && boardOnlyDamage_.empty()) && !DrawDamaged(frame, damage.rects))
         damage.whole = true;
     // A view still moving from the last frame's is drawn at half the resolution: a glide
@@ -885,7 +878,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     stats_.worldPixelsDrawn = damage.whole ? (long long)width_ * height_ : 0;
     for (const auto* rects : {&damage.rects, &boardOnlyDamage_})
         for (const PixelRect& rect : *rects) stats_.worldPixelsDrawn += damage.whole ? 0 : rect.area();
-    world_.Record(frame, viewProj_, std::move(drawAreas_), damage.whole);
+    world_.Record(frame, viewProj_, std::move(states), std::move(drawAreas_), damage.whole);
     if (gliding) world_.Invalidate();  // the next frame draws it sharp, whole
     world_.shadedContents = shadowsDrawn_ ? shadowContents_ : kNoShadows;
     world_.shadowGeneration = shadowsDrawn_ ? shadowGeneration_ : 0;

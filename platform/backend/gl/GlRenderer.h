@@ -90,15 +90,19 @@ private:
     bool DrawDamaged(const RenderFrame& frame, const std::vector<PixelRect>& damage);
     /// What the world image needs drawn again: the changed draws and, when the depth map was
     /// drawn anew, the pixels whose shadows changed.
-    WorldDamage::Damage DamageOf(const RenderFrame& frame);
+    WorldDamage::Damage DamageOf(const RenderFrame& frame, const DrawStates& states);
     /// Draws the world within `areas` multisampled and resolves it into the world image.
     void DrawWorld(const RenderFrame& frame, const std::vector<PixelRect>& areas);
+    /// The blended meshes, then sprites, particles and lines, over the opaque world drawn within
+    /// `areas` (`hull` holds them all); the scissor is left off.
+    void DrawBlendedDraws(const RenderFrame& frame, const std::vector<PixelRect>& areas, const PixelRect& hull);
     void BeginImmediate(const Matrix4x4& viewProj);
     void DrawShadowMap(const RenderFrame& frame);
     /// Draws the opaque or transparent meshes within `areas`, each area scissored on its own
     /// with only the draws that reach into it.
     void DrawMeshes(const RenderFrame& frame, bool transparent, const std::vector<PixelRect>& areas);
-    void DrawMesh(const RenderFrame& frame, const MeshDraw& draw);
+    /// Draws one mesh with the program its material asks for; a board draw takes `boardProgram`.
+    void DrawMesh(const RenderFrame& frame, const MeshDraw& draw, GlProgram* boardProgram = nullptr);
     void SetCulling(int winding, const Matrix4x4& localToWorld);
     void DrawSprites(const RenderFrame& frame);
     void DrawParticles(const RenderFrame& frame);
@@ -110,9 +114,10 @@ private:
     GlProgram& ProgramFor(const Material& material, bool textured);
     /// Mode 0: texture × colour; 1: glyph coverage in red; 2: a round particle.
     void SetImmediateTexture(GLuint texture, int mode);
-    /// Draws the board (every "Board" draw) into the bound framebuffer, with or without shadows;
+    /// Draws the board (every "Board" draw) into the bound framebuffer with `program`: the full
+    /// board, its paper alone, its shadows into the mask or the paper darkened by the mask.
     /// `behindDrawn` depth-tests it so that it fills only what the drawn meshes left uncovered.
-    void DrawBackdrop(const RenderFrame& frame, bool withShadows, bool behindDrawn = false);
+    void DrawBackdrop(const RenderFrame& frame, GlProgram& program, bool behindDrawn = false);
     /// Fills the uncovered pixels of the world's `areas` in the bound multisampled framebuffer
     /// from the cached board image (which must hold this frame's board).
     void DrawBoardImageBehind(const std::vector<PixelRect>& areas);
@@ -143,8 +148,6 @@ private:
     GlProgram boardMaskOut_, boardMasked_;
     /// The board's paper without its shadows.
     GlProgram boardPaper_;
-    /// The board program DrawBackdrop draws with.
-    GlProgram* boardProgram_ = &board_;
     /// Reads the shadow map's raw depths (the board measures how high its casters are).
     GLuint rawDepthSampler_ = 0;
     GlBoardCache boardCache_;
@@ -168,7 +171,6 @@ private:
     bool boardImageReady_ = false;
     /// How much the board's shadows widen per unit of caster height (its "_Penumbra").
     float boardPenumbraPerUnit_ = 0.25f;
-    bool boardShadows_ = true;
     /// Counts the drawings of the shadow map (the board's shadows change with it).
     std::uint64_t shadowGeneration_ = 0;
     /// A face of the overlay's texts and its atlas texture.

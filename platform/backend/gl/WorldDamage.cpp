@@ -47,6 +47,13 @@ std::vector<State> StatesOf(const std::vector<Draw>& draws) {
 
 }  // namespace
 
+DrawStates DrawStates::Of(const RenderFrame& frame) {
+    return {StatesOf<MeshDraw, FrameRecord::MeshState>(frame.meshes),
+            StatesOf<SpriteDraw, FrameRecord::SpriteState>(frame.sprites),
+            StatesOf<ParticleDraw, FrameRecord::ParticleState>(frame.particles),
+            StatesOf<DebugLine, FrameRecord::LineState>(frame.lines)};
+}
+
 DrawAreas DrawAreas::Of(const RenderFrame& frame, const Matrix4x4& viewProj, int width, int height) {
     DrawAreas areas;
     const auto pixels = [&](auto&& addPoints) {
@@ -80,18 +87,14 @@ bool WorldDamage::SameStage(const RenderFrame& frame, const Matrix4x4& viewProj)
            frame.view.background == background_ && SameLight(frame.light, light_);
 }
 
-WorldDamage::Damage WorldDamage::Compare(const RenderFrame& frame, const Matrix4x4& viewProj,
+WorldDamage::Damage WorldDamage::Compare(const RenderFrame& frame, const Matrix4x4& viewProj, const DrawStates& states,
                                          const DrawAreas& areas) const {
-    const auto meshes = StatesOf<MeshDraw, FrameRecord::MeshState>(frame.meshes);
-    if (!SameStage(frame, viewProj) || !SameIdentities(meshes_, meshes)) return {};
+    if (!SameStage(frame, viewProj) || !SameIdentities(states_.meshes, states.meshes)) return {};
     Damage damage{false, {}};
-    AddChanged(meshes_, areas_.meshes, meshes, areas.meshes, damage.rects);
-    AddChanged(sprites_, areas_.sprites, StatesOf<SpriteDraw, FrameRecord::SpriteState>(frame.sprites), areas.sprites,
-               damage.rects);
-    AddChanged(particles_, areas_.particles, StatesOf<ParticleDraw, FrameRecord::ParticleState>(frame.particles),
-               areas.particles, damage.rects);
-    AddChanged(lines_, areas_.lines, StatesOf<DebugLine, FrameRecord::LineState>(frame.lines), areas.lines,
-               damage.rects);
+    AddChanged(states_.meshes, areas_.meshes, states.meshes, areas.meshes, damage.rects);
+    AddChanged(states_.sprites, areas_.sprites, states.sprites, areas.sprites, damage.rects);
+    AddChanged(states_.particles, areas_.particles, states.particles, areas.particles, damage.rects);
+    AddChanged(states_.lines, areas_.lines, states.lines, areas.lines, damage.rects);
     return Merged(std::move(damage.rects), width_, height_);
 }
 
@@ -103,7 +106,8 @@ WorldDamage::Damage WorldDamage::Merged(std::vector<PixelRect> rects, int width,
     return damage;
 }
 
-void WorldDamage::Record(const RenderFrame& frame, const Matrix4x4& viewProj, DrawAreas areas, bool wholeDrawn) {
+void WorldDamage::Record(const RenderFrame& frame, const Matrix4x4& viewProj, DrawStates states, DrawAreas areas,
+                         bool wholeDrawn) {
     if (wholeDrawn) {
         valid_ = true;
         width_ = frame.width;
@@ -112,10 +116,7 @@ void WorldDamage::Record(const RenderFrame& frame, const Matrix4x4& viewProj, Dr
         background_ = frame.view.background;
         light_ = frame.light;
     }
-    meshes_ = StatesOf<MeshDraw, FrameRecord::MeshState>(frame.meshes);
-    sprites_ = StatesOf<SpriteDraw, FrameRecord::SpriteState>(frame.sprites);
-    particles_ = StatesOf<ParticleDraw, FrameRecord::ParticleState>(frame.particles);
-    lines_ = StatesOf<DebugLine, FrameRecord::LineState>(frame.lines);
+    states_ = std::move(states);
     areas_ = std::move(areas);
 }
 

@@ -17,6 +17,16 @@ struct DrawAreas {
     static DrawAreas Of(const RenderFrame& frame, const Matrix4x4& viewProj, int width, int height);
 };
 
+/// What each of a frame's world draws shows (FrameRecord's states), in the order of its lists:
+/// two frames whose states are equal draw the same pixels.
+struct DrawStates {
+    std::vector<FrameRecord::MeshState> meshes;
+    std::vector<FrameRecord::SpriteState> sprites;
+    std::vector<FrameRecord::ParticleState> particles;
+    std::vector<FrameRecord::LineState> lines;
+    static DrawStates Of(const RenderFrame& frame);
+};
+
 /// The world image is the frame before its overlay: board, meshes, sprites, particles, lines.
 /// It is kept from frame to frame, and WorldDamage remembers what it shows: the view it was
 /// drawn from and each draw with the pixels it covered. A new frame needs drawing again only
@@ -33,12 +43,15 @@ public:
     /// `rects` merged into a damage; the whole image when they cover so much of the
     /// `width` × `height` screen that drawing only them would save nothing.
     static Damage Merged(std::vector<PixelRect> rects, int width, int height);
-    /// What must be drawn again to show `frame`, given the pixels its draws can touch.
-    Damage Compare(const RenderFrame& frame, const Matrix4x4& viewProj, const DrawAreas& areas) const;
+    /// What must be drawn again to show `frame`, given its draws' states and the pixels they
+    /// can touch.
+    Damage Compare(const RenderFrame& frame, const Matrix4x4& viewProj, const DrawStates& states,
+                   const DrawAreas& areas) const;
     /// Remembers `frame` as the one the image now shows. After a partial redraw the view is
     /// kept as it was: a view creeping by less than the tolerance at each step is measured
     /// from the view the image was drawn from, so it is drawn as soon as it adds up.
-    void Record(const RenderFrame& frame, const Matrix4x4& viewProj, DrawAreas areas, bool wholeDrawn);
+    void Record(const RenderFrame& frame, const Matrix4x4& viewProj, DrawStates states, DrawAreas areas,
+                bool wholeDrawn);
     /// Forgets the image (the next frame draws it whole).
     void Invalidate() { valid_ = false; }
     bool valid() const { return valid_; }
@@ -56,10 +69,7 @@ private:
     Matrix4x4 viewProj_{0.0f};
     Color background_;
     FrameLight light_;
-    std::vector<FrameRecord::MeshState> meshes_;
-    std::vector<FrameRecord::SpriteState> sprites_;
-    std::vector<FrameRecord::ParticleState> particles_;
-    std::vector<FrameRecord::LineState> lines_;
+    DrawStates states_;
     DrawAreas areas_;
 };
 
