@@ -33,6 +33,7 @@ public:
     /// Binds the resolve buffer for drawing (what goes on top of the resolved frame).
     /// The single-sample framebuffer the frame is resolved into.
     GLuint resolvedFramebuffer() const { return resolveFbo_; }
+    GLuint finishedFramebuffer() const { return finishedFbo_; }
     void BindResolvedForDrawing() const;
     /// Scales the resolved image up (filtered) to fill `target`, `width` × `height`.
     void BlitResolvedTo(GLuint target, int width, int height) const;

@@ -783,7 +783,7 @@ void GlRenderer::DrawWholeWorld(const RenderFrame& frame) {
 bool GlRenderer::DrawGlidingWorld(const RenderFrame& frame) {
     const int width = std::max(width_ / 2, 1), height = std::max(height_ / 2, 1);
     if (!glideFramebuffer_) glideFramebuffer_ = std::make_unique<GlFramebuffer>();
-    if (!glideFramebuffer_->Ensure(width, height, samples_)) return false;
+    if (!glideFramebuffer_->Ensure(width, height, 1)) return false;
     // The board's shadows filtered into the mask over the whole screen, at the mask's own
     // resolution: the paper is darkened by it as the board image's is.
     const bool masked = shadowsDrawn_ && boardCache_.maskWidth() * GlBoardCache::kMaskStep >= width_ &&
@@ -816,7 +816,9 @@ bool GlRenderer::DrawGlidingWorld(const RenderFrame& frame) {
     pixelStep_ = 1;
     glideFramebuffer_->Resolve(0, 0, width, height);
     glideFramebuffer_->DiscardMultisampled();
-    glideFramebuffer_->BlitResolvedTo(framebuffer_->resolvedFramebuffer(), width_, height_);
+    // Straight into the finished frame: the world image is dropped after a gliding frame
+    // (the next one draws it whole, sharp), so a copy into it would be a screenful wasted.
+    glideFramebuffer_->BlitResolvedTo(framebuffer_->finishedFramebuffer(), width_, height_);
     // The mask now holds the whole screen's shadows seen from this view: the board image's
     // shadows must be filtered into it anew.
     boardCache_.Invalidate();
@@ -887,7 +889,9 @@ void GlRenderer::Draw(const RenderFrame& frame) {
     // The finished frame still holds the last one: only where the world changed and where
     // the overlay was or now is must the world image be copied in again under the overlay.
     std::vector<PixelRect> overlayAreas = OverlayAreas(frame);
-    if (damage.whole || !finishedHolds_) {
+    if (gliding) {
+        framebuffer_->BeginFinishedFrame({});  // the gliding image is in it already
+    } else if (damage.whole || !finishedHolds_) {
         framebuffer_->BeginFinishedFrame({{0, 0, width_, height_}});
     } else {
         std::vector<PixelRect> restored = damage.rects;
