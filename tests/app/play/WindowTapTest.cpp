@@ -117,7 +117,9 @@ TEST(WindowTap, AClickOnAHingeInTheWindowUnfoldsIt) {
     std::string display;
     std::unique_ptr<Child> xvfb;
     for (int attempt = 0; attempt < 8 && !(xvfb && xvfb->Running()); ++attempt) {
-        display = ":" + std::to_string(90 + (getpid() + 53 * attempt) % 400);
+        // Appended rather than concatenated: GCC 12 warns falsely on ":" + string (-Wrestrict).
+        display = ":";
+        display += std::to_string(90 + (getpid() + 53 * attempt) % 400);
         xvfb = std::make_unique<Child>(
             std::vector<std::string>{"Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
             std::vector<std::string>{});
