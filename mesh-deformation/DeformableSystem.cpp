@@ -6,10 +6,15 @@
 #include "mesh-deformation/DeformWorkers.h"
 #include "mesh-deformation/Deformable.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/WorldChanges.h"
+#include "platform/render/Mesh.h"
 
 namespace spool {
 
 std::uint64_t DeformableSystem::pass_ = 0;
+std::uint64_t DeformableSystem::changes_ = 0;
+DeformableSystem::Counts DeformableSystem::seen_;
+std::vector<Ref<Deformable>> DeformableSystem::waiting_;
 // Measured on the development machine (bench_deform, BM_SceneWorkers): after an idle gap a
 // 16k-vertex scene was no faster with woken workers, a 50k one 1.5× and a 167k one 2× faster
 // with three.
@@ -38,6 +43,21 @@ void DeformableSystem::Unregister(Deformable* deformable) {
     auto& registry = Registry();
     // Entries whose deformable is gone are dropped on the way.
     std::erase_if(registry, [&](const Ref<Deformable>& r) { return !r || r.get() == deformable; });
+    std::erase_if(waiting_, [&](const Ref<Deformable>& r) { return !r || r.get() == deformable; });
+}
+
+DeformableSystem::Counts DeformableSystem::Counts::Now() {
+    return {WorldChanges::count(), WorldChanges::structure(), WorldChanges::membership(), WorldChanges::switches(),
+            Mesh::changes(),       Deformer::changes(),       changes_};
+}
+
+void DeformableSystem::Prepare(Deformable* d, std::vector<Deformable*>& prepared, int& vertices) {
+    if (d->updateMode != UpdateMode::Auto) return;
+    if (d->PrepareUpdate(pass_)) {
+        prepared.push_back(d);
+        vertices += d->vertexCount();
+    }
+    if (d->waiting()) waiting_.push_back(d);
 }
 
 void DeformableSystem::UpdateAll() {
@@ -45,15 +65,28 @@ void DeformableSystem::UpdateAll() {
     // Everything that reads the scene (transforms, deformer parameters, curves) happens here
     // on the main thread; updates never register or unregister, so the list is stable.
     static std::vector<Deformable*> prepared;
+    static std::vector<Ref<Deformable>> waited;
     prepared.clear();
+    waited.swap(waiting_);
+    waiting_.clear();
     int vertices = 0;
-    for (const Ref<Deformable>& r : Registry()) {
-        Deformable* d = r.get();
-        if (!d || d->updateMode != UpdateMode::Auto || !d->PrepareUpdate(pass_)) continue;
-        prepared.push_back(d);
-        vertices += d->vertexCount();
+    const Counts now = Counts::Now();
+    // A component that joined or left, an object switched on or off, a component enabled:
+    // the deformables' remembered pointers may be stale, so each is looked at in full.
+    const bool unplaced = now.structure != seen_.structure || now.membership != seen_.membership ||
+                          now.switches != seen_.switches;
+    if (unplaced || now != seen_) {
+        for (const Ref<Deformable>& r : Registry()) {
+            Deformable* d = r.get();
+            if (d && (unplaced || d->DependenciesChanged())) Prepare(d, prepared, vertices);
+        }
+    } else {
+        for (const Ref<Deformable>& r : waited)
+            if (Deformable* d = r.get()) Prepare(d, prepared, vertices);
     }
     ApplyAll(prepared, vertices);
+    // Taken after the updates, so the drawn meshes they wrote do not count as a change.
+    seen_ = Counts::Now();
 }
 
 void DeformableSystem::ApplyAll(std::vector<Deformable*>& prepared, int vertices) {

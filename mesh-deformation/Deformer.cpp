@@ -8,6 +8,9 @@ void Deformer::SetFrames(const Transform& meshObject, const Transform& axis, Def
     step.axisToMesh = meshObject.worldToLocalMatrix() * axis.localToWorldMatrix();
 }
 
-void Deformer::describe(Fields& f) { f("update", update); }
+void Deformer::describe(Fields& f) {
+    NoteChange();
+    f("update", update.raw());
+}
 
 }  // namespace spool

@@ -3,19 +3,36 @@
 #include <cstdint>
 
 #include "mesh-deformation/DeformStep.h"
+#include "mesh-deformation/Watched.h"
 #include "platform/core/Component.h"
 #include "platform/core/Transform.h"
 
 namespace spool {
 
 /// A component that reshapes the meshes of the deformables listing it. The deformables read it
-/// on the main thread once per update; `update` off silences it everywhere.
+/// on the main thread once per update; `update` off silences it everywhere. Its parameters are
+/// Watched fields: every write that changes one moves version(), so a deformable can tell
+/// that nothing it reads changed without reading it.
 class Deformer : public Component {
 public:
-    /// The serialised fields, in declaration order.
+    template <class T>
+    using Parameter = Watched<T, Deformer>;
+
+    /// The serialised fields, in declaration order. Listing them notes a change, since the
+    /// serializer may write any of them (a load, an Instantiate copy).
     void describe(Fields& f) override;
     /// When false the deformer acts on no mesh.
-    bool update = true;
+    Parameter<bool> update{this, true};
+
+    /// Moves on whenever a parameter of this deformer may have changed.
+    std::uint64_t version() const { return version_; }
+    /// Moves on whenever a parameter of any deformer may have changed.
+    static std::uint64_t changes() { return changes_; }
+    /// Counts a change of this deformer's parameters (the Watched fields call it).
+    void NoteChange() {
+        ++version_;
+        ++changes_;
+    }
 
     /// Called once per deformation pass, before the deformer's first step of that pass is built.
     virtual void PrepareForPass(std::uint64_t /*pass*/) {}
@@ -32,6 +49,10 @@ public:
 protected:
     /// Frames of `axis` relative to the mesh object: meshToAxis and axisToMesh.
     static void SetFrames(const Transform& meshObject, const Transform& axis, DeformStep& step);
+
+private:
+    std::uint64_t version_ = 1;
+    static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace spool

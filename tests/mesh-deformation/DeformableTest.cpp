@@ -270,7 +270,7 @@ TEST_F(DeformableTest, TheCurveIsSampledBeforeEachUpdateAndItsValueAtOneIsNeverR
     Deformable* part = MakePart("part", testing::MakeRibbon(1, 4));
     auto* curve = MakeDeformer<CurveDisplaceDeformer>("curve");
     // Flat at 2 up to 31/32, then a step to 1000 at time 1: only the samples at k/32 count.
-    curve->curve.keys = {{0, 2, 0, 0}, {31.0f / 32, 2, 0, 0}, {1, 1000, 0, 0}};
+    curve->curve.Edit().keys = {{0, 2, 0, 0}, {31.0f / 32, 2, 0, 0}, {1, 1000, 0, 0}};
     curve->offset = 1;  // every vertex reads t = 1 or more
     part->AddDeformer(curve, true);
     DeformableSystem::UpdateAll();
@@ -279,13 +279,13 @@ TEST_F(DeformableTest, TheCurveIsSampledBeforeEachUpdateAndItsValueAtOneIsNeverR
     const auto& source = part->GetOriginalMesh()->vertices;
     for (size_t i = 0; i < source.size(); ++i) EXPECT_EQ(part->GetMesh()->vertices[i].y, source[i].y + 2.0f);
 
-    curve->curve.keys[1].value = 3;  // a changed curve is seen in the next update
-    curve->curve.postWrapMode = WrapMode::Loop;
+    curve->curve.Edit().keys[1].value = 3;  // a changed curve is seen in the next update
+    curve->curve.Edit().postWrapMode = WrapMode::Loop;
     DeformableSystem::UpdateAll();
     EXPECT_EQ(curve->samples()->postWrap, WrapMode::Loop);
     EXPECT_NEAR(curve->samples()->samples[31], 3.0f, 1e-6f);
 
-    curve->curve.keys.clear();  // a curve without keys does nothing
+    curve->curve.Edit().keys.clear();  // a curve without keys does nothing
     DeformableSystem::UpdateAll();
     EXPECT_EQ(part->GetMesh()->vertices, source);
 }
