@@ -51,7 +51,7 @@ void Deformable::Awake() {
 
 void Deformable::NoteChange() {
     changed_ = true;
-    DeformableSystem::NoteChange();
+    DeformableSystem::NoteChange(this);
 }
 
 void Deformable::OnEnable() {
@@ -110,6 +110,7 @@ void Deformable::UpdateMesh(std::uint64_t pass) {
 
 bool Deformable::PrepareUpdate(std::uint64_t pass) {
     ++checks_;
+    preparedPass_ = pass;
     changed_ = false;
     tracked_ = false;
     waiting_ = true;
@@ -155,7 +156,10 @@ bool Deformable::PrepareUpdate(std::uint64_t pass) {
 void Deformable::RememberInputs() {
     seenDeformers_.clear();
     for (const DeformerElement& element : deformerElements)
-        if (const Deformer* d = element.component.get()) seenDeformers_.push_back({d, d->version()});
+        if (Deformer* d = element.component.get()) {
+            seenDeformers_.push_back({d, d->version()});
+            d->AddReader(this);
+        }
     seenFrames_.clear();
     seenFrames_.push_back({transform(), CleanWorldVersion(*transform())});
     for (const Deformer* d : acting_) seenFrames_.push_back({&d->Frame(), CleanWorldVersion(d->Frame())});

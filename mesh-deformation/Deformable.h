@@ -216,6 +216,12 @@ private:
     bool tracked_ = false;  // the seen lists describe the last update
     bool waiting_ = false;
     std::uint64_t checks_ = 0;
+    std::uint64_t preparedPass_ = 0;  // the last pass PrepareUpdate ran in
+
+    // Kept by the DeformableSystem.
+    friend class DeformableSystem;
+    bool registered_ = false;  // in the per-frame update
+    bool noted_ = false;       // on the system's list of noted changes
 };
 
 }  // namespace spool

@@ -10,6 +10,7 @@
 namespace spool {
 
 class Deformable;
+class Deformer;
 class DeformWorkers;
 
 /// The registry of enabled deformables and their once-per-frame update. Deformables join in
@@ -18,11 +19,12 @@ class DeformWorkers;
 /// rendering) runs UpdateAll once per frame. Main thread only.
 ///
 /// A frame visits only the deformables that may need it. While no scene-wide count moved
-/// (poses, scene structure, activity, switches, meshes, deformer parameters, deformable
-/// changes) it visits only those left waiting (culled with a change pending, or without a
-/// target). When only poses, meshes or parameters moved, each deformable compares the versions
-/// it remembered (cheap, no deformer is read). When the structure, activity or a switch
-/// moved, the change cannot be placed and every deformable is looked at in full.
+/// (poses, scene structure, activity, switches, meshes) it visits those left waiting (culled
+/// with a change pending, or without a target), those that noted a change themselves, and the
+/// readers of the deformers whose parameters changed. When only poses or meshes moved, every
+/// deformable compares the versions it remembered (cheap: no deformer is read). When the
+/// structure, activity or a switch moved, the change cannot be placed and every deformable is
+/// looked at in full.
 class DeformableSystem : public EngineSystem {
 public:
     /// Adds a deformable to the per-frame update (once; later calls do nothing).
@@ -33,8 +35,8 @@ public:
     static void UpdateAll();
     /// Number of registered deformables.
     static int registeredCount();
-    /// Counts a change to some deformable that versions do not show (see Deformable::NoteChange).
-    static void NoteChange() { ++changes_; }
+    /// Puts a deformable that noted a change on the list the next frame visits.
+    static void NoteChange(Deformable* deformable);
 
     /// Worker threads for frames above parallelVertexThreshold (3 by default where the machine
     /// has more than one thread; 0 runs everything on the calling thread). The pool starts the
@@ -51,20 +53,28 @@ public:
 private:
     /// The scene-wide counts a frame's look starts from.
     struct Counts {
-        std::uint64_t world = 0, structure = 0, membership = 0, switches = 0;
-        std::uint64_t meshes = 0, deformers = 0, deformables = 0;
+        std::uint64_t world = 0, structure = 0, membership = 0, switches = 0, meshes = 0;
         static Counts Now();
         bool operator==(const Counts&) const = default;
     };
     static std::vector<Ref<Deformable>>& Registry();
     static DeformableSystem& Instance();
     static void Prepare(Deformable* d, std::vector<Deformable*>& prepared, int& vertices);
+    static void VisitIfChanged(Deformable* d, std::vector<Deformable*>& prepared, int& vertices);
+    /// What the frame was told about: deformables left waiting, deformables that noted a change,
+    /// deformers whose parameters changed.
+    struct Lists {
+        std::vector<Ref<Deformable>> waited, noted;
+        std::vector<Ref<Deformer>> changed;
+    };
+    static Lists& TakeLists();
+    static void VisitListed(const Lists& lists, std::vector<Deformable*>& prepared, int& vertices);
     static void ApplyAll(std::vector<Deformable*>& prepared, int vertices);
 
     static std::uint64_t pass_;
-    static std::uint64_t changes_;
     static Counts seen_;
     static std::vector<Ref<Deformable>> waiting_;
+    static std::vector<Ref<Deformable>> noted_;
     static int workerCount_;
     static std::unique_ptr<DeformWorkers> workers_;
 };

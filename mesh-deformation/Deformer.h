@@ -1,6 +1,7 @@
 #pragma once
 // The base of every deformer component.
 #include <cstdint>
+#include <vector>
 
 #include "mesh-deformation/DeformStep.h"
 #include "mesh-deformation/Watched.h"
@@ -26,13 +27,18 @@ public:
 
     /// Moves on whenever a parameter of this deformer may have changed.
     std::uint64_t version() const { return version_; }
-    /// Moves on whenever a parameter of any deformer may have changed.
-    static std::uint64_t changes() { return changes_; }
-    /// Counts a change of this deformer's parameters (the Watched fields call it).
-    void NoteChange() {
-        ++version_;
-        ++changes_;
-    }
+    /// Counts a change of this deformer's parameters (the Watched fields call it) and, the
+    /// first time since the last TakeChanged, puts the deformer on the changed list.
+    void NoteChange();
+    /// The deformers whose parameters changed since the last call, in the order they first
+    /// changed (some may be gone); the list is emptied.
+    static void TakeChanged(std::vector<Ref<Deformer>>& out);
+
+    /// Remembers a deformable (a component) that read this deformer in a full update, so a
+    /// change here can be told to it; each is kept once, gone ones are dropped on the way.
+    void AddReader(Component* deformable);
+    /// The deformables that read this deformer (some may no longer list it).
+    const std::vector<Ref<Component>>& readers() const { return readers_; }
 
     /// Called once per deformation pass, before the deformer's first step of that pass is built.
     virtual void PrepareForPass(std::uint64_t /*pass*/) {}
@@ -51,8 +57,11 @@ protected:
     static void SetFrames(const Transform& meshObject, const Transform& axis, DeformStep& step);
 
 private:
+    static std::vector<Ref<Deformer>>& Changed();
+
     std::uint64_t version_ = 1;
-    static inline std::uint64_t changes_ = 0;
+    bool listedChanged_ = false;
+    std::vector<Ref<Component>> readers_;
 };
 
 }  // namespace spool
