@@ -163,11 +163,14 @@ void Deformable::RememberInputs() {
     seenFrames_.clear();
     seenFrames_.push_back({transform(), CleanWorldVersion(*transform())});
     for (const Deformer* d : acting_) seenFrames_.push_back({&d->Frame(), CleanWorldVersion(d->Frame())});
+    seenStructure_ = WorldChanges::structure();
+    seenMembership_ = WorldChanges::membership();
     tracked_ = true;
 }
 
 bool Deformable::DependenciesChanged() const {
     if (changed_ || !tracked_ || waiting_) return true;
+    if (WorldChanges::structure() != seenStructure_ || WorldChanges::membership() != seenMembership_) return true;
     for (const Seen<Transform>& frame : seenFrames_)
         if (frame.source->worldVersion() != frame.version) return true;
     for (const Seen<Deformer>& deformer : seenDeformers_)

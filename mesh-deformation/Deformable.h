@@ -81,8 +81,8 @@ public:
     /// Whether anything this deformable read in its last update may have changed since: a noted
     /// change, a deformer's version, its own or an acting frame's world version, its source or
     /// drawn mesh. Also true while it waits (culled with a change pending, or without a target).
-    /// Reads only versions: valid while no component joined or left a runtime since the last
-    /// update (the pointers it keeps stay alive that long).
+    /// Reads only versions, and none at all once a component joined or left a runtime since the
+    /// last update (the pointers it keeps are alive only that long).
     bool DependenciesChanged() const;
     /// Whether the last PrepareUpdate skipped for want of a target or visibility, so the next
     /// frames must try again.
@@ -212,6 +212,8 @@ private:
     };
     std::vector<Seen<Deformer>> seenDeformers_;   // every listed live deformer, acting or not
     std::vector<Seen<Transform>> seenFrames_;     // its own transform, then the acting frames
+    std::uint64_t seenStructure_ = 0;   // the scene's structure and membership counts then:
+    std::uint64_t seenMembership_ = 0;  // while they stand, the pointers above stay alive
     bool changed_ = true;   // a change was noted since the last update
     bool tracked_ = false;  // the seen lists describe the last update
     bool waiting_ = false;

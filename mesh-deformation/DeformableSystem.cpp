@@ -43,6 +43,9 @@ void DeformableSystem::Register(Deformable* deformable) {
 void DeformableSystem::NoteChange(Deformable* deformable) {
     if (deformable->noted_) return;
     deformable->noted_ = true;
+    // Where no frame runs (a tool loading many levels) the list is never taken: keep it to
+    // the deformables still alive.
+    if (noted_.size() >= kListTrim) std::erase_if(noted_, [](const Ref<Deformable>& r) { return !r; });
     noted_.push_back(deformable);
 }
 
@@ -70,7 +73,8 @@ void DeformableSystem::Prepare(Deformable* d, std::vector<Deformable*>& prepared
 }
 
 void DeformableSystem::VisitIfChanged(Deformable* d, std::vector<Deformable*>& prepared, int& vertices) {
-    if (d->registered_ && d->preparedPass_ != pass_ && d->DependenciesChanged()) Prepare(d, prepared, vertices);
+    if (d->registered_ && d->updateMode == UpdateMode::Auto && d->preparedPass_ != pass_ && d->DependenciesChanged())
+        Prepare(d, prepared, vertices);
 }
 
 DeformableSystem::Lists& DeformableSystem::TakeLists() {

@@ -71,6 +71,7 @@ private:
     static void VisitListed(const Lists& lists, std::vector<Deformable*>& prepared, int& vertices);
     static void ApplyAll(std::vector<Deformable*>& prepared, int vertices);
 
+    static constexpr std::size_t kListTrim = 4096;
     static std::uint64_t pass_;
     static Counts seen_;
     static std::vector<Ref<Deformable>> waiting_;

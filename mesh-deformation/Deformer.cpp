@@ -14,7 +14,11 @@ void Deformer::NoteChange() {
     ++version_;
     if (listedChanged_) return;
     listedChanged_ = true;
-    Changed().push_back(this);
+    // Where no frame runs (a tool loading many levels) the list is never taken: keep it to
+    // the deformers still alive.
+    auto& changed = Changed();
+    if (changed.size() >= 4096) std::erase_if(changed, [](const Ref<Deformer>& r) { return !r; });
+    changed.push_back(this);
 }
 
 void Deformer::TakeChanged(std::vector<Ref<Deformer>>& out) {
