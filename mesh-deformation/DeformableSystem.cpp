@@ -12,6 +12,7 @@
 namespace spool {
 
 std::uint64_t DeformableSystem::pass_ = 0;
+std::uint64_t DeformableSystem::visits_ = 0;
 DeformableSystem::Counts DeformableSystem::seen_;
 std::vector<Ref<Deformable>> DeformableSystem::waiting_;
 std::vector<Ref<Deformable>> DeformableSystem::noted_;
@@ -65,6 +66,7 @@ DeformableSystem::Counts DeformableSystem::Counts::Now() {
 void DeformableSystem::Prepare(Deformable* d, std::vector<Deformable*>& prepared, int& vertices) {
     // Once per pass: a second look before the first update applied could queue it twice.
     if (!d->registered_ || d->updateMode != UpdateMode::Auto || d->preparedPass_ == pass_) return;
+    ++visits_;
     if (d->PrepareUpdate(pass_)) {
         prepared.push_back(d);
         vertices += d->vertexCount();

@@ -35,6 +35,8 @@ public:
     static void UpdateAll();
     /// Number of registered deformables.
     static int registeredCount();
+    /// Full looks at a deformable (PrepareUpdate calls) by UpdateAll so far, in every runtime.
+    static std::uint64_t visits() { return visits_; }
     /// Puts a deformable that noted a change on the list the next frame visits.
     static void NoteChange(Deformable* deformable);
 
@@ -73,6 +75,7 @@ private:
 
     static constexpr std::size_t kListTrim = 4096;
     static std::uint64_t pass_;
+    static std::uint64_t visits_;
     static Counts seen_;
     static std::vector<Ref<Deformable>> waiting_;
     static std::vector<Ref<Deformable>> noted_;
