@@ -70,7 +70,7 @@ void TakePlace(Transform* x, Transform* y, const Vector3& shift = Vector3{0}) {
     x->SetLocalScale(y->localScale());
     auto* to = x->GetComponent<Deformable>();
     auto* from = y->GetComponent<Deformable>();
-    if (to && from) to->deformerElements = from->deformerElements;
+    if (to && from) to->SetDeformerElements(from->deformerElements);
 }
 
 Transform* At(const std::vector<Ref<GameObject>>& parts, size_t i) {

@@ -4,7 +4,7 @@
 namespace spool {
 
 Transform* BendDeformer::Axis() {
-    if (!axis) axis = transform();
+    if (!axis) axis = Ref<Transform>(transform());
     return axis.get();
 }
 
@@ -44,12 +44,12 @@ void BendDeformer::BuildSettings(DeformStep& step) const {
 void BendDeformer::describe(Fields& f) {
     Deformer::describe(f);
     f("isShaking", isShaking);
-    f("angle", angle);
-    f("factor", factor);
-    f("mode", mode);
-    f("top", top);
-    f("bottom", bottom);
-    f("axis", axis);
+    f("angle", angle.raw());
+    f("factor", factor.raw());
+    f("mode", mode.raw());
+    f("top", top.raw());
+    f("bottom", bottom.raw());
+    f("axis", axis.raw());
     f("meshRenderer", meshRenderer);
 }
 

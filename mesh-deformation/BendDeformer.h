@@ -14,16 +14,16 @@ public:
     /// True while the fold-hint wiggle animates this bend.
     bool isShaking = false;
     /// Bend angle in degrees.
-    float angle = 0;
+    Parameter<float> angle{this, 0};
     /// Multiplies `angle` in the deformation.
-    float factor = 1;
-    BoundsMode mode = BoundsMode::Limited;
+    Parameter<float> factor{this, 1};
+    Parameter<BoundsMode> mode{this, BoundsMode::Limited};
     /// Upper bound of the bent region along the axis frame's y.
-    float top = 1;
+    Parameter<float> top{this, 1};
     /// Lower bound of the bent region along the axis frame's y.
-    float bottom = 0;
+    Parameter<float> bottom{this, 0};
     /// The frame the bend works in; empty means the deformer's own transform.
-    Ref<Transform> axis;
+    Parameter<Ref<Transform>> axis{this, nullptr};
     /// The renderer of the hinge's fold mark on this object, found on the first frame.
     Ref<MeshRenderer> meshRenderer;
 
@@ -33,11 +33,11 @@ public:
     /// The upper bound along the axis frame's y.
     float Top() const { return top; }
     /// Stores the value, but never below `bottom`.
-    void SetTop(float value) { top = std::max(value, bottom); }
+    void SetTop(float value) { top = std::max(value, bottom.value()); }
     /// The lower bound along the axis frame's y.
     float Bottom() const { return bottom; }
     /// Stores the value, but never above `top`.
-    void SetBottom(float value) { bottom = std::min(value, top); }
+    void SetBottom(float value) { bottom = std::min(value, top.value()); }
     /// The axis transform, first set to the deformer's own transform when empty.
     Transform* Axis();
     void SetAxis(Transform* value) { axis = value; }

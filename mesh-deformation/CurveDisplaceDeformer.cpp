@@ -11,20 +11,20 @@ void CurveDisplaceDeformer::PrepareForPass(std::uint64_t pass) {
 }
 
 void CurveDisplaceDeformer::SampleCurve() {
-    if (curve.keys.empty()) return;
+    if (curve->keys.empty()) return;
     CurveDisplaceSettings s;
-    s.preWrap = curve.preWrapMode;
-    s.postWrap = curve.postWrapMode;
+    s.preWrap = curve->preWrapMode;
+    s.postWrap = curve->postWrapMode;
     // Sample 31 is taken at 31/32 and stands for t = 1: the curve's own value at 1 is never read.
     for (int k = 0; k < CurveDisplaceSettings::kSampleCount; ++k)
-        s.samples[k] = curve.Evaluate(static_cast<float>(k) / CurveDisplaceSettings::kSampleCount);
+        s.samples[k] = curve->Evaluate(static_cast<float>(k) / CurveDisplaceSettings::kSampleCount);
     s.hasSamples = true;
     sampled_ = s;
 }
 
 void CurveDisplaceDeformer::BuildSettings(DeformStep& step) const {
     step.kind = DeformKind::CurveDisplace;
-    const bool usable = sampled_ && !curve.keys.empty();
+    const bool usable = sampled_ && !curve->keys.empty();
     step.curve = usable ? *sampled_ : CurveDisplaceSettings{};
     step.curve.hasSamples = usable;
     step.curve.factor = factor;
@@ -33,10 +33,10 @@ void CurveDisplaceDeformer::BuildSettings(DeformStep& step) const {
 
 void CurveDisplaceDeformer::describe(Fields& f) {
     Deformer::describe(f);
-    f("factor", factor);
-    f("offset", offset);
-    f("curve", curve);
-    f("axis", axis);
+    f("factor", factor.raw());
+    f("offset", offset.raw());
+    f("curve", curve.raw());
+    f("axis", axis.raw());
 }
 
 }  // namespace spool

@@ -15,12 +15,13 @@ class CurveDisplaceDeformer : public Deformer {
 public:
     /// The serialised fields, in declaration order.
     void describe(Fields& f) override;
-    float factor = 1;
-    float offset = 0;
+    Parameter<float> factor{this, 1};
+    Parameter<float> offset{this, 0};
     /// The displacement along the axis frame's z (time 0 to 1); a curve without keys does nothing.
-    AnimationCurve curve;
+    /// Any assignment counts as a change (curves are not compared).
+    Parameter<AnimationCurve> curve{this, AnimationCurve{}};
     /// The frame of the displacement; empty means the deformer's own transform.
-    Ref<Transform> axis;
+    Parameter<Ref<Transform>> axis{this, nullptr};
 
     /// Samples the curve once per pass, before any mesh uses it.
     void PrepareForPass(std::uint64_t pass) override;

@@ -35,6 +35,13 @@ bool SameWork(const std::vector<DeformStep>& a, const std::vector<DeformStep>& b
                       [](const DeformStep& x, const DeformStep& y) { return SameWork(x, y); });
 }
 
+/// The world version of `t` with its matrix worked out: a transform left dirty takes no new
+/// version when it changes again, so a version is only worth remembering from a clean one.
+std::uint64_t CleanWorldVersion(const Transform& t) {
+    t.localToWorldMatrix();
+    return t.worldVersion();
+}
+
 }  // namespace
 
 void Deformable::Awake() {
@@ -42,7 +49,13 @@ void Deformable::Awake() {
     BuildData();
 }
 
+void Deformable::NoteChange() {
+    changed_ = true;
+    DeformableSystem::NoteChange(this);
+}
+
 void Deformable::OnEnable() {
+    NoteChange();
     DeformableSystem::Register(this);
     if (DeformTarget* t = target(); t && data_.built()) t->ShowMesh(data_.drawn());
 }
@@ -96,6 +109,11 @@ void Deformable::UpdateMesh(std::uint64_t pass) {
 }
 
 bool Deformable::PrepareUpdate(std::uint64_t pass) {
+    ++checks_;
+    preparedPass_ = pass;
+    changed_ = false;
+    tracked_ = false;
+    waiting_ = true;
     if (!data_.built()) {
         // The target may have arrived after this component woke.
         FindTarget();
@@ -104,6 +122,7 @@ bool Deformable::PrepareUpdate(std::uint64_t pass) {
     DeformTarget* t = target();
     if (!t || !data_.built()) return false;
     if (cullingMode == CullingMode::DontUpdate && !t->isVisible()) return false;
+    waiting_ = false;
     // The acting deformers first, so the step list is sized once to what acts: at rest it
     // keeps its size and no step is made afresh.
     acting_.clear();
@@ -127,10 +146,36 @@ bool Deformable::PrepareUpdate(std::uint64_t pass) {
     }
     framesKnown_ = acting_.size();
     framesWorld_ = WorldChanges::count();
+    RememberInputs();
     if (SameWork(steps_, appliedSteps_) && data_.UpToDate(RecalculatesNormals(), RecalculatesBounds()))
         return false;
     chain_.Build(steps_);
     return true;
+}
+
+void Deformable::RememberInputs() {
+    seenDeformers_.clear();
+    for (const DeformerElement& element : deformerElements)
+        if (Deformer* d = element.component.get()) {
+            seenDeformers_.push_back({d, d->version()});
+            d->AddReader(this);
+        }
+    seenFrames_.clear();
+    seenFrames_.push_back({transform(), CleanWorldVersion(*transform())});
+    for (const Deformer* d : acting_) seenFrames_.push_back({&d->Frame(), CleanWorldVersion(d->Frame())});
+    seenStructure_ = WorldChanges::structure();
+    seenMembership_ = WorldChanges::membership();
+    tracked_ = true;
+}
+
+bool Deformable::DependenciesChanged() const {
+    if (changed_ || !tracked_ || waiting_) return true;
+    if (WorldChanges::structure() != seenStructure_ || WorldChanges::membership() != seenMembership_) return true;
+    for (const Seen<Transform>& frame : seenFrames_)
+        if (frame.source->worldVersion() != frame.version) return true;
+    for (const Seen<Deformer>& deformer : seenDeformers_)
+        if (deformer.source->version() != deformer.version) return true;
+    return !data_.UpToDate(RecalculatesNormals(), RecalculatesBounds());
 }
 
 int Deformable::vertexCount() const {
@@ -150,6 +195,12 @@ void Deformable::ApplyUpdate() {
 
 void Deformable::AddDeformer(Deformer* deformer, bool active) {
     deformerElements.push_back({deformer, active});
+    NoteChange();
+}
+
+void Deformable::SetDeformerElements(std::vector<DeformerElement> elements) {
+    deformerElements = std::move(elements);
+    NoteChange();
 }
 
 void Deformable::RemoveDeformer(const Deformer* deformer) {
@@ -159,6 +210,7 @@ void Deformable::RemoveDeformer(const Deformer* deformer) {
         deformerElements.erase(deformerElements.begin() + i);
         --i;
     }
+    NoteChange();
 }
 
 void Deformable::SetOnlyDeformer(Deformer* deformer, bool active) {
@@ -169,6 +221,7 @@ void Deformable::SetOnlyDeformer(Deformer* deformer, bool active) {
 void Deformable::SetActive(const Deformer* deformer, bool active) {
     for (DeformerElement& element : deformerElements)
         if (element.component.get() == deformer) element.active = active;
+    NoteChange();
 }
 
 void Deformable::DeactivateDisplaces(const Deformer* exclude) {
@@ -177,9 +230,11 @@ void Deformable::DeactivateDisplaces(const Deformer* exclude) {
         if (!d) continue;
         if (typeid(*d) == typeid(CurveDisplaceDeformer) && d != exclude) element.active = false;
     }
+    NoteChange();
 }
 
 void Deformable::ChangeMesh(std::shared_ptr<Mesh> mesh) {
+    NoteChange();
     DeformTarget* t = target();
     if (t && data_.built()) t->ShowMesh(data_.source());
     data_.Release();
@@ -199,11 +254,12 @@ Component* Deformable::GetRenderer() const {
 }
 
 void Deformable::describe(Fields& f) {
+    NoteChange();
     f("assignOriginalMeshOnDisable", assignOriginalMeshOnDisable);
-    f("updateMode", updateMode);
-    f("cullingMode", cullingMode);
-    f("normalsRecalculation", normalsRecalculation);
-    f("boundsRecalculation", boundsRecalculation);
+    f("updateMode", updateMode.raw());
+    f("cullingMode", cullingMode.raw());
+    f("normalsRecalculation", normalsRecalculation.raw());
+    f("boundsRecalculation", boundsRecalculation.raw());
     f("deformerElements", deformerElements);
 }
 

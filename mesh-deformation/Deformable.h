@@ -9,6 +9,7 @@
 #include "mesh-deformation/DeformTarget.h"
 #include "mesh-deformation/DeformationData.h"
 #include "mesh-deformation/DeformerElement.h"
+#include "mesh-deformation/Watched.h"
 #include "platform/core/Component.h"
 #include "platform/serialize/EnumName.h"
 
@@ -50,18 +51,44 @@ inline std::span<const EnumName<BoundsRecalculation>> EnumNames(BoundsRecalculat
 /// A deformed mesh. It draws into the MeshFilter (and MeshRenderer) on its own object, or into
 /// a component there that is a DeformTarget; the list of deformer elements is touched only on
 /// the main thread between updates.
+///
+/// Change tracking: after each update a deformable remembers the versions of what it read (its
+/// deformers', its own transform's and its acting frames' world versions); DependenciesChanged
+/// compares them, so the system visits only deformables whose inputs moved. Its options are
+/// Watched fields and the list operations note their change; the element list itself is
+/// written only through them (or SetDeformerElements).
 class Deformable : public Component {
 public:
-    /// The serialised fields, in declaration order.
+    template <class T>
+    using Option = Watched<T, Deformable>;
+
+    /// The serialised fields, in declaration order. Listing them notes a change, since the
+    /// serializer may write any of them.
     void describe(Fields& f) override;
     /// When switched off, the object shows its undeformed source mesh again.
     bool assignOriginalMeshOnDisable = true;
-    UpdateMode updateMode = UpdateMode::Auto;
-    CullingMode cullingMode = CullingMode::DontUpdate;
-    NormalsRecalculation normalsRecalculation = NormalsRecalculation::Auto;
-    BoundsRecalculation boundsRecalculation = BoundsRecalculation::Auto;
-    /// The deformers in the order they act.
+    Option<UpdateMode> updateMode{this, UpdateMode::Auto};
+    Option<CullingMode> cullingMode{this, CullingMode::DontUpdate};
+    Option<NormalsRecalculation> normalsRecalculation{this, NormalsRecalculation::Auto};
+    Option<BoundsRecalculation> boundsRecalculation{this, BoundsRecalculation::Auto};
+    /// The deformers in the order they act. Read freely; write through the list operations.
     std::vector<DeformerElement> deformerElements;
+    /// Replaces the element list (a copy of another deformable's, say).
+    void SetDeformerElements(std::vector<DeformerElement> elements);
+
+    /// Counts a change this deformable cannot see from versions (an option, its list, its mesh).
+    void NoteChange();
+    /// Whether anything this deformable read in its last update may have changed since: a noted
+    /// change, a deformer's version, its own or an acting frame's world version, its source or
+    /// drawn mesh. Also true while it waits (culled with a change pending, or without a target).
+    /// Reads only versions, and none at all once a component joined or left a runtime since the
+    /// last update (the pointers it keeps are alive only that long).
+    bool DependenciesChanged() const;
+    /// Whether the last PrepareUpdate skipped for want of a target or visibility, so the next
+    /// frames must try again.
+    bool waiting() const { return waiting_; }
+    /// How many times PrepareUpdate ran (each is a full look at its deformers).
+    std::uint64_t checks() const { return checks_; }
 
     void Awake() override;
     void OnEnable() override;
@@ -91,7 +118,10 @@ public:
     /// Removes every element of the deformer, keeping the order of the rest.
     void RemoveDeformer(const Deformer* deformer);
     /// Empties the element list.
-    void ClearAllDeformers() { deformerElements.clear(); }
+    void ClearAllDeformers() {
+        deformerElements.clear();
+        NoteChange();
+    }
     /// Empties the list, then adds the one deformer.
     void SetOnlyDeformer(Deformer* deformer, bool active);
     /// Sets `active` on every element of the deformer.
@@ -149,6 +179,7 @@ private:
         }
     }
     void SetActive(const Deformer* deformer, bool active);
+    void RememberInputs();
     bool RecalculatesNormals() const;
     bool RecalculatesBounds() const;
     DeformTarget* target() const;
@@ -172,6 +203,27 @@ private:
     std::vector<FrameSource> frameSources_;
     std::size_t framesKnown_ = 0;  // leading steps whose frames are known
     std::uint64_t framesWorld_ = 0;
+
+    /// A version read in the last update, to compare with now.
+    template <class T>
+    struct Seen {
+        const T* source = nullptr;
+        std::uint64_t version = 0;
+    };
+    std::vector<Seen<Deformer>> seenDeformers_;   // every listed live deformer, acting or not
+    std::vector<Seen<Transform>> seenFrames_;     // its own transform, then the acting frames
+    std::uint64_t seenStructure_ = 0;   // the scene's structure and membership counts then:
+    std::uint64_t seenMembership_ = 0;  // while they stand, the pointers above stay alive
+    bool changed_ = true;   // a change was noted since the last update
+    bool tracked_ = false;  // the seen lists describe the last update
+    bool waiting_ = false;
+    std::uint64_t checks_ = 0;
+    std::uint64_t preparedPass_ = 0;  // the last pass PrepareUpdate ran in
+
+    // Kept by the DeformableSystem.
+    friend class DeformableSystem;
+    bool registered_ = false;  // in the per-frame update
+    bool noted_ = false;       // on the system's list of noted changes
 };
 
 }  // namespace spool

@@ -10,15 +10,15 @@ void TwistDeformer::BuildSettings(DeformStep& step) const {
 
 void TwistDeformer::describe(Fields& f) {
     Deformer::describe(f);
-    f("startAngle", startAngle);
-    f("endAngle", endAngle);
-    f("offset", offset);
-    f("factor", factor);
-    f("mode", mode);
-    f("smooth", smooth);
-    f("top", top);
-    f("bottom", bottom);
-    f("axis", axis);
+    f("startAngle", startAngle.raw());
+    f("endAngle", endAngle.raw());
+    f("offset", offset.raw());
+    f("factor", factor.raw());
+    f("mode", mode.raw());
+    f("smooth", smooth.raw());
+    f("top", top.raw());
+    f("bottom", bottom.raw());
+    f("axis", axis.raw());
 }
 
 }  // namespace spool

@@ -12,22 +12,22 @@ public:
     /// The serialised fields, in declaration order.
     void describe(Fields& f) override;
     /// Twist at the bottom bound.
-    float startAngle = 0;
+    Parameter<float> startAngle{this, 0};
     /// Twist at the top bound.
-    float endAngle = 0;
+    Parameter<float> endAngle{this, 0};
     /// Added to both angles.
-    float offset = 0;
+    Parameter<float> offset{this, 0};
     /// Scales both angles; 0 switches the twist off.
-    float factor = 1;
-    BoundsMode mode = BoundsMode::Limited;
+    Parameter<float> factor{this, 1};
+    Parameter<BoundsMode> mode{this, BoundsMode::Limited};
     /// With `Limited`, eases the twist in and out between the bounds.
-    bool smooth = true;
+    Parameter<bool> smooth{this, true};
     /// Upper bound along the axis frame's z.
-    float top = 0.5f;
+    Parameter<float> top{this, 0.5f};
     /// Lower bound along the axis frame's z.
-    float bottom = -0.5f;
+    Parameter<float> bottom{this, -0.5f};
     /// The frame of the twist; empty means the deformer's own transform.
-    Ref<Transform> axis;
+    Parameter<Ref<Transform>> axis{this, nullptr};
 
     void BuildSettings(DeformStep& step) const override;
     /// The axis when one is set, else the deformer's own transform.

@@ -44,12 +44,15 @@ void BM_LevelScaleFrame(benchmark::State& state) {
     MultiplyStrips(times);
     for (int i = 0; i < 60; ++i) level.Frame(bench::ShippedLevel::kAtRest);  // the copies start and settle
     const std::uint64_t changesBefore = WorldChanges::count();
+    const std::uint64_t visitsBefore = DeformableSystem::visits();
     for (auto _ : state) level.Frame(folding ? bench::ShippedLevel::kFolding : bench::ShippedLevel::kAtRest);
     state.counters["colliders"] = double(PhysicsWorld::colliders().size());
     state.counters["deformables"] = double(DeformableSystem::registeredCount());
     // Pose, activity and scene changes per frame: at rest, only what animates should move.
-    state.counters["worldChangesPerFrame"] =
-        double(WorldChanges::count() - changesBefore) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    const double frames = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["worldChangesPerFrame"] = double(WorldChanges::count() - changesBefore) / frames;
+    // Deformables looked at in full per frame: what changed, not what exists.
+    state.counters["deformablesVisitedPerFrame"] = double(DeformableSystem::visits() - visitsBefore) / frames;
 }
 BENCHMARK(BM_LevelScaleFrame)
     ->ArgNames({"times", "folding"})

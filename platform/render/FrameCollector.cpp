@@ -20,18 +20,28 @@ float DepthOf(const RenderView& view, const Vector3& worldPoint) {
     return math::MultiplyPoint(view.worldToCamera, worldPoint).z;
 }
 
-/// The draws of a mesh renderer the view sees, one per sub-mesh with a material.
-void CollectMeshDraws(MeshRenderer& renderer, const MeshFilter& filter, RenderFrame& frame) {
+/// The draws of a mesh renderer the view sees, one per sub-mesh with a material, written to
+/// the frame's mesh list from place `used` on. The entries there are last frame's: one that
+/// keeps its mesh keeps its shared pointer, so a still frame copies and releases none (the
+/// atomic counts cost more than the rest of a draw).
+void CollectMeshDraws(MeshRenderer& renderer, const MeshFilter& filter, RenderFrame& frame, std::size_t& used) {
     const auto& materials = renderer.sharedMaterials();
     if (materials.empty()) return;
-    const std::shared_ptr<const Mesh> mesh = filter.sharedMesh();
-    const Matrix4x4 model = renderer.transform()->localToWorldMatrix();
+    const std::shared_ptr<Mesh>& mesh = filter.sharedMesh();
+    const Matrix4x4& model = renderer.transform()->localToWorldMatrix();
     const float depth = DepthOf(frame.view, renderer.bounds().center);
     for (int sub = 0; sub < mesh->subMeshCount(); ++sub) {
         const Material* material = materials[std::min<std::size_t>(sub, materials.size() - 1)].get();
         if (!material || mesh->subMeshes[sub].empty()) continue;
-        frame.meshes.push_back(
-            {mesh, sub, material, model, renderer.castShadows(), renderer.receiveShadows, depth});
+        if (used == frame.meshes.size()) frame.meshes.emplace_back();
+        MeshDraw& draw = frame.meshes[used++];
+        if (draw.mesh != mesh) draw.mesh = mesh;
+        draw.subMesh = sub;
+        draw.material = material;
+        draw.localToWorld = model;
+        draw.castShadows = renderer.castShadows();
+        draw.receiveShadows = renderer.receiveShadows;
+        draw.depth = depth;
     }
 }
 
@@ -191,13 +201,18 @@ private:
 }  // namespace
 
 void FrameCollector::Collect(Runtime& runtime, RenderFrame& frame) {
+    // Last frame's mesh draws stay as slots to write this frame's into (see CollectMeshDraws).
+    std::vector<MeshDraw> meshSlots = std::move(frame.meshes);
     frame.Clear();
+    frame.meshes = std::move(meshSlots);
     const Drawers& drawers = DrawersOf(runtime);
     // The verdicts are kept while nothing they depend on changed; the draws of what is seen
     // are made afresh every frame, so a material or shadow setting changed at rest still shows.
     static Culling culling;
     culling.Update(runtime, drawers.meshes, frame);
-    for (const SeenMesh& s : culling.seen()) CollectMeshDraws(*s.renderer, *s.filter, frame);
+    std::size_t used = 0;
+    for (const SeenMesh& s : culling.seen()) CollectMeshDraws(*s.renderer, *s.filter, frame, used);
+    frame.meshes.resize(used);
     for (const Drawer& d : drawers.others) {
         if (!d.object->activeInHierarchy() || !d.component->enabled()) continue;
         switch (d.kind) {

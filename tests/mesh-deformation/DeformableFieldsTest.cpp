@@ -49,8 +49,8 @@ TEST(DeformableFields, AStripLoadsWithItsDeformerListAndCopiesPointAtTheCopiedDe
     EXPECT_FLOAT_EQ(bend->angle, 180);
     EXPECT_EQ(bend->axis.get(), bend->transform());
     auto* peel = templ.transform()->Find("Peel")->gameObject()->GetComponent<CurveDisplaceDeformer>();
-    EXPECT_NEAR(peel->curve.Evaluate(0), 1.2f, 1e-6f);
-    EXPECT_NEAR(peel->curve.Evaluate(0.9f), 0.0f, 1e-6f);
+    EXPECT_NEAR(peel->curve->Evaluate(0), 1.2f, 1e-6f);
+    EXPECT_NEAR(peel->curve->Evaluate(0.9f), 0.0f, 1e-6f);
 
     GameObject* copy = Instantiate(templ, Vector3(0), math::Identity());
     auto* copiedPart = copy->transform()->Find("Part")->gameObject()->GetComponent<Deformable>();

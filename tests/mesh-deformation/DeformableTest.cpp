@@ -15,6 +15,10 @@
 #include "platform/core/Transform.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderComponentTypes.h"
+#include "platform/serialize/ComponentTypes.h"
+#include "platform/serialize/FieldCollector.h"
+#include "platform/serialize/Instantiate.h"
 #include "tests/mesh-deformation/DeformTestSupport.h"
 
 namespace spool {
@@ -180,6 +184,16 @@ TEST_F(DeformableTest, TheFoldMarkRendererIsFoundOnTheFirstFrameAndToggled) {
     EXPECT_TRUE(mark->enabled());
 }
 
+/// Writes a float field the way the serializer does: describe lists it, then the value goes
+/// straight to the field's address.
+void WriteAsSerializer(Component& component, std::string_view field, float value) {
+    std::vector<FieldCollector::Entry> fields;
+    FieldCollector collect(fields);
+    component.describe(collect);
+    for (const FieldCollector::Entry& e : fields)
+        if (e.name == field) *static_cast<float*>(e.field.value) = value;
+}
+
 std::vector<Vector3> Expected(const Deformable* part, const std::vector<const Deformer*>& acting) {
     std::vector<DeformStep> steps;
     for (const Deformer* d : acting) {
@@ -270,7 +284,7 @@ TEST_F(DeformableTest, TheCurveIsSampledBeforeEachUpdateAndItsValueAtOneIsNeverR
     Deformable* part = MakePart("part", testing::MakeRibbon(1, 4));
     auto* curve = MakeDeformer<CurveDisplaceDeformer>("curve");
     // Flat at 2 up to 31/32, then a step to 1000 at time 1: only the samples at k/32 count.
-    curve->curve.keys = {{0, 2, 0, 0}, {31.0f / 32, 2, 0, 0}, {1, 1000, 0, 0}};
+    curve->curve.Edit().keys = {{0, 2, 0, 0}, {31.0f / 32, 2, 0, 0}, {1, 1000, 0, 0}};
     curve->offset = 1;  // every vertex reads t = 1 or more
     part->AddDeformer(curve, true);
     DeformableSystem::UpdateAll();
@@ -279,13 +293,13 @@ TEST_F(DeformableTest, TheCurveIsSampledBeforeEachUpdateAndItsValueAtOneIsNeverR
     const auto& source = part->GetOriginalMesh()->vertices;
     for (size_t i = 0; i < source.size(); ++i) EXPECT_EQ(part->GetMesh()->vertices[i].y, source[i].y + 2.0f);
 
-    curve->curve.keys[1].value = 3;  // a changed curve is seen in the next update
-    curve->curve.postWrapMode = WrapMode::Loop;
+    curve->curve.Edit().keys[1].value = 3;  // a changed curve is seen in the next update
+    curve->curve.Edit().postWrapMode = WrapMode::Loop;
     DeformableSystem::UpdateAll();
     EXPECT_EQ(curve->samples()->postWrap, WrapMode::Loop);
     EXPECT_NEAR(curve->samples()->samples[31], 3.0f, 1e-6f);
 
-    curve->curve.keys.clear();  // a curve without keys does nothing
+    curve->curve.Edit().keys.clear();  // a curve without keys does nothing
     DeformableSystem::UpdateAll();
     EXPECT_EQ(part->GetMesh()->vertices, source);
 }
@@ -431,8 +445,19 @@ TEST_F(DeformableTest, AnUnchangedPartIsSkippedAndAnyChangeInItsChainIsExactOnTh
     };
     const Change changes[] = {
         {"bend angle", [&] { bend->angle = 75; }, {bend, twist}},
+        {"bend angle through its setter", [&] { bend->SetAngle(70); }, {bend, twist}},
+        {"bend angle stepped", [&] { bend->angle -= 5; }, {bend, twist}},
+        {"bend angle written by the serializer", [&] { WriteAsSerializer(*bend, "angle", 55); }, {bend, twist}},
         {"bend bound", [&] { bend->SetTop(1.2f); }, {bend, twist}},
+        {"bend axis cleared", [&] { bend->axis = nullptr; }, {bend, twist}},
+        {"bend axis set again", [&] { bend->SetAxis(axis); }, {bend, twist}},
         {"twist parameter", [&] { twist->offset = 0.25f; }, {bend, twist}},
+        {"twist parameter written by the serializer", [&] { WriteAsSerializer(*twist, "endAngle", 45); },
+         {bend, twist}},
+        {"deformer switched off", [&] { twist->SetEnabled(false); }, {bend}},
+        {"deformer switched on", [&] { twist->SetEnabled(true); }, {bend, twist}},
+        {"element list replaced", [&] { part->SetDeformerElements({{twist, true}, {bend, true}}); }, {twist, bend}},
+        {"element list put back", [&] { part->SetDeformerElements({{bend, true}, {twist, true}}); }, {bend, twist}},
         {"axis frame moved", [&] { axis->SetPosition({1.25f, 0, 0}); }, {bend, twist}},
         {"axis frame's parent moved", [&] { bendParent->transform()->SetPosition({0, 0.4f, 0}); }, {bend, twist}},
         {"part's parent moved", [&] { holder->transform()->SetPosition({0.3f, 0.2f, 0}); }, {bend, twist}},
@@ -517,6 +542,119 @@ TEST_F(DeformableTest, WorkerThreadsGiveTheSameMeshesAsOneThread) {
     DeformableSystem::SetWorkerCount(0);
     DeformableSystem::parallelVertexThreshold = threshold;
     for (size_t i = 0; i < parts.size(); ++i) EXPECT_EQ(parts[i]->GetMesh()->vertices, single[i]) << i;
+}
+
+
+TEST_F(DeformableTest, AFrameVisitsOnlyThePartsWhoseChainChanged) {
+    // Two parts, each with its own bend, and a twist they share; one unrelated object.
+    Deformable* a = MakePart("a");
+    Deformable* b = MakePart("b");
+    GameObject* holderB = GameObject::Create("holder of b");
+    b->transform()->SetParent(holderB->transform(), false);
+    auto* bendA = MakeDeformer<BendDeformer>("bend a");
+    auto* bendB = MakeDeformer<BendDeformer>("bend b");
+    auto* axisA = GameObject::Create("axis a")->transform();
+    bendA->SetAxis(axisA);
+    auto* twist = MakeDeformer<TwistDeformer>("twist");
+    auto* curve = MakeDeformer<CurveDisplaceDeformer>("curve");
+    curve->curve = AnimationCurve::Linear(0, 0, 1, 0.5f);
+    for (Transform* t : {axisA, bendB->transform()}) t->SetRotation(math::Euler(0, 0, -90));
+    twist->transform()->SetRotation(math::Euler(0, 90, 0));
+    curve->transform()->SetRotation(math::Euler(0, 90, 0));
+    bendA->angle = 40;
+    bendB->angle = 50;
+    twist->endAngle = 20;
+    a->AddDeformer(bendA, true);
+    a->AddDeformer(twist, true);
+    b->AddDeformer(bendB, true);
+    b->AddDeformer(twist, true);
+    b->AddDeformer(curve, false);
+    GameObject* bystander = GameObject::Create("bystander");
+    DeformableSystem::UpdateAll();
+
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::vector<Deformable*> visited;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {}},
+        {"an unrelated object moved", [&] { bystander->transform()->SetPosition({3, 0, 0}); }, {}},
+        {"a parameter written with its own value", [&] { bendA->angle = bendA->angle.value(); }, {}},
+        {"a's bend angle", [&] { bendA->angle = 65; }, {a}},
+        {"a's bend axis moved", [&] { axisA->SetPosition({0.5f, 0, 0}); }, {a}},
+        {"b's parent moved", [&] { holderB->transform()->SetPosition({0, 0.5f, 0}); }, {b}},
+        {"the shared twist", [&] { twist->factor = 0.5f; }, {a, b}},
+        {"a deformer b lists but does not use", [&] { curve->offset = 0.1f; }, {b}},
+        {"its curve edited in place", [&] { curve->curve.Edit().keys[1].value = 0.25f; }, {b}},
+        {"a's list", [&] { a->DeactivateDeformer(twist); }, {a}},
+        {"b's option", [&] { b->normalsRecalculation = NormalsRecalculation::None; }, {b}},
+        {"a's source mesh", [&] { a->GetOriginalMesh()->MarkChanged(); }, {a}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before[] = {a->checks(), b->checks()};
+        c.make();
+        DeformableSystem::UpdateAll();
+        const Deformable* parts[] = {a, b};
+        for (int i = 0; i < 2; ++i) {
+            const bool expected = std::find(c.visited.begin(), c.visited.end(), parts[i]) != c.visited.end();
+            EXPECT_EQ(parts[i]->checks() - before[i], expected ? 1u : 0u) << parts[i]->gameObject()->name;
+        }
+        ExpectClose(a->GetMesh()->vertices,
+                    Expected(a, a->deformerElements[1].active ? List{bendA, twist} : List{bendA}));
+        ExpectClose(b->GetMesh()->vertices, Expected(b, {bendB, twist}));
+    }
+}
+
+TEST_F(DeformableTest, ACulledPartWithAChangeCatchesUpWhenItIsSeenAgain) {
+    Deformable* part = MakePart("part");
+    auto* bend = MakeDeformer<BendDeformer>("bend");
+    bend->transform()->SetRotation(math::Euler(0, 0, -90));
+    part->AddDeformer(bend, true);
+    DeformableSystem::UpdateAll();
+    TargetOf(part)->visible = false;
+    bend->angle = 80;
+    DeformableSystem::UpdateAll();
+    EXPECT_EQ(part->GetMesh()->vertices, part->GetOriginalMesh()->vertices) << "culled: not updated";
+    DeformableSystem::UpdateAll();
+    TargetOf(part)->visible = true;  // nothing else changes: only the wait brings it back
+    DeformableSystem::UpdateAll();
+    ExpectClose(part->GetMesh()->vertices, Expected(part, {bend}));
+}
+
+TEST_F(DeformableTest, ACopiedStripIsExactAtOnceAndThenFollowsOnlyItsOwnChanges) {
+    RegisterRenderComponentTypes();
+    ComponentTypes::Register<Deformable>("Deformable");
+    ComponentTypes::Register<BendDeformer>("BendDeformer");
+    GameObject* strip = GameObject::Create("strip");
+    GameObject* partObject = GameObject::Create("part", strip->transform());
+    partObject->AddComponent<MeshFilter>()->SetSharedMesh(testing::MakeRibbon(3, 30));
+    partObject->AddComponent<MeshRenderer>();
+    auto* part = partObject->AddComponent<Deformable>();
+    part->cullingMode = CullingMode::AlwaysUpdate;  // nothing renders here to see it
+    auto* bend = MakeDeformer<BendDeformer>("bend", strip->transform());
+    bend->transform()->SetRotation(math::Euler(0, 0, -90));
+    bend->angle = 90;
+    part->AddDeformer(bend, true);
+    DeformableSystem::UpdateAll();
+
+    GameObject* copy = Instantiate(*strip, Vector3(0, 3, 0), math::Identity());
+    auto* copiedPart = copy->GetComponentInChildren<Deformable>();
+    auto* copiedBend = copy->GetComponentInChildren<BendDeformer>();
+    ASSERT_NE(copiedPart, nullptr);
+    ASSERT_EQ(copiedPart->deformerElements.size(), 1u);
+    ASSERT_EQ(copiedPart->deformerElements[0].component.get(), copiedBend);
+    DeformableSystem::UpdateAll();
+    ExpectClose(copiedPart->GetMesh()->vertices, Expected(copiedPart, {copiedBend}));
+    ExpectClose(copiedPart->GetMesh()->vertices, part->GetMesh()->vertices);
+
+    const std::uint64_t originalChecks = part->checks();
+    copiedBend->angle = 30;
+    DeformableSystem::UpdateAll();
+    EXPECT_EQ(part->checks(), originalChecks);
+    ExpectClose(copiedPart->GetMesh()->vertices, Expected(copiedPart, {copiedBend}));
+    ExpectClose(part->GetMesh()->vertices, Expected(part, {bend}));
 }
 
 }  // namespace

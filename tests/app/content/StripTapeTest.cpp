@@ -82,7 +82,7 @@ TEST_F(StripTapeTest, ATurnedCreaseFoldsAlongAStraightEdgeAtRestAndMidFold) {
         ASSERT_NE(bend, nullptr) << c.label;
         // At rest (a half turn over the narrow crease) and while it rolls open (the angle
         // falling as the bent stretch widens), the apex of the bend is one straight line.
-        for (auto [angle, top] : {std::pair{180.0f, bend->top}, std::pair{150.0f, 0.5f}}) {
+        for (auto [angle, top] : {std::pair{180.0f, bend->top.value()}, std::pair{150.0f, 0.5f}}) {
             bend->angle = angle;
             bend->top = top;
             const std::vector<float> reach = CreaseEdge(strip, *bend);

@@ -154,6 +154,48 @@ TEST_F(RenderComponentsTest, EachSubMeshDrawsWithItsSlotAndSurplusSubMeshesUseTh
     EXPECT_FALSE(frame.meshes[0].castShadows);
 }
 
+TEST_F(RenderComponentsTest, AFrameCollectedOverTheLastOneHoldsWhatAFreshCollectionHolds) {
+    MeshRenderer* a = Renderer("A", {0, 0, 0}, 2, 2);
+    MeshRenderer* b = Renderer("B", {1, 0, 0});
+    MeshRenderer* c = Renderer("C", {-1, 0, 0});
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"a mesh swapped", [&] { b->GetComponent<MeshFilter>()->SetSharedMesh(UnitCubeCorners(3)); }},
+        {"a renderer moved", [&] { c->transform()->SetPosition({-2, 1, 0}); }},
+        {"a shadow setting", [&] { a->shadowCastingMode = ShadowCastingMode::Off; }},
+        {"a material swapped", [&] { c->SetSharedMaterial(std::make_shared<Material>()); }},
+        {"a renderer switched off", [&] { a->SetEnabled(false); }},
+        {"it is back", [&] { a->SetEnabled(true); }},
+        {"a renderer out of view", [&] { b->transform()->SetPosition({80, 0, 0}); }},
+    };
+    FrameCollector::Collect(rt, frame);
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        FrameCollector::Collect(rt, frame);
+        RenderFrame fresh;
+        fresh.width = frame.width;
+        fresh.height = frame.height;
+        fresh.view = frame.view;
+        FrameCollector::Collect(rt, fresh);
+        ASSERT_EQ(frame.meshes.size(), fresh.meshes.size());
+        for (std::size_t i = 0; i < fresh.meshes.size(); ++i) {
+            const MeshDraw& kept = frame.meshes[i];
+            const MeshDraw& made = fresh.meshes[i];
+            EXPECT_EQ(kept.mesh, made.mesh) << i;
+            EXPECT_EQ(kept.subMesh, made.subMesh) << i;
+            EXPECT_EQ(kept.material, made.material) << i;
+            EXPECT_EQ(kept.localToWorld, made.localToWorld) << i;
+            EXPECT_EQ(kept.castShadows, made.castShadows) << i;
+            EXPECT_EQ(kept.depth, made.depth) << i;
+        }
+    }
+}
+
 TEST_F(RenderComponentsTest, TheFirstActiveLightLightsTheFrameAlongItsForwardAxis) {
     GameObject* off = GameObject::Create("Off");
     off->AddComponent<Light>();
