@@ -31,16 +31,6 @@ Span Padded(const Span& s) {
     return p;
 }
 
-bool Holds(const Span& outer, const Span& inner) {
-    return (outer.lo[0] <= inner.lo[0]) & (outer.hi[0] >= inner.hi[0]) & (outer.lo[1] <= inner.lo[1]) &
-           (outer.hi[1] >= inner.hi[1]) & (outer.lo[2] <= inner.lo[2]) & (outer.hi[2] >= inner.hi[2]);
-}
-
-bool Meet(const Span& a, const Span& b) {
-    return (a.lo[0] <= b.hi[0]) & (a.hi[0] >= b.lo[0]) & (a.lo[1] <= b.hi[1]) & (a.hi[1] >= b.lo[1]) &
-           (a.lo[2] <= b.hi[2]) & (a.hi[2] >= b.lo[2]);
-}
-
 void Grow(Span& into, const Span& s) {
     for (int k = 0; k < 3; ++k) {
         into.lo[k] = std::min(into.lo[k], s.lo[k]);
@@ -173,10 +163,14 @@ void BoundsTree::GatherLeaf(const Node& leaf, const Span& q, std::vector<std::ui
     out.resize(base + count);
 }
 
+Span BoundsTree::PaddedQuery(const Span& query) {
+    return IsFinite(query) ? Padded(query) : query;
+}
+
 void BoundsTree::Gather(const Span& query, std::vector<std::uint32_t>& out) const {
     out.insert(out.end(), loose_.begin(), loose_.end());
     if (nodes_.empty()) return;
-    const Span q = IsFinite(query) ? Padded(query) : query;
+    const Span q = PaddedQuery(query);
     std::int32_t stack[64];
     int top = 0;
     stack[top++] = 0;

@@ -29,6 +29,21 @@ public:
     bool Update(std::size_t i, const Span& span);
     /// Appends to `out`, in no particular order, every entry whose span may meet `query`.
     void Gather(const Span& query, std::vector<std::uint32_t>& out) const;
+    /// Calls run(first, count) for runs of slots (positions in slots()) that together hold
+    /// every tree entry whose span may meet `query`; entries kept beside the tree (loose())
+    /// are left to the caller. Cheaper than Gather for callers that test the entries
+    /// themselves: nothing is copied.
+    template <class Run>
+    void ForEachRunMeeting(const Span& query, Run&& run) const;
+
+    /// Entry numbers by slot: the entries under a node fill one run of slots.
+    const std::vector<std::uint32_t>& slots() const { return order_; }
+    /// The slot of entry i; meaningful only for entries in the tree.
+    std::uint32_t slotOf(std::size_t i) const { return slotOf_[i]; }
+    /// Whether entry i is in the tree (its span is finite), so that it has a slot.
+    bool InTree(std::size_t i) const { return leafOf_[i] >= 0; }
+    /// Entries whose spans are not finite, kept beside the tree.
+    const std::vector<std::uint32_t>& loose() const { return loose_; }
 
     std::size_t size() const { return leafOf_.size(); }
     /// Entries refitted since the last build.
@@ -43,6 +58,17 @@ private:
         std::uint32_t first = 0;  // the entries below: order_[first .. first + count)
         std::uint32_t count = 0;
     };
+
+    static bool Meet(const Span& a, const Span& b) {
+        return (a.lo[0] <= b.hi[0]) & (a.hi[0] >= b.lo[0]) & (a.lo[1] <= b.hi[1]) & (a.hi[1] >= b.lo[1]) &
+               (a.lo[2] <= b.hi[2]) & (a.hi[2] >= b.lo[2]);
+    }
+    static bool Holds(const Span& outer, const Span& inner) {
+        return (outer.lo[0] <= inner.lo[0]) & (outer.hi[0] >= inner.hi[0]) & (outer.lo[1] <= inner.lo[1]) &
+               (outer.hi[1] >= inner.hi[1]) & (outer.lo[2] <= inner.lo[2]) & (outer.hi[2] >= inner.hi[2]);
+    }
+    /// The query as the padded node spans must see it.
+    static Span PaddedQuery(const Span& query);
 
     void BuildNode(std::uint32_t first, std::uint32_t count, std::int32_t parent);
     void FitLeaf(Node& leaf) const;
@@ -61,5 +87,25 @@ private:
     std::vector<std::uint32_t> loose_;   // entries with spans that are not finite
     std::size_t refits_ = 0;
 };
+
+template <class Run>
+void BoundsTree::ForEachRunMeeting(const Span& query, Run&& run) const {
+    if (nodes_.empty()) return;
+    const Span q = PaddedQuery(query);
+    // The tree is balanced by median splits, so 64 levels hold more entries than memory does.
+    std::int32_t stack[64];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = nodes_[stack[--top]];
+        if (!Meet(node.span, q)) continue;
+        if (node.left < 0 || Holds(q, node.span)) {
+            run(node.first, node.count);
+            continue;
+        }
+        stack[top++] = node.right;
+        stack[top++] = node.left;
+    }
+}
 
 }  // namespace spool
