@@ -46,6 +46,12 @@ void BoundsTree::Build(const std::vector<Span>& spans) {
     nodes_.clear();
     order_.clear();
     loose_.clear();
+    for (int k = 0; k < 3; ++k) {
+        leafLo_[k].clear();
+        leafHi_[k].clear();
+    }
+    leafFirst_.clear();
+    leafCount_.clear();
     refits_ = 0;
     spans_.resize(spans.size());
     leafOf_.assign(spans.size(), -1);
@@ -91,6 +97,14 @@ void BoundsTree::BuildNode(std::uint32_t first, std::uint32_t count, std::int32_
         Node& leaf = nodes_[self];
         for (std::uint32_t k = first; k < first + count; ++k) leafOf_[order_[k]] = self;
         FitLeaf(leaf);
+        leaf.leaf = std::int32_t(leafFirst_.size());
+        leafFirst_.push_back(first);
+        leafCount_.push_back(count);
+        for (int k = 0; k < 3; ++k) {
+            leafLo_[k].push_back(0);
+            leafHi_[k].push_back(0);
+        }
+        StoreLeaf(leaf);
         return;
     }
     // Split at the median centre along the axis where the centres spread most.
@@ -125,6 +139,13 @@ void BoundsTree::FitLeaf(Node& leaf) const {
     for (std::uint32_t k = leaf.first; k < leaf.first + leaf.count; ++k) Grow(leaf.span, spans_[order_[k]]);
 }
 
+void BoundsTree::StoreLeaf(const Node& leaf) {
+    for (int k = 0; k < 3; ++k) {
+        leafLo_[k][std::size_t(leaf.leaf)] = leaf.span.lo[k];
+        leafHi_[k][std::size_t(leaf.leaf)] = leaf.span.hi[k];
+    }
+}
+
 void BoundsTree::FitInner(Node& node) const {
     node.span = nodes_[node.left].span;
     Grow(node.span, nodes_[node.right].span);
@@ -142,6 +163,7 @@ bool BoundsTree::Update(std::size_t i, const Span& span) {
     StoreSlot(slotOf_[i]);
     std::int32_t n = leafOf_[i];
     FitLeaf(nodes_[n]);
+    StoreLeaf(nodes_[n]);
     for (n = nodes_[n].parent; n >= 0; n = nodes_[n].parent) FitInner(nodes_[n]);
     return true;
 }

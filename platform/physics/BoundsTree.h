@@ -57,6 +57,7 @@ private:
         std::int32_t right = -1;
         std::uint32_t first = 0;  // the entries below: order_[first .. first + count)
         std::uint32_t count = 0;
+        std::int32_t leaf = -1;   // a leaf's place in the leaf lists
     };
 
     static bool Meet(const Span& a, const Span& b) {
@@ -85,6 +86,13 @@ private:
     std::vector<std::int32_t> leafOf_;   // entry -> its leaf, -1 when kept beside the tree
     std::vector<Span> spans_;            // entry spans as given, padded
     std::vector<std::uint32_t> loose_;   // entries with spans that are not finite
+    // The leaves' spans axis by axis and their runs of slots: up to kScanLeaves leaves, a
+    // query tests them all in one branch-free pass instead of walking down to them, a branch
+    // per node that the query's shape makes hard to foresee.
+    static constexpr std::size_t kScanLeaves = 128;
+    std::vector<float> leafLo_[3], leafHi_[3];
+    std::vector<std::uint32_t> leafFirst_, leafCount_;
+    void StoreLeaf(const Node& leaf);
     std::size_t refits_ = 0;
 };
 
@@ -92,6 +100,16 @@ template <class Run>
 void BoundsTree::ForEachRunMeeting(const Span& query, Run&& run) const {
     if (nodes_.empty()) return;
     const Span q = PaddedQuery(query);
+    const std::size_t leaves = leafFirst_.size();
+    if (leaves <= kScanLeaves) {
+        bool meets[kScanLeaves];
+        for (std::size_t l = 0; l < leaves; ++l)
+            meets[l] = (leafLo_[0][l] <= q.hi[0]) & (leafHi_[0][l] >= q.lo[0]) & (leafLo_[1][l] <= q.hi[1]) &
+                       (leafHi_[1][l] >= q.lo[1]) & (leafLo_[2][l] <= q.hi[2]) & (leafHi_[2][l] >= q.lo[2]);
+        for (std::size_t l = 0; l < leaves; ++l)
+            if (meets[l]) run(leafFirst_[l], leafCount_[l]);
+        return;
+    }
     // The tree is balanced by median splits, so 64 levels hold more entries than memory does.
     std::int32_t stack[64];
     int top = 0;
