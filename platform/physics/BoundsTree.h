@@ -102,10 +102,14 @@ void BoundsTree::ForEachRunMeeting(const Span& query, Run&& run) const {
     const Span q = PaddedQuery(query);
     const std::size_t leaves = leafFirst_.size();
     if (leaves <= kScanLeaves) {
-        bool meets[kScanLeaves];
+        // Words rather than bools, so that the pass runs four or more leaves at once.
+        std::uint32_t meets[kScanLeaves];
+        const float *lo0 = leafLo_[0].data(), *lo1 = leafLo_[1].data(), *lo2 = leafLo_[2].data();
+        const float *hi0 = leafHi_[0].data(), *hi1 = leafHi_[1].data(), *hi2 = leafHi_[2].data();
         for (std::size_t l = 0; l < leaves; ++l)
-            meets[l] = (leafLo_[0][l] <= q.hi[0]) & (leafHi_[0][l] >= q.lo[0]) & (leafLo_[1][l] <= q.hi[1]) &
-                       (leafHi_[1][l] >= q.lo[1]) & (leafLo_[2][l] <= q.hi[2]) & (leafHi_[2][l] >= q.lo[2]);
+            meets[l] = std::uint32_t(lo0[l] <= q.hi[0]) & std::uint32_t(hi0[l] >= q.lo[0]) &
+                       std::uint32_t(lo1[l] <= q.hi[1]) & std::uint32_t(hi1[l] >= q.lo[1]) &
+                       std::uint32_t(lo2[l] <= q.hi[2]) & std::uint32_t(hi2[l] >= q.lo[2]);
         for (std::size_t l = 0; l < leaves; ++l)
             if (meets[l]) run(leafFirst_[l], leafCount_[l]);
         return;
