@@ -110,8 +110,15 @@ void BoundsTree::ForEachRunMeeting(const Span& query, Run&& run) const {
             meets[l] = std::uint32_t(lo0[l] <= q.hi[0]) & std::uint32_t(hi0[l] >= q.lo[0]) &
                        std::uint32_t(lo1[l] <= q.hi[1]) & std::uint32_t(hi1[l] >= q.lo[1]) &
                        std::uint32_t(lo2[l] <= q.hi[2]) & std::uint32_t(hi2[l] >= q.lo[2]);
-        for (std::size_t l = 0; l < leaves; ++l)
-            if (meets[l]) run(leafFirst_[l], leafCount_[l]);
+        // The meeting leaves' numbers to the front first: a branch per leaf would be
+        // guessed wrong wherever the query's edge falls.
+        std::uint32_t meeting[kScanLeaves];
+        std::size_t count = 0;
+        for (std::size_t l = 0; l < leaves; ++l) {
+            meeting[count] = std::uint32_t(l);
+            count += meets[l];
+        }
+        for (std::size_t m = 0; m < count; ++m) run(leafFirst_[meeting[m]], leafCount_[meeting[m]]);
         return;
     }
     // The tree is balanced by median splits, so 64 levels hold more entries than memory does.
