@@ -207,10 +207,14 @@ void ColliderTable::BuildTree() {
     for (std::size_t i = 0; i < spans.size(); ++i) spans[i] = span(i);
     tree_.Build(spans);
     treeStale_ = false;
+    // A chunk's worth of room past the last slot: MarkMeeting reads whole chunks.
+    const std::size_t room = tree_.slots().size() + kChunk;
     for (int k = 0; k < 3; ++k) {
-        slotCenter_[k].resize(tree_.slots().size());
-        slotExtents_[k].resize(tree_.slots().size());
+        slotCenter_[k].assign(room, 0);
+        slotExtents_[k].assign(room, 0);
     }
+    slotEntry_.assign(room, 0);
+    std::copy(tree_.slots().begin(), tree_.slots().end(), slotEntry_.begin());
     for (std::uint32_t i : tree_.slots()) StoreSlot(i);
 }
 
@@ -223,7 +227,7 @@ void ColliderTable::StoreSlot(std::size_t i) {
 }
 
 void ColliderTable::MarkMeeting(const Bounds& b) const {
-    meeting_.resize(size());
+    meeting_.resize(size() + kChunk);
     nearBits_.resize((size() + 63) / 64);
     std::uint32_t* kept = meeting_.data();
     std::size_t count = 0;
@@ -233,22 +237,23 @@ void ColliderTable::MarkMeeting(const Bounds& b) const {
                      {b.center.x + b.extents.x, b.center.y + b.extents.y, b.center.z + b.extents.z}};
     const float *cx = slotCenter_[0].data(), *cy = slotCenter_[1].data(), *cz = slotCenter_[2].data();
     const float *ex = slotExtents_[0].data(), *ey = slotExtents_[1].data(), *ez = slotExtents_[2].data();
-    const std::uint32_t* entries = tree_.slots().data();
+    const std::uint32_t* entries = slotEntry_.data();
     tree_.ForEachRunMeeting(query, [&](std::uint32_t first, std::uint32_t runLength) {
-        // BoundsMeet on slots, a chunk at a time: the tests in one pass that runs four or more
-        // slots at once, then every entry of the chunk written and the count moved on only
-        // past those that meet, without a branch per entry.
-        constexpr std::uint32_t kChunk = 16;
+        // BoundsMeet on slots, a whole chunk at a time (slots past the run are tested and
+        // dropped): the tests in one pass that runs four or more slots at once, then every
+        // entry of the chunk written and the count moved on only past those that meet,
+        // without a branch per entry.
         for (std::uint32_t base = first; base < first + runLength; base += kChunk) {
-            const std::uint32_t n = std::min(kChunk, first + runLength - base);
+            const std::uint32_t inRun = first + runLength - base;
             std::uint32_t meets[kChunk];
-            for (std::uint32_t k = 0; k < n; ++k) {
+            for (std::uint32_t k = 0; k < kChunk; ++k) {
                 const std::uint32_t s = base + k;
-                meets[k] = std::uint32_t(std::fabs(b.center.x - cx[s]) <= b.extents.x + ex[s]) &
+                meets[k] = std::uint32_t(k < inRun) &
+                           std::uint32_t(std::fabs(b.center.x - cx[s]) <= b.extents.x + ex[s]) &
                            std::uint32_t(std::fabs(b.center.y - cy[s]) <= b.extents.y + ey[s]) &
                            std::uint32_t(std::fabs(b.center.z - cz[s]) <= b.extents.z + ez[s]);
             }
-            for (std::uint32_t k = 0; k < n; ++k) {
+            for (std::uint32_t k = 0; k < kChunk; ++k) {
                 kept[count] = entries[base + k];
                 count += meets[k];
             }

@@ -137,8 +137,10 @@ private:
     BoundsTree tree_;
     // The bounds again in the tree's slot order, so that a run of slots the tree hands out is
     // tested in one pass over short runs of floats.
+    static constexpr std::uint32_t kChunk = 16;  // slots MarkMeeting tests at once
     std::vector<float> slotCenter_[3], slotExtents_[3];
-    mutable std::vector<std::uint32_t> meeting_;  // scratch of MarkMeeting, one place per entry
+    std::vector<std::uint32_t> slotEntry_;  // the tree's slots, with room for a chunk past them
+    mutable std::vector<std::uint32_t> meeting_;  // scratch of MarkMeeting, a place per entry and a chunk
     mutable std::vector<std::uint32_t> near_;
     mutable std::vector<std::uint64_t> nearBits_;  // all zero between queries
 };
