@@ -7,7 +7,8 @@
 // sweeps alone by the general test (BM_Baseline_ReframeGeneralSweeps: what the planar test of
 // boxes turned about z only saves). The argument is the number of
 // colliders: 200 is the level alone; 1,000 adds 800 on the boards of other levels beside it,
-// outside the re-frame's casts, which a query should not pay for.
+// outside the re-frame's casts, which a query should not pay for; 4,000 (the re-frame alone)
+// makes the bounds tree large enough to be walked rather than scanned leaf by leaf.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -95,7 +96,7 @@ void BM_ReframeSweeps(benchmark::State& state) {
     state.counters["casts"] = 264;
     state.counters["hitsPerReframe"] = double(hits) / double(state.iterations());
 }
-BENCHMARK(BM_ReframeSweeps)->ArgName("colliders")->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReframeSweeps)->ArgName("colliders")->Arg(200)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 /// The box cast as it is defined: every queryable collider's bounds, then its exact sweep.
 std::size_t CastAgainstEveryCollider(const Vector3& centre, const Vector3& half, const Vector3& direction) {

@@ -31,16 +31,6 @@ Span Padded(const Span& s) {
     return p;
 }
 
-bool Holds(const Span& outer, const Span& inner) {
-    return (outer.lo[0] <= inner.lo[0]) & (outer.hi[0] >= inner.hi[0]) & (outer.lo[1] <= inner.lo[1]) &
-           (outer.hi[1] >= inner.hi[1]) & (outer.lo[2] <= inner.lo[2]) & (outer.hi[2] >= inner.hi[2]);
-}
-
-bool Meet(const Span& a, const Span& b) {
-    return (a.lo[0] <= b.hi[0]) & (a.hi[0] >= b.lo[0]) & (a.lo[1] <= b.hi[1]) & (a.hi[1] >= b.lo[1]) &
-           (a.lo[2] <= b.hi[2]) & (a.hi[2] >= b.lo[2]);
-}
-
 void Grow(Span& into, const Span& s) {
     for (int k = 0; k < 3; ++k) {
         into.lo[k] = std::min(into.lo[k], s.lo[k]);
@@ -56,6 +46,12 @@ void BoundsTree::Build(const std::vector<Span>& spans) {
     nodes_.clear();
     order_.clear();
     loose_.clear();
+    for (int k = 0; k < 3; ++k) {
+        leafLo_[k].clear();
+        leafHi_[k].clear();
+    }
+    leafFirst_.clear();
+    leafCount_.clear();
     refits_ = 0;
     spans_.resize(spans.size());
     leafOf_.assign(spans.size(), -1);
@@ -101,6 +97,14 @@ void BoundsTree::BuildNode(std::uint32_t first, std::uint32_t count, std::int32_
         Node& leaf = nodes_[self];
         for (std::uint32_t k = first; k < first + count; ++k) leafOf_[order_[k]] = self;
         FitLeaf(leaf);
+        leaf.leaf = std::int32_t(leafFirst_.size());
+        leafFirst_.push_back(first);
+        leafCount_.push_back(count);
+        for (int k = 0; k < 3; ++k) {
+            leafLo_[k].push_back(0);
+            leafHi_[k].push_back(0);
+        }
+        StoreLeaf(leaf);
         return;
     }
     // Split at the median centre along the axis where the centres spread most.
@@ -135,6 +139,13 @@ void BoundsTree::FitLeaf(Node& leaf) const {
     for (std::uint32_t k = leaf.first; k < leaf.first + leaf.count; ++k) Grow(leaf.span, spans_[order_[k]]);
 }
 
+void BoundsTree::StoreLeaf(const Node& leaf) {
+    for (int k = 0; k < 3; ++k) {
+        leafLo_[k][std::size_t(leaf.leaf)] = leaf.span.lo[k];
+        leafHi_[k][std::size_t(leaf.leaf)] = leaf.span.hi[k];
+    }
+}
+
 void BoundsTree::FitInner(Node& node) const {
     node.span = nodes_[node.left].span;
     Grow(node.span, nodes_[node.right].span);
@@ -152,6 +163,7 @@ bool BoundsTree::Update(std::size_t i, const Span& span) {
     StoreSlot(slotOf_[i]);
     std::int32_t n = leafOf_[i];
     FitLeaf(nodes_[n]);
+    StoreLeaf(nodes_[n]);
     for (n = nodes_[n].parent; n >= 0; n = nodes_[n].parent) FitInner(nodes_[n]);
     return true;
 }
@@ -173,10 +185,14 @@ void BoundsTree::GatherLeaf(const Node& leaf, const Span& q, std::vector<std::ui
     out.resize(base + count);
 }
 
+Span BoundsTree::PaddedQuery(const Span& query) {
+    return IsFinite(query) ? Padded(query) : query;
+}
+
 void BoundsTree::Gather(const Span& query, std::vector<std::uint32_t>& out) const {
     out.insert(out.end(), loose_.begin(), loose_.end());
     if (nodes_.empty()) return;
-    const Span q = IsFinite(query) ? Padded(query) : query;
+    const Span q = PaddedQuery(query);
     std::int32_t stack[64];
     int top = 0;
     stack[top++] = 0;

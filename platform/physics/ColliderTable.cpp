@@ -196,7 +196,10 @@ void ColliderTable::SetBounds(std::size_t i, const Bounds& b) {
 
 void ColliderTable::UpdateEntry(std::size_t i, const Bounds& b) {
     SetBounds(i, b);
-    if (!tree_.Update(i, span(i))) treeStale_ = true;
+    if (!tree_.Update(i, span(i)))
+        treeStale_ = true;  // rebuilt before the next query
+    else if (tree_.InTree(i))
+        StoreSlot(i);
 }
 
 void ColliderTable::BuildTree() {
@@ -204,6 +207,59 @@ void ColliderTable::BuildTree() {
     for (std::size_t i = 0; i < spans.size(); ++i) spans[i] = span(i);
     tree_.Build(spans);
     treeStale_ = false;
+    // A chunk's worth of room past the last slot: MarkMeeting reads whole chunks.
+    const std::size_t room = tree_.slots().size() + kChunk;
+    for (int k = 0; k < 3; ++k) {
+        slotCenter_[k].assign(room, 0);
+        slotExtents_[k].assign(room, 0);
+    }
+    slotEntry_.assign(room, 0);
+    std::copy(tree_.slots().begin(), tree_.slots().end(), slotEntry_.begin());
+    for (std::uint32_t i : tree_.slots()) StoreSlot(i);
+}
+
+void ColliderTable::StoreSlot(std::size_t i) {
+    const std::uint32_t slot = tree_.slotOf(i);
+    for (int k = 0; k < 3; ++k) {
+        slotCenter_[k][slot] = center_[k][i];
+        slotExtents_[k][slot] = extents_[k][i];
+    }
+}
+
+void ColliderTable::MarkMeeting(const Bounds& b) const {
+    meeting_.resize(size() + kChunk);
+    nearBits_.resize((size() + 63) / 64);
+    std::uint32_t* kept = meeting_.data();
+    std::size_t count = 0;
+    for (std::uint32_t i : tree_.loose())
+        if (BoundsMeet(i, b)) kept[count++] = i;
+    const Span query{{b.center.x - b.extents.x, b.center.y - b.extents.y, b.center.z - b.extents.z},
+                     {b.center.x + b.extents.x, b.center.y + b.extents.y, b.center.z + b.extents.z}};
+    const float *cx = slotCenter_[0].data(), *cy = slotCenter_[1].data(), *cz = slotCenter_[2].data();
+    const float *ex = slotExtents_[0].data(), *ey = slotExtents_[1].data(), *ez = slotExtents_[2].data();
+    const std::uint32_t* entries = slotEntry_.data();
+    tree_.ForEachRunMeeting(query, [&](std::uint32_t first, std::uint32_t runLength) {
+        // BoundsMeet on slots, a whole chunk at a time (slots past the run are tested and
+        // dropped): the tests in one pass that runs four or more slots at once, then every
+        // entry of the chunk written and the count moved on only past those that meet,
+        // without a branch per entry.
+        for (std::uint32_t base = first; base < first + runLength; base += kChunk) {
+            const std::uint32_t inRun = first + runLength - base;
+            std::uint32_t meets[kChunk];
+            for (std::uint32_t k = 0; k < kChunk; ++k) {
+                const std::uint32_t s = base + k;
+                meets[k] = std::uint32_t(k < inRun) &
+                           std::uint32_t(std::fabs(b.center.x - cx[s]) <= b.extents.x + ex[s]) &
+                           std::uint32_t(std::fabs(b.center.y - cy[s]) <= b.extents.y + ey[s]) &
+                           std::uint32_t(std::fabs(b.center.z - cz[s]) <= b.extents.z + ez[s]);
+            }
+            for (std::uint32_t k = 0; k < kChunk; ++k) {
+                kept[count] = entries[base + k];
+                count += meets[k];
+            }
+        }
+    });
+    for (std::size_t k = 0; k < count; ++k) nearBits_[kept[k] / 64] |= std::uint64_t(1) << (kept[k] % 64);
 }
 
 Span ColliderTable::span(std::size_t i) const {

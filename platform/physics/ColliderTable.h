@@ -1,5 +1,6 @@
 #pragma once
 // The queryable colliders and their world shapes side by side, for the scene queries.
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -48,12 +49,15 @@ public:
     Bounds bounds(std::size_t i) const;
 
     /// Calls f(i) for every entry whose bounds meet `b` (as physics::BoundsOverlap decides),
-    /// in creation order.
+    /// in creation order. f must not query the table.
     template <class F>
     void ForEachMeeting(const Bounds& b, F&& f) const {
-        for (std::uint32_t i : Near(Span{{b.center.x - b.extents.x, b.center.y - b.extents.y, b.center.z - b.extents.z},
-                                         {b.center.x + b.extents.x, b.center.y + b.extents.y, b.center.z + b.extents.z}}))
-            if (BoundsMeet(i, b)) f(i);
+        MarkMeeting(b);
+        for (std::size_t w = 0; w < nearBits_.size(); ++w) {
+            std::uint64_t bits = nearBits_[w];
+            nearBits_[w] = 0;
+            for (; bits != 0; bits &= bits - 1) f(w * 64 + std::size_t(std::countr_zero(bits)));
+        }
     }
 
     /// Calls f(j) for every other entry j whose bounds meet entry i's, comparing their spans
@@ -107,6 +111,9 @@ private:
                (std::fabs(b.center.z - center_[2][i]) <= b.extents.z + extents_[2][i]);
     }
     bool SpansMeet(std::size_t j, const Span& s) const;
+    /// Sets the bit in nearBits_ of every entry whose bounds meet `b`.
+    void MarkMeeting(const Bounds& b) const;
+    void StoreSlot(std::size_t i);
 
     std::uint64_t worldVersion_ = 0;
     std::uint64_t worldChanges_ = 0;
@@ -128,6 +135,12 @@ private:
     std::vector<float> lo_[3], hi_[3];  // centre minus and plus extents
     std::vector<std::size_t> meshEntries_;
     BoundsTree tree_;
+    // The bounds again in the tree's slot order, so that a run of slots the tree hands out is
+    // tested in one pass over short runs of floats.
+    static constexpr std::uint32_t kChunk = 16;  // slots MarkMeeting tests at once
+    std::vector<float> slotCenter_[3], slotExtents_[3];
+    std::vector<std::uint32_t> slotEntry_;  // the tree's slots, with room for a chunk past them
+    mutable std::vector<std::uint32_t> meeting_;  // scratch of MarkMeeting, a place per entry and a chunk
     mutable std::vector<std::uint32_t> near_;
     mutable std::vector<std::uint64_t> nearBits_;  // all zero between queries
 };

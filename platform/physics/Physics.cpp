@@ -68,12 +68,65 @@ void SortByDistance(std::vector<RaycastHit>& hits) {
     }
 }
 
-/// Hits are gathered here and copied out once sorted, so a cast allocates only its result.
-std::vector<RaycastHit>& ScratchHits() {
-    thread_local std::vector<RaycastHit> scratch;
-    scratch.clear();
-    return scratch;
-}
+/// A cast's hits as they are found, those at distance 0 (the cast starts inside them) apart
+/// from the rest. Every hit is written to both lists and only its own list's count moves on,
+/// so that sorting a hit to its side costs no branch. The lists live across casts, so a cast
+/// allocates only its result.
+class SplitHits {
+public:
+    static SplitHits& Scratch(std::size_t most) {
+        thread_local SplitHits scratch;
+        scratch.Reset(most);
+        return scratch;
+    }
+    void Add(Collider* collider, const physics::ShapeHit& hit) {
+        const bool atStart = hit.distance <= 0;
+        Fill(atStart_[starts_], collider, hit);
+        Fill(later_[laters_], collider, hit);
+        starts_ += atStart;
+        laters_ += !atStart;
+    }
+    /// The hits nearest first, ties in the order they were added.
+    void SortInto(std::vector<RaycastHit>& out) {
+        SortLater();
+        out.reserve(starts_ + laters_);
+        out.assign(atStart_.begin(), atStart_.begin() + std::ptrdiff_t(starts_));
+        out.insert(out.end(), later_.begin(), later_.begin() + std::ptrdiff_t(laters_));
+    }
+
+private:
+    // Field by field into place: a hit built whole on the stack and then copied is read back
+    // in wider pieces than it was written in, which stalls the copy.
+    static void Fill(RaycastHit& into, Collider* collider, const physics::ShapeHit& hit) {
+        into.collider = collider;
+        into.point = hit.point;
+        into.normal = hit.normal;
+        into.distance = hit.distance;
+    }
+    void Reset(std::size_t most) {
+        if (atStart_.size() < most) {
+            atStart_.resize(most);
+            later_.resize(most);
+        }
+        starts_ = laters_ = 0;
+    }
+    void SortLater() {
+        const auto end = later_.begin() + std::ptrdiff_t(laters_);
+        if (laters_ > kInsertionSortLimit) {
+            std::stable_sort(later_.begin(), end, Nearer);
+            return;
+        }
+        for (std::size_t i = 1; i < laters_; ++i) {
+            const RaycastHit hit = later_[i];
+            std::size_t j = i;
+            for (; j > 0 && Nearer(hit, later_[j - 1]); --j) later_[j] = later_[j - 1];
+            later_[j] = hit;
+        }
+    }
+
+    std::vector<RaycastHit> atStart_, later_;
+    std::size_t starts_ = 0, laters_ = 0;
+};
 
 RaycastHit ToHit(Collider* c, const physics::ShapeHit& s) {
     return {c, s.point, s.normal, s.distance};
@@ -126,8 +179,8 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
     Bounds end = swept;
     end.center += dir * distance;
     swept.Encapsulate(end);
-    std::vector<RaycastHit>& found = ScratchHits();
     const ColliderTable& table = ColliderTable::Current();
+    SplitHits& found = SplitHits::Scratch(table.size());
     // Casts in the board's plane against the strips on it take the planar sweep.
     PlanarBox planarCast;
     const bool castIsPlanar = PlanarBox::From(box, planarCast);
@@ -139,10 +192,9 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
         const bool met = planarTarget ? physics::SweepBox(planarCast, dir, distance, *planarTarget, s)
                          : target     ? physics::SweepBox(box, dir, distance, *target, s)
                                       : c->SweepBox(box, dir, distance, s);
-        if (met) found.push_back(ToHit(c, s));
+        if (met) found.Add(c, s);
     });
-    SortByDistance(found);
-    hits.assign(found.begin(), found.end());
+    found.SortInto(hits);
     return hits;
 }
 

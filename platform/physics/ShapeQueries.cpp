@@ -635,9 +635,10 @@ void GatherCorners(const PlanarBox& box, const PlanarBox& target, Vector3& sum, 
 /// A point in both shapes otherwise: the mean of the corners inside the other shape, or else
 /// of the corners of their common part, gathered by clipping each shape's faces by the other
 /// shape. The common part is convex and its boundary lies on those clipped faces, so the mean
-/// lies inside it.
+/// lies inside it. Out of line: it is the rare and long way,
+/// and inlined it would crowd the registers of the common ways.
 template <class Box, class Target>
-Vector3 GatheredPointInOverlap(const Box& box, const Target& target) {
+[[gnu::noinline]] Vector3 GatheredPointInOverlap(const Box& box, const Target& target) {
     Vector3 sum(0);
     int count = 0;
     GatherCorners(box, target, sum, count);
