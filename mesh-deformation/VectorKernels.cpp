@@ -1,5 +1,7 @@
 #include "mesh-deformation/VectorKernels.h"
 
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "mesh-deformation/FastTrig.h"
@@ -257,8 +259,7 @@ struct Kernels {
         Rows into, outward;
         Float lift[3];
         Float offset, factor;
-        const float* samples;
-        const float* slopes;
+        float table[2 * CurveDisplaceKernel::kSamples];  // sample and slope side by side
     };
 
     // The table lookup, one lane at a time: 128-bit machines have no 32-entry permute, and only
@@ -269,12 +270,18 @@ struct Kernels {
         const Float f = 31.0f * wrapped;
         const Int index = L::Truncate(f);
         const Float fraction = f - L::ToFloat(index);
-        Float sample, slope;
+        // Through memory: extracting lanes one by one costs a shuffle each where stored lanes
+        // load back for free, and each entry's sample and slope come in one 8-byte load.
+        std::int32_t at[kWidth];
+        std::memcpy(at, &index, sizeof at);
+        float sample[kWidth], slope[kWidth];
         for (int lane = 0; lane < kWidth; ++lane) {
-            sample[lane] = k.samples[index[lane]];
-            slope[lane] = k.slopes[index[lane]];
+            float entry[2];
+            std::memcpy(entry, k.table + 2 * at[lane], sizeof entry);
+            sample[lane] = entry[0];
+            slope[lane] = entry[1];
         }
-        return slope * fraction + sample;
+        return L::Load(slope) * fraction + L::Load(sample);
     }
 
     // Writes a group of points moved by `value` of the curve: in the curve's frame, or carried back to
@@ -295,13 +302,17 @@ struct Kernels {
     }
 
     SPOOL_LANES_INLINE static CurveConstants CurveConstantsOf(const CurveDisplaceKernel& kernel) {
-        return {Rows(kernel.into),
-                Rows(kernel.outward),
-                {L::Splat(kernel.lift[0]), L::Splat(kernel.lift[1]), L::Splat(kernel.lift[2])},
-                L::Splat(kernel.offset),
-                L::Splat(kernel.factor),
-                kernel.samples,
-                kernel.slopes};
+        CurveConstants k{Rows(kernel.into),
+                         Rows(kernel.outward),
+                         {L::Splat(kernel.lift[0]), L::Splat(kernel.lift[1]), L::Splat(kernel.lift[2])},
+                         L::Splat(kernel.offset),
+                         L::Splat(kernel.factor),
+                         {}};
+        for (int e = 0; e < CurveDisplaceKernel::kSamples; ++e) {
+            k.table[2 * e] = kernel.samples[e];
+            k.table[2 * e + 1] = kernel.slopes[e];
+        }
+        return k;
     }
 
     // Everything before a clamped curve's start or past its end reads one sample, so a group of
@@ -326,7 +337,8 @@ struct Kernels {
         });
     }
 
-    SPOOL_LANES_INLINE static Float Abs(Float v) { return L::Select(v < 0.0f, -v, v); }
+    // |v| by clearing the sign bit, as fabs does (a NaN stays NaN).
+    SPOOL_LANES_INLINE static Float Abs(Float v) { return L::FromBits(L::Bits(v) & 0x7FFFFFFF); }
 
     // std::trunc lane by lane: floats of 2^23 and more are whole already (and would not fit the
     // integers), and so is a NaN's stand-in.
@@ -365,32 +377,45 @@ struct Kernels {
         });
     }
 
+    // The least and greatest of v[begin, end) in l and h, NaNs skipped. Every lane starts at the
+    // first value, so a padded tail and the final reduction change nothing but by taking in real
+    // values. Sixteen values a step, in independent chains of lanes: a minimum waits for the one
+    // before it, and a step of several chains costs the loop's overhead once.
+    SPOOL_LANES_INLINE static void RangeOf(const float* v, int begin, int end, float& l, float& h) {
+        constexpr int kChains = 16 / kWidth;
+        Float low[kChains], high[kChains];
+        for (int c = 0; c < kChains; ++c) low[c] = high[c] = L::Splat(v[begin]);
+        auto take = [&](const auto& lanes, const float* at, int chain) SPOOL_LANES_LAMBDA {
+            const Float value = lanes.Load(at);
+            low[chain] = L::Min(value, low[chain]);
+            high[chain] = L::Max(value, high[chain]);
+        };
+        const float* at = v + begin;
+        const float* const last = v + end;
+        for (; last - at >= kChains * kWidth; at += kChains * kWidth)
+            for (int c = 0; c < kChains; ++c) take(FullLanes(), at + c * kWidth, c);
+        for (; last - at >= kWidth; at += kWidth) take(FullLanes(), at, 0);
+        if (at < last) take(TailLanes(static_cast<int>(last - at)), at, kChains - 1);
+        for (int c = 1; c < kChains; ++c) {
+            low[0] = L::Min(low[c], low[0]);
+            high[0] = L::Max(high[c], high[0]);
+        }
+        l = low[0][0];
+        h = high[0][0];
+        for (int lane = 1; lane < kWidth; ++lane) {
+            l = low[0][lane] < l ? low[0][lane] : l;
+            h = high[0][lane] > h ? high[0][lane] : h;
+        }
+    }
+
+    // One axis at a time: the six running bounds of all three would not fit a 128-bit
+    // machine's sixteen registers twice over.
     SPOOL_LANES_INLINE static void BoundsOfSpan(const float* x, const float* y, const float* z, int begin,
                                                 int end, Vector3& lo, Vector3& hi) {
-        // Every lane starts at the first point, so a padded tail and the final reduction change
-        // nothing but by taking in real points.
-        Float low[3] = {L::Splat(x[begin]), L::Splat(y[begin]), L::Splat(z[begin])};
-        Float high[3] = {low[0], low[1], low[2]};
-        const float* axes[3] = {x, y, z};
-        auto take = [&](const auto& lanes, int i) SPOOL_LANES_LAMBDA {
-            for (int a = 0; a < 3; ++a) {
-                const Float v = lanes.Load(axes[a] + i);
-                low[a] = L::Min(v, low[a]);
-                high[a] = L::Max(v, high[a]);
-            }
-        };
-        int i = begin;
-        for (; i + kWidth <= end; i += kWidth) take(FullLanes(), i);
-        if (i < end) take(TailLanes(end - i), i);
         float l[3], h[3];
-        for (int a = 0; a < 3; ++a) {
-            l[a] = low[a][0];
-            h[a] = high[a][0];
-            for (int lane = 1; lane < kWidth; ++lane) {
-                l[a] = low[a][lane] < l[a] ? low[a][lane] : l[a];
-                h[a] = high[a][lane] > h[a] ? high[a][lane] : h[a];
-            }
-        }
+        RangeOf(x, begin, end, l[0], h[0]);
+        RangeOf(y, begin, end, l[1], h[1]);
+        RangeOf(z, begin, end, l[2], h[2]);
         lo = Vector3(l[0], l[1], l[2]);
         hi = Vector3(h[0], h[1], h[2]);
     }

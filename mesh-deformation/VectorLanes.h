@@ -82,19 +82,42 @@ struct Lanes {
     SPOOL_LANES_INLINE static Float Select(Int where, Float a, Float b) { return where ? a : b; }
 
     /// v < lo ? v : lo, which skips a NaN v exactly as the scalar comparison does.
-    SPOOL_LANES_INLINE static Float Min(Float v, Float lo) { return v < lo ? v : lo; }
+    SPOOL_LANES_INLINE static Float Min(Float v, Float lo) {
+#if defined(__wasm_simd128__)
+        // WebAssembly's min passes NaNs on; its pseudo-minimum is this comparison.
+        if constexpr (Width == 4)
+            return reinterpret_cast<Float>(
+                wasm_f32x4_pmin(reinterpret_cast<v128_t>(lo), reinterpret_cast<v128_t>(v)));
+#endif
+        return v < lo ? v : lo;
+    }
 
     /// v > hi ? v : hi.
-    SPOOL_LANES_INLINE static Float Max(Float v, Float hi) { return v > hi ? v : hi; }
+    SPOOL_LANES_INLINE static Float Max(Float v, Float hi) {
+#if defined(__wasm_simd128__)
+        if constexpr (Width == 4)
+            return reinterpret_cast<Float>(
+                wasm_f32x4_pmax(reinterpret_cast<v128_t>(hi), reinterpret_cast<v128_t>(v)));
+#endif
+        return v > hi ? v : hi;
+    }
 
     /// Truncation towards zero, as static_cast<int> does for each lane.
-    SPOOL_LANES_INLINE static Int Truncate(Float v) { return __builtin_convertvector(v, Int); }
+    SPOOL_LANES_INLINE static Int Truncate(Float v) {
+        return __builtin_convertvector(v, Int);
+    }
 
-    SPOOL_LANES_INLINE static Float ToFloat(Int v) { return __builtin_convertvector(v, Float); }
+    SPOOL_LANES_INLINE static Float ToFloat(Int v) {
+        return __builtin_convertvector(v, Float);
+    }
 
     /// The bits of v, to change its signs with integer operations.
-    SPOOL_LANES_INLINE static Int Bits(Float v) { return reinterpret_cast<Int>(v); }
-    SPOOL_LANES_INLINE static Float FromBits(Int v) { return reinterpret_cast<Float>(v); }
+    SPOOL_LANES_INLINE static Int Bits(Float v) {
+        return reinterpret_cast<Int>(v);
+    }
+    SPOOL_LANES_INLINE static Float FromBits(Int v) {
+        return reinterpret_cast<Float>(v);
+    }
 
     /// The square root of every lane.
     SPOOL_LANES_INLINE static Float Sqrt(Float v) {
