@@ -47,6 +47,11 @@ struct Kernels {
     SPOOL_LANES_INLINE static void ForEachGroup(const KernelSpan& span, const Group& group) {
         const KernelSpan local = span;  // a copy no store through the arrays can change
         int i = local.begin;
+        // Two groups a step where a group is one 128-bit register: the out-of-order core then
+        // sees two independent chains per branch of the loop.
+        constexpr int kStep = kWidth == 4 ? 2 : 1;
+        for (; i + kStep * kWidth <= local.end; i += kStep * kWidth)
+            for (int g = 0; g < kStep; ++g) group(FullLanes(), local, i + g * kWidth);
         for (; i + kWidth <= local.end; i += kWidth) group(FullLanes(), local, i);
         if (i < local.end) group(TailLanes(local.end - i), local, i);
     }
