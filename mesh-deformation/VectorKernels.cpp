@@ -68,11 +68,9 @@ struct Kernels {
         }
     };
 
-    // v clamped to [lo, hi] with lo ≤ hi; a NaN stays NaN.
-    SPOOL_LANES_INLINE static Float Clamp(Float v, Float lo, Float hi) {
-        const Float raised = L::Select(lo > v, lo, v);
-        return L::Select(hi < raised, hi, raised);
-    }
+    // v clamped to [lo, hi] with lo ≤ hi; a NaN stays NaN (Max and Min pass their first operand
+    // on only where their comparison holds).
+    SPOOL_LANES_INLINE static Float Clamp(Float v, Float lo, Float hi) { return L::Min(hi, L::Max(lo, v)); }
 
     template <int Terms>
     SPOOL_LANES_INLINE static Float Horner(const float (&c)[Terms], Float u) {

@@ -81,7 +81,8 @@ struct Lanes {
     /// where ? a : b, lane by lane, for a mask from a comparison.
     SPOOL_LANES_INLINE static Float Select(Int where, Float a, Float b) { return where ? a : b; }
 
-    /// v < lo ? v : lo, which skips a NaN v exactly as the scalar comparison does.
+    /// v < lo ? v : lo, which skips a NaN v exactly as the scalar comparison does (and keeps a
+    /// NaN lo).
     SPOOL_LANES_INLINE static Float Min(Float v, Float lo) {
 #if defined(__wasm_simd128__)
         // WebAssembly's min passes NaNs on; its pseudo-minimum is this comparison.
@@ -170,7 +171,8 @@ private:
     // One instruction where the target has one, instead of two 64-bit lane extractions.
     SPOOL_LANES_INLINE static bool All4(Int4 mask) {
 #if defined(__wasm_simd128__)
-        return wasm_i32x4_all_true(reinterpret_cast<v128_t>(mask));
+        // The lanes' sign bits: what an x86 browser turns into one movmskps.
+        return wasm_i32x4_bitmask(reinterpret_cast<v128_t>(mask)) == 0xF;
 #elif defined(__ARM_NEON) && defined(__aarch64__)
         return vminvq_u32(reinterpret_cast<uint32x4_t>(mask)) == 0xFFFFFFFFu;
 #elif defined(__SSE2__)
