@@ -37,11 +37,13 @@ typedef std::int32_t Int4 __attribute__((vector_size(16)));
 
 // On x86-64 the vector kernels are built twice, eight lanes for AVX2 + FMA and four for the
 // baseline, and the processor picks at run time, so x86 builds still run on any x86-64.
-// Defining SPOOL_BASELINE_VECTORS leaves the AVX2 copies out (every kernel runs one copy, the
-// four-lane one, as on a phone or in the browser).
+// The plain loops elsewhere get their AVX2 copies from target_clones (SPOOL_VECTOR_CLONES).
+// Defining SPOOL_BASELINE_VECTORS leaves every such copy out: each kernel then has one copy, the
+// four-lane one, as on a phone or in the browser.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(SPOOL_BASELINE_VECTORS)
 #define SPOOL_WIDE_VECTORS 1
-#define SPOOL_WIDE_TARGET __attribute__((target("arch=x86-64-v3")))
+// The eight-lane copies use only what HasEightLanes() checks for.
+#define SPOOL_WIDE_TARGET __attribute__((target("avx2,fma")))
 #define SPOOL_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
 #else
 #define SPOOL_WIDE_TARGET
