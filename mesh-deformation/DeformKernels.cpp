@@ -712,6 +712,7 @@ std::vector<KernelPath> AvailablePaths() {
 #endif
 #if defined(SPOOL_VECTOR_KERNELS)
     paths.push_back(KernelPath::Vector);
+    if (vector::HasEightLanes()) paths.push_back(KernelPath::FourLanes);
 #endif
     paths.push_back(KernelPath::Loops);
     return paths;
@@ -723,6 +724,8 @@ const char* NameOf(KernelPath path) {
             return "hand-written";
         case KernelPath::Vector:
             return "vector";
+        case KernelPath::FourLanes:
+            return "128-bit";
         case KernelPath::Loops:
             break;
     }
@@ -740,7 +743,13 @@ static bool VectorKernelsRun() {
 #else
     constexpr bool built = false;
 #endif
-    return built && PathAllows(KernelPath::Vector);
+    return built && PathAllows(KernelPath::FourLanes);
+}
+
+// How many lanes the vector kernels take now.
+static vector::Width VectorWidth() {
+    return PathAllows(KernelPath::Vector) && vector::HasEightLanes() ? vector::Width::Eight
+                                                                      : vector::Width::Four;
 }
 
 static SPOOL_VECTOR_CLONES void RunBendAnyProcessor(const BendKernel& kernel, const KernelSpan& span) {
@@ -765,7 +774,7 @@ void RunBend(const BendKernel& kernel, const KernelSpan& span) {
     }
 #endif
     if (VectorKernelsRun() && vector::Covers(kernel)) {
-        vector::RunBend(kernel, span);
+        vector::RunBend(VectorWidth(), kernel, span);
         return;
     }
     RunBendAnyProcessor(kernel, span);
@@ -807,7 +816,7 @@ void RunTwist(const TwistKernel& kernel, const KernelSpan& span) {
     }
 #endif
     if (VectorKernelsRun() && vector::Covers(kernel)) {
-        vector::RunTwist(kernel, span);
+        vector::RunTwist(VectorWidth(), kernel, span);
         return;
     }
     RunTwistAnyProcessor(kernel, span);
@@ -837,7 +846,7 @@ void RunCurveDisplace(const CurveDisplaceKernel& kernel, const KernelSpan& span)
     }
 #endif
     if (VectorKernelsRun()) {
-        vector::RunCurveDisplace(kernel, span);
+        vector::RunCurveDisplace(VectorWidth(), kernel, span);
         return;
     }
     RunCurveDisplaceAnyProcessor(kernel, span);
@@ -849,7 +858,7 @@ static SPOOL_VECTOR_CLONES void TransformAnyProcessor(const Affine3& transform, 
 
 void RunTransform(const Affine3& transform, const KernelSpan& span) {
     if (VectorKernelsRun())
-        vector::RunTransform(transform, span);
+        vector::RunTransform(VectorWidth(), transform, span);
     else
         TransformAnyProcessor(transform, span);
 }
@@ -895,7 +904,7 @@ static SPOOL_VECTOR_CLONES void BoundsAnyProcessor(const float* x, const float* 
 
 void RunBounds(const float* x, const float* y, const float* z, int begin, int end, Vector3& lo, Vector3& hi) {
     if (VectorKernelsRun())
-        vector::RunBounds(x, y, z, begin, end, lo, hi);
+        vector::RunBounds(VectorWidth(), x, y, z, begin, end, lo, hi);
     else
         BoundsAnyProcessor(x, y, z, begin, end, lo, hi);
 }
@@ -914,7 +923,7 @@ static SPOOL_VECTOR_CLONES void NormalizeAnyProcessor(float* __restrict nx, floa
 
 void RunNormalize(float* x, float* y, float* z, int count) {
     if (VectorKernelsRun())
-        vector::RunNormalize(x, y, z, count);
+        vector::RunNormalize(VectorWidth(), x, y, z, count);
     else
         NormalizeAnyProcessor(x, y, z, count);
 }

@@ -87,12 +87,15 @@ namespace kernels {
 enum class KernelPath {
     HandWritten,  ///< the AVX2 + FMA intrinsics, on x86-64 processors that have them
     Vector,       ///< the kernels over VectorLanes: SSE2 or AVX2, NEON, wasm SIMD128
-    Loops,        ///< plain loops, as far as the compiler vectorises them by itself
+    /// The same kernels four lanes to a register, as a phone or the browser runs them; offered
+    /// beside Vector only where that runs eight (x86-64 with AVX2), to compare the two.
+    FourLanes,
+    Loops,  ///< plain loops, as far as the compiler vectorises them by itself
 };
 
 /// The paths this build can run on this processor, fastest first; Loops is always among them.
 std::vector<KernelPath> AvailablePaths();
-/// "hand-written", "vector" or "loops".
+/// "hand-written", "vector", "128-bit" or "loops".
 const char* NameOf(KernelPath path);
 /// Makes every kernel take `path` (the fastest available one by default), which is how tests and
 /// benchmarks run each path on the same points; an unavailable path runs the next one down.

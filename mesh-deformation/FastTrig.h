@@ -7,22 +7,29 @@
 
 namespace spool::fasttrig {
 
+/// The range reduction and polynomials of SinCos, which the vector kernels evaluate lane by
+/// lane with the same constants.
+struct AnyAngle {
+    // Rounds x·2/π to the nearest integer with the 1.5·2^23 trick (no rounding instruction
+    // needed, so SSE2 vectorises it too). The quadrant j is exact while |x·2/π| < 2^22.
+    static constexpr float kTwoOverPi = 0.636619772367581343f;
+    static constexpr float kRoundMagic = 12582912.0f;
+    // π/2 in three parts, so that j·part is exact and the reduced angle keeps its precision.
+    static constexpr float kHalfPi[3] = {1.5703125f, 4.837512969970703125e-4f, 7.54978995489188216e-8f};
+    // Minimax polynomials on [−π/4, π/4]: sin r = r + r³·S(r²), cos r = 1 − r²/2 + r⁴·C(r²).
+    static constexpr float kSin[3] = {-1.6666654611e-1f, 8.3321608736e-3f, -1.9515295891e-4f};
+    static constexpr float kCos[3] = {4.166664568298827e-2f, -1.388731625493765e-3f, 2.443315711809948e-5f};
+};
+
 /// sin(x) and cos(x) of an angle in radians; inline so the caller's loop stays vectorisable.
 [[gnu::always_inline]] inline void SinCos(float x, float& sinOut, float& cosOut) {
-    // Round x·2/π to the nearest integer with the 1.5·2^23 trick (no rounding instruction needed,
-    // so SSE2 vectorises it too). The quadrant j is exact while |x·2/π| < 2^22.
-    constexpr float kTwoOverPi = 0.636619772367581343f;
-    constexpr float kRoundMagic = 12582912.0f;
-    const float j = (x * kTwoOverPi + kRoundMagic) - kRoundMagic;
+    const float j = (x * AnyAngle::kTwoOverPi + AnyAngle::kRoundMagic) - AnyAngle::kRoundMagic;
     const std::int32_t quadrant = static_cast<std::int32_t>(j);
-    // π/2 in three parts, so that j·part is exact and the reduced angle keeps its precision.
-    const float r = ((x - j * 1.5703125f) - j * 4.837512969970703125e-4f) - j * 7.54978995489188216e-8f;
+    const float r = ((x - j * AnyAngle::kHalfPi[0]) - j * AnyAngle::kHalfPi[1]) - j * AnyAngle::kHalfPi[2];
     const float r2 = r * r;
-    // Minimax polynomials on [−π/4, π/4].
-    const float s = r + r * r2 * (-1.6666654611e-1f + r2 * (8.3321608736e-3f + r2 * -1.9515295891e-4f));
-    const float c =
-        1.0f - 0.5f * r2 +
-        r2 * r2 * (4.166664568298827e-2f + r2 * (-1.388731625493765e-3f + r2 * 2.443315711809948e-5f));
+    const float s = r + r * r2 * (AnyAngle::kSin[0] + r2 * (AnyAngle::kSin[1] + r2 * AnyAngle::kSin[2]));
+    const float c = 1.0f - 0.5f * r2 +
+                    r2 * r2 * (AnyAngle::kCos[0] + r2 * (AnyAngle::kCos[1] + r2 * AnyAngle::kCos[2]));
     const bool swap = (quadrant & 1) != 0;
     const float sinSign = (quadrant & 2) != 0 ? -1.0f : 1.0f;
     const float cosSign = ((quadrant + 1) & 2) != 0 ? -1.0f : 1.0f;

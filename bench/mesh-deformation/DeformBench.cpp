@@ -4,8 +4,10 @@
 // (StripScene.h). Compare figures within one run: the ratios are what the benchmark is for.
 //
 // The kernel benchmarks (BendKernel, UpdateStage, the SceneUpdateAll family) take a kernel path
-// as their last argument, labelled by name: 0 hand-written (AVX2), 1 vector (VectorLanes, what
-// ARM and the browser run), 2 plain loops; so one run compares the paths on the same points.
+// as their last argument, labelled by name: 0 hand-written (AVX2), 1 vector (VectorLanes, eight
+// lanes where the processor has AVX2), 2 the vector kernels four lanes to a register (what ARM
+// and the browser run; only where path 1 runs eight), 3 plain loops; so one run compares the
+// paths on the same points.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -62,7 +64,7 @@ private:
     const char* name_ = "unavailable";
 };
 
-constexpr int kPathCount = 3;
+constexpr int kPathCount = 4;
 
 struct Part {
     std::shared_ptr<Mesh> source;

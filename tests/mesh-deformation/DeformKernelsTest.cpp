@@ -1,6 +1,7 @@
 // The parity interleave puts every point where its vertex belongs and nothing past the end, and
 // the one that takes the bounds on the way gives what the separate interleave and bounds kernels
-// give, for blocks of four and eight pairs with every kind of tail and with NaN points.
+// give, for blocks of four and eight pairs with every kind of tail and with NaN points; the
+// bounds kernel finds an extreme wherever it lies.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +63,40 @@ TEST(DeformKernels, InterleaveWithBoundsMatchesInterleaveThenBounds) {
             EXPECT_EQ(0, std::memcmp(&hi, &expectedHi, sizeof(Vector3)));
             if (c.nanAt > 0) {
                 EXPECT_FALSE(std::isnan(lo.x) || std::isnan(hi.x)) << "a NaN point reached the bounds";
+            }
+        }
+    });
+}
+
+// Bounds run in lane groups, several chains of them at a time, and a padded tail: an extreme
+// must count wherever it lies, in any chain, in the tail or at the span's first point.
+TEST(DeformKernels, BoundsFindTheExtremesWhereverTheyLieInTheSpan) {
+    testing::OnEveryPath([&] {
+        for (int begin : {0, 3}) {
+            for (int count = 1; count <= 40; ++count) {
+                const int end = begin + count;
+                for (int at = begin; at < end; ++at) {
+                    std::vector<float> x(end), y(end), z(end);
+                    for (int i = 0; i < end; ++i) {
+                        x[i] = 0.5f * std::sin(1.3f * i);
+                        y[i] = 0.5f * std::cos(0.7f * i);
+                        z[i] = 0.1f * static_cast<float>(i % 5);
+                    }
+                    x[at] = 9.0f;   // the greatest x
+                    y[at] = -9.0f;  // the least y
+                    z[(at + 1 - begin) % count + begin] = -3.0f;
+                    Vector3 lo, hi;
+                    kernels::RunBounds(x.data(), y.data(), z.data(), begin, end, lo, hi);
+                    Vector3 expectedLo(x[begin], y[begin], z[begin]), expectedHi = expectedLo;
+                    for (int i = begin; i < end; ++i) {
+                        expectedLo = glm::min(expectedLo, Vector3(x[i], y[i], z[i]));
+                        expectedHi = glm::max(expectedHi, Vector3(x[i], y[i], z[i]));
+                    }
+                    ASSERT_EQ(lo, expectedLo)
+                        << "begin " << begin << ", " << count << " points, extreme at " << at;
+                    ASSERT_EQ(hi, expectedHi)
+                        << "begin " << begin << ", " << count << " points, extreme at " << at;
+                }
             }
         }
     });
