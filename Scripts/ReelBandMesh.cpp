@@ -10,9 +10,11 @@ namespace spool {
 namespace {
 
 constexpr float kTwoPi = 6.28318531f;
-/// How far a ring's normals lean in or out: neighbouring rings catch the light differently,
-/// so two strips of close colours still read as two turns of tape.
-constexpr float kRingLean = 0.06f;
+/// How far a layer's normals lean in or out: neighbouring layers of tape catch the light
+/// differently, so the roll reads as wound tape.
+constexpr float kLayerLean = 0.06f;
+/// Layers of tape drawn across the whole face; a ring takes its share of them, at least one.
+constexpr float kLayersAcrossFace = 6;
 
 float AngleOf(const Vector3& p) {
     const float a = std::atan2(p.y, p.x);
@@ -60,32 +62,38 @@ ReelBandMesh::ReelBandMesh(const Mesh& roll) : base_(roll) {
     faceWedges_.assign(covered.begin(), covered.end());
 }
 
+void ReelBandMesh::AddLayer(float r0, float r1, float lean, Mesh& out, std::vector<int>& triangles) const {
+    const float step = kTwoPi / float(std::max(wedges_, 1));
+    for (int wedge : faceWedges_) {
+        const int first = out.vertexCount();
+        for (float radius : {r0, r1})
+            for (float a : {float(wedge) * step, float(wedge + 1) * step}) {
+                const float c = std::cos(a), s = std::sin(a);
+                out.vertices.push_back({radius * c, radius * s, faceZ_});
+                out.normals.push_back(glm::normalize(Vector3(c * lean, s * lean, -1)));
+                out.uv.push_back({0.5f + 0.5f * radius * c, 0.5f + 0.5f * radius * s});
+            }
+        // A triangle (p, p + along the rim, p + outwards) faces −z, as the roll's own do.
+        triangles.insert(triangles.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+    }
+}
+
 void ReelBandMesh::Build(const std::vector<Ring>& rings, Mesh& out) const {
     const std::uint64_t version = out.version;
     out.vertices = base_.vertices;
     out.normals = base_.normals;
     out.uv = base_.uv;
     out.subMeshes = base_.subMeshes;
-    const float step = kTwoPi / float(std::max(wedges_, 1));
-    for (size_t ring = 0; ring < rings.size(); ++ring) {
-        const Ring& r = rings[ring];
+    int layer = 0;
+    for (const Ring& r : rings) {
         if (!(r.to > r.from) || r.subMesh < 0) continue;
         if (out.subMeshes.size() <= size_t(r.subMesh)) out.subMeshes.resize(size_t(r.subMesh) + 1);
-        const float r0 = hub_ + (edge_ - hub_) * std::clamp(r.from, 0.0f, 1.0f);
-        const float r1 = hub_ + (edge_ - hub_) * std::clamp(r.to, 0.0f, 1.0f);
-        const float lean = ring % 2 == 0 ? kRingLean : -kRingLean;
-        auto& triangles = out.subMeshes[size_t(r.subMesh)];
-        for (int wedge : faceWedges_) {
-            const int first = out.vertexCount();
-            for (float radius : {r0, r1})
-                for (float a : {float(wedge) * step, float(wedge + 1) * step}) {
-                    const float c = std::cos(a), s = std::sin(a);
-                    out.vertices.push_back({radius * c, radius * s, faceZ_});
-                    out.normals.push_back(glm::normalize(Vector3(c * lean, s * lean, -1)));
-                    out.uv.push_back({0.5f + 0.5f * radius * c, 0.5f + 0.5f * radius * s});
-                }
-            // A triangle (p, p + along the rim, p + outwards) faces −z, as the roll's own do.
-            triangles.insert(triangles.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+        const float from = std::clamp(r.from, 0.0f, 1.0f), to = std::clamp(r.to, 0.0f, 1.0f);
+        const int layers = std::max(1, int(std::ceil((to - from) * kLayersAcrossFace - 1e-3f)));
+        for (int i = 0; i < layers; ++i, ++layer) {
+            const float r0 = hub_ + (edge_ - hub_) * (from + (to - from) * float(i) / float(layers));
+            const float r1 = hub_ + (edge_ - hub_) * (from + (to - from) * float(i + 1) / float(layers));
+            AddLayer(r0, r1, layer % 2 == 0 ? kLayerLean : -kLayerLean, out, out.subMeshes[size_t(r.subMesh)]);
         }
     }
     out.bounds = base_.bounds;

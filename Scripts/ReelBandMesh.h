@@ -29,6 +29,10 @@ public:
     void Build(const std::vector<Ring>& rings, Mesh& out) const;
 
 private:
+    /// One layer of tape between radii r0 and r1 over the face's wedges, its normals leaning
+    /// outwards by `lean`.
+    void AddLayer(float r0, float r1, float lean, Mesh& out, std::vector<int>& triangles) const;
+
     Mesh base_;                     ///< the roll without its face
     float faceZ_ = 0;               ///< depth of the face
     float hub_ = 0, edge_ = 1;      ///< inner and outer radius of the face

@@ -245,8 +245,9 @@ TEST(ReelBandMeshTest, TheFaceIsLaidAgainAsTheRingsAskedForAndTheRestOfTheRollIs
         EXPECT_NEAR(least, e.from, 1e-4f) << "sub-mesh " << e.subMesh;
         EXPECT_NEAR(most, e.to, 1e-4f) << "sub-mesh " << e.subMesh;
     }
-    // Each ring covers the seven wedges of tape, not the loose end's: two triangles a wedge.
-    EXPECT_EQ(out.subMeshes[2].size(), 7u * 6);
+    // Each ring covers the seven wedges of tape, not the loose end's, in layers of two
+    // triangles a wedge; half the face is three of the six layers.
+    EXPECT_EQ(out.subMeshes[2].size(), 3u * 7 * 6);
     for (size_t i = 0; i + 2 < out.subMeshes[2].size(); i += 3) {
         const Vector3 centre = (out.vertices[size_t(out.subMeshes[2][i])] + out.vertices[size_t(out.subMeshes[2][i + 1])] +
                                 out.vertices[size_t(out.subMeshes[2][i + 2])]) / 3.0f;
@@ -254,7 +255,7 @@ TEST(ReelBandMeshTest, TheFaceIsLaidAgainAsTheRingsAskedForAndTheRestOfTheRollIs
     }
     // The hub, the loose end and the side are the roll's own, and the old face is gone.
     EXPECT_EQ(out.subMeshes[1], roll->subMeshes[1]);
-    EXPECT_EQ(out.subMeshes[0].size(), 8u * 6 + 7u * 6);  // side, then the outer ring
+    EXPECT_EQ(out.subMeshes[0].size(), 8u * 6 + 2u * 7 * 6);  // the side, then the outer ring
     // Rings face the camera as the roll's face does.
     for (size_t i = 0; i + 2 < out.subMeshes[3].size(); i += 3) {
         const Vector3 a = out.vertices[size_t(out.subMeshes[3][i])], b = out.vertices[size_t(out.subMeshes[3][i + 1])],
