@@ -153,6 +153,26 @@ Routine Anim::MoveLevel(Ref<GameObject> level, Vector3 targetPos) {
     if ((coordinator = instance.get())) coordinator->StartCoroutine(coordinator->UpdateCameraDataRoutine());
 }
 
+Routine Anim::GlideCamera(Vector3 position, float fieldOfView) {
+    CameraScale* framing = CameraScale::instance.get();
+    Camera* camera = Camera::main();
+    if (!framing || !camera) co_return;
+    const Vector3 start = framing->transform()->position();
+    const float startFieldOfView = camera->fieldOfView;
+    const float duration = instance ? instance->levelMoveDuration : 0.4f;
+    float elapsed = 0;
+    while (CameraScale::instance) {
+        elapsed += Time::deltaTime();
+        const float t = Progress(elapsed, duration);
+        const float k = std::clamp(LevelMoveCurve(t), 0.0f, 1.0f);
+        CameraScale::PlaceView(start + (position - start) * k,
+                               startFieldOfView + (fieldOfView - startFieldOfView) * k);
+        if (t >= 1) break;
+        co_await NextFrame{};
+    }
+    CameraScale::PlaceView(position, fieldOfView);
+}
+
 Routine Anim::ScreenAnim(Ref<Transform> screen, Vector3 startPos, Vector3 targetPos) {
     const float duration = 0.5f;
     float elapsed = 0;

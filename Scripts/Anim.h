@@ -115,6 +115,10 @@ public:
 
     /// Slides an inner level to `targetPos`, then lets play begin and re-frames the camera twice.
     static Routine MoveLevel(Ref<GameObject> level, Vector3 targetPos);
+    /// Eases the framing rig to `position` and the main camera's field of view to `fieldOfView`
+    /// over the same time and curve as MoveLevel, so that a camera and a level started in the
+    /// same frame arrive together.
+    static Routine GlideCamera(Vector3 position, float fieldOfView);
     /// Slides a panel between two local positions in 0.5 s.
     static Routine ScreenAnim(Ref<Transform> screen, Vector3 startPos, Vector3 targetPos);
     /// Two frames later, re-frames the level (CameraScale::SetCameraToLevel).

@@ -444,6 +444,7 @@ Routine Anim::Wind(Ref<Line> line, Ref<spool::Reel> reel) {
     bool shellTurns = true;
     const Color colour = StripColour(*line);
     reel->ChangeWindColor(colour);
+    reel->StartBand(colour);
     const Ref<TwistDeformer> twist = TwistOf(*line);
     // The tape goes round the hub: all that rises past the roll's side wraps onto it.
     const float feed = y1 - p0.y + 1;
@@ -489,6 +490,7 @@ Routine Anim::Wind(Ref<Line> line, Ref<spool::Reel> reel) {
     }
     body->SetLocalScale(Vector3(s1, s1, 1));
     reel->UpdateWindScale();
+    reel->EndBand();
 }
 
 bool Anim::TurnShell(spool::Reel& reel, float degrees, const Color& colour) {

@@ -158,6 +158,10 @@ Routine Anim::MoveCamera(float targetY, float targetAngle) {
     if (cameraTransform) cameraTransform->SetPosition(cameraTarget);
     if ((camera = Camera::main())) camera->fieldOfView = kPictureFieldOfView;
     isAnimated = false;
+    // Back on the board the player has seen this view: the next level's framing must be
+    // reached from it in one glide, not by a jump.
+    if (toBoard)
+        if (CameraScale* framing = CameraScale::instance.get()) framing->glideToArrival = true;
     if (!markerSwitched && reel) {
         reel->CircleSetActive(false);
         co_await TailAnim(reel, false);

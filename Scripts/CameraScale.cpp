@@ -174,21 +174,50 @@ void CameraScale::StopEasing() {
 }
 
 void CameraScale::FrameArrival(GameObject& innerLevel, const Vector3& place) {
+    Vector3 position;
+    float fieldOfView = 0;
+    if (!ArrivalView(innerLevel, place, position, fieldOfView)) return;
+    PlaceView(position, fieldOfView);
+    AdjustOn();
+}
+
+bool CameraScale::ArrivalView(GameObject& innerLevel, const Vector3& place, Vector3& position, float& fieldOfView) {
     CameraScale* self = instance.get();
     Camera* camera = MainCamera();
-    if (!self || !camera) return;
+    if (!self || !camera) return false;
     Transform* level = innerLevel.transform();
     const Vector3 was = level->position();
+    const Vector3 rigWas = self->transform()->position();
+    const float fieldOfViewWas = camera->fieldOfView;
     level->SetPosition(place);
     // The fit is made from the view the camera has: a second one, made from the framed view,
     // leaves nothing for the re-frames after the slide to correct.
     for (int pass = 0; pass < 2; ++pass) {
         SetCameraToLevel();
-        if (self->changePosition) self->transform()->SetPosition(self->targetPos);
-        if (self->zoom) camera->fieldOfView = self->targetFOV;
+        PlaceView(self->targetPos, self->targetFOV);
     }
+    position = self->changePosition ? self->targetPos : rigWas;
+    fieldOfView = self->zoom ? self->targetFOV : fieldOfViewWas;
+    self->transform()->SetPosition(rigWas);
+    camera->fieldOfView = fieldOfViewWas;
+    AdjustOff();
     self->StopEasing();
     level->SetPosition(was);
+    return true;
+}
+
+void CameraScale::PlaceView(const Vector3& position, float fieldOfView) {
+    CameraScale* self = instance.get();
+    if (!self) return;
+    if (self->changePosition) self->transform()->SetPosition(position);
+    if (Camera* camera = MainCamera(); camera && self->zoom) camera->fieldOfView = fieldOfView;
+}
+
+bool CameraScale::TakeGlideToArrival() {
+    CameraScale* self = instance.get();
+    if (!self || !self->glideToArrival) return false;
+    self->glideToArrival = false;
+    return true;
 }
 
 void CameraScale::SetCameraToLevel() {

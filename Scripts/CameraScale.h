@@ -92,6 +92,7 @@ public:
     bool moveCamera = true;            ///< per-frame easing on
     CritPoints critPoints;             ///< the last framing box
     bool updateData = true;            ///< re-framing allowed
+    bool glideToArrival = false;       ///< see TakeGlideToArrival
 
     static Ref<CameraScale> instance;  ///< the single instance, set at creation
 
@@ -104,6 +105,16 @@ public:
     /// Frames `innerLevel` as it will lie at `place` and puts the camera there at once: a new
     /// level's arrival is the first view of it, with no framed view before it to ease from.
     static void FrameArrival(GameObject& innerLevel, const Vector3& place);
+    /// Where the rig would stand and how wide the main camera would see with `innerLevel`
+    /// framed at `place`; the rig, the camera and the level are left as they were and the easing
+    /// stays off. False without a rig or a camera.
+    static bool ArrivalView(GameObject& innerLevel, const Vector3& place, Vector3& position, float& fieldOfView);
+    /// Puts the rig and the field of view at `position` and `fieldOfView` (each as far as
+    /// changePosition and zoom let the framing drive them).
+    static void PlaceView(const Vector3& position, float fieldOfView);
+    /// Whether the next level's arrival glides the camera in with it: set when the camera comes
+    /// back to the board from the picture, whose view the level must not jump from; taken once.
+    static bool TakeGlideToArrival();
     /// True while the easing still carries the rig or the field of view towards its target.
     bool Easing() const;
     /// Re-framing off until the next SetCameraToLevel.

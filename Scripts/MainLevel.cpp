@@ -150,13 +150,19 @@ Routine MainLevel::ActivateLevelRoutine() {
     if (!shown) co_return;
     const Vector3 slideFrom = shown->transform()->position() - target;
     target = CameraScale::LevelPlace(*shown, target);
-    // A new level is framed before it is seen; later inner levels are eased to.
-    if (LevelsID == 0) CameraScale::FrameArrival(*shown, target);
+    // A new level is framed before it is seen, unless the camera is coming back from the
+    // picture: then it glides to the level's framing as the level slides in, and both arrive
+    // together. Later inner levels are eased to.
+    Vector3 view{0};
+    float fieldOfView = 0;
+    const bool glide = LevelsID == 0 && CameraScale::TakeGlideToArrival() &&
+                       CameraScale::ArrivalView(*shown, target, view, fieldOfView);
+    if (LevelsID == 0 && !glide) CameraScale::FrameArrival(*shown, target);
     shown->transform()->SetPosition(target + slideFrom);
-    if (Anim* coordinator = Anim::instance.get())
-        coordinator->StartCoroutine(Anim::MoveLevel(shown, target));
-    else
-        StartCoroutine(Anim::MoveLevel(shown, target));
+    Component* runner = Anim::instance.get();
+    if (!runner) runner = this;
+    if (glide) runner->StartCoroutine(Anim::GlideCamera(view, fieldOfView));
+    runner->StartCoroutine(Anim::MoveLevel(shown, target));
 }
 
 bool MainLevel::CreditSkippedInnerLevel() {

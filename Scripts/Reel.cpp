@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "Scripts/Anim.h"
+#include "Scripts/ReelBandMesh.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/log/Log.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/serialize/FieldKind.h"
 #include "platform/serialize/Fields.h"
 
@@ -21,6 +23,9 @@ MeshRenderer* RendererOn(GameObject* object) {
 
 }  // namespace
 
+Reel::Reel() = default;
+Reel::~Reel() = default;
+
 void Reel::Start() {
     startTailPos = {0.16f, 0.5f, 0.16f};
     endTailPos = {1.54f, 0.5f, 1.24f};
@@ -28,6 +33,18 @@ void Reel::Start() {
     FakeWindingMesh = fakeWinding ? RendererOn(fakeWinding->gameObject()) : nullptr;
     ReelMesh = RendererOn(myReel.get());
     tailMesh = RendererOn(Tail.get());
+    // The body draws the wound strips as rings on its own copy of the roll's mesh.
+    if (MeshRenderer* body = ReelMesh.get())
+        if (auto* filter = body->GetComponent<MeshFilter>(); filter && filter->sharedMesh()) {
+            auto layout = std::make_unique<ReelBandMesh>(*filter->sharedMesh());
+            if (layout->valid()) {
+                bandLayout_ = std::move(layout);
+                bandMesh_ = filter->sharedMesh()->Clone();
+                bandMesh_->name += " (Bands)";
+                filter->SetSharedMesh(bandMesh_);
+                DrawBands();
+            }
+        }
 }
 
 TwistDeformer* Reel::GetTwist() {
@@ -54,6 +71,71 @@ void Reel::DefaultTwist() {
 void Reel::UpdateWindScale() {
     if (!fakeWinding || !myReel) return;
     fakeWinding->SetLocalScale(myReel->transform()->localScale() + Vector3(0.01f));
+    LayBands();
+}
+
+void Reel::StartBand(const Color& colour) {
+    const float scale = myReel ? myReel->transform()->localScale().x : 0.1f;
+    bands.push_back({colour, scale});
+    winding_ = true;
+    LayBands();
+}
+
+void Reel::EndBand() {
+    LayBands();
+    winding_ = false;
+}
+
+void Reel::LayBands() {
+    if (!myReel) return;
+    const float scale = myReel->transform()->localScale().x;
+    const size_t before = bands.size();
+    for (WoundBand& band : bands) band.outerScale = std::min(band.outerScale, scale);
+    if (winding_ && !bands.empty()) {
+        bands.back().outerScale = scale;
+    } else {
+        // Unwound past a band's inner edge: that strip's tape has left the roll.
+        while (!bands.empty() && bands.back().outerScale <= (bands.size() > 1 ? bands[bands.size() - 2].outerScale : 0.1f))
+            bands.pop_back();
+        if (bands.size() < before && !bands.empty()) {
+            ChangeWindColor(bands.back().colour);
+            if (MeshRenderer* tail = tailMesh.get()) ChangeColor(tail, bands.back().colour, 2);
+        }
+    }
+    DrawBands();
+}
+
+void Reel::DrawBands() {
+    MeshRenderer* body = ReelMesh.get();
+    if (!bandLayout_ || !bandMesh_ || !body || !myReel) return;
+    std::vector<std::shared_ptr<Material>> own = body->materials();
+    if (own.empty() || !own[0]) return;
+    // Slot 0 draws the outermost band with the body's side; slot 1 is the hub; the bands
+    // inside the outermost take slots from 2 on, oldest first.
+    const size_t inner = bands.empty() ? 0 : bands.size() - 1;
+    const size_t firstInner = std::min<size_t>(own.size(), 2);
+    const size_t slots = own.size();
+    for (size_t i = slots; i < firstInner + inner; ++i) own.push_back(own[0]->CloneInstance());
+    own.resize(firstInner + inner);
+    for (size_t i = 0; i < inner; ++i) own[firstInner + i]->color = bands[i].colour;
+    if (!bands.empty()) own[0]->color = bands.back().colour;
+    body->SetMaterials(std::move(own));
+    if (body->sharedMaterials().size() > slots) body->materials();  // new slots become the body's own
+
+    // The face is shared out by how much tape each band holds, so the first strip's ring is
+    // not lost under the hub on a roll that holds little.
+    const float scale = myReel->transform()->localScale().x;
+    const float tape = scale - 0.1f;
+    std::vector<ReelBandMesh::Ring> rings;
+    float from = 0;
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const bool outermost = i + 1 == bands.size();
+        const float to = outermost || !(tape > 0) ? 1.0f : std::clamp((bands[i].outerScale - 0.1f) / tape, from, 1.0f);
+        rings.push_back({from, to, outermost ? 0 : int(firstInner + i)});
+        from = to;
+    }
+    if (bands.empty()) rings.push_back({0, 1, 0});
+    bandLayout_->Build(rings, *bandMesh_);
 }
 
 float Reel::Fullness() const {

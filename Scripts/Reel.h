@@ -1,6 +1,7 @@
 #pragma once
 // The spool at the top of the scene that completed strips wind onto.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@
 #include "platform/serialize/IValidated.h"
 
 namespace spool {
+
+class Mesh;
+class ReelBandMesh;
+
+/// One strip's tape on the roll: its colour and the body scale at its outer edge.
+struct WoundBand {
+    Color colour;
+    float outerScale = 0.1f;
+};
 
 /// The single reel: how full it is, the pool of twist deformers for strips in flight, the
 /// colours of its body, shell and tail, the tail's place and the level marker.
@@ -65,6 +75,13 @@ public:
     /// World z of the wound tape's middle line, relative to the body's origin.
     float windDepth = -0.22f;
 
+    /// The tape on the roll, one band per wound strip, the first wound innermost (runtime). The
+    /// body's face shows them as rings; the outermost one also colours the body's side, the
+    /// shell and the tail.
+    std::vector<WoundBand> bands;
+
+    Reel();
+    ~Reel() override;
     void Start() override;
 
     /// The next twist of the pool (it moves to the pool's end), reset to end angle 90 and
@@ -74,8 +91,19 @@ public:
     static void DefaultTwist(TwistDeformer* twist);
     /// End angle 90 and factor 0 on `Twist`.
     void DefaultTwist();
-    /// The shell just covers the body: its scale is the body's plus 0.01.
+    /// The shell just covers the body: its scale is the body's plus 0.01. The bands follow the
+    /// body's scale (LayBands).
     void UpdateWindScale();
+    /// A strip of `colour` starts winding on: a new outermost band, empty so far, that grows
+    /// with the body until EndBand.
+    void StartBand(const Color& colour);
+    /// The winding band stops growing.
+    void EndBand();
+    /// Fits the bands to the body's scale and draws them: while a strip winds its band reaches
+    /// the roll's edge; a shrinking roll (the unwinding into the picture) gives up its outer
+    /// tape first, and once a band is gone the shell and the tail take the colour of the band
+    /// now outside.
+    void LayBands();
     /// Asks the coordinator to fill the next picture part while one is left; always true. Not the
     /// touchable interface's touch-down: a touch sent to the reel takes that default.
     bool OnTouchDown();
@@ -109,6 +137,14 @@ public:
 
     void describe(Fields& f) override;
     std::string Validate() const override;
+
+private:
+    /// The body's rings drawn again for the bands as they are now.
+    void DrawBands();
+
+    std::unique_ptr<ReelBandMesh> bandLayout_;
+    std::shared_ptr<Mesh> bandMesh_;
+    bool winding_ = false;
 };
 
 }  // namespace spool

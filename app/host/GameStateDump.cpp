@@ -129,16 +129,32 @@ float Rounded(float v) { return std::round(v * 1000) / 1000; }
 
 DumpJson Vec(const Vector3& v) { return {Rounded(v.x), Rounded(v.y), Rounded(v.z)}; }
 
+DumpJson Rgb(const Color& c) { return {Rounded(c.r), Rounded(c.g), Rounded(c.b)}; }
+
+/// Colour of a renderer's first material, or null.
+DumpJson FirstColour(const MeshRenderer* renderer) {
+    if (!renderer || renderer->sharedMaterials().empty() || !renderer->sharedMaterials()[0]) return nullptr;
+    return Rgb(renderer->sharedMaterials()[0]->color);
+}
+
 DumpJson ReelSection(const LevelsController& lc) {
     Reel* reel = lc.Reel.get();
     if (!reel) return DumpJson::object();
     float scale = reel->myReel ? reel->myReel->transform()->localScale().x : 0.0f;
+    // The roll's rings, innermost first, as the body draws them.
+    DumpJson bands = DumpJson::array();
+    for (const WoundBand& band : reel->bands)
+        bands.push_back({{"colour", Rgb(band.colour)}, {"outer", Rounded(band.outerScale)}});
     return {{"scale", scale},
             {"position", Vec(reel->transform()->position())},
             {"marker", Shown(reel->CircleTarget)},
             {"reelTargetScale", reel->reelTargetScale},
             {"woundAmount", reel->woundAmount},
-            {"increment", reel->increment}};
+            {"increment", reel->increment},
+            {"bands", bands},
+            {"bodyColour", FirstColour(reel->ReelMesh.get())},
+            {"shellColour", FirstColour(reel->FakeWindingMesh.get())},
+            {"tailColour", FirstColour(reel->tailMesh.get())}};
 }
 
 DumpJson PictureSection(const LevelsController& lc) {

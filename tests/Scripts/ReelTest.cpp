@@ -1,13 +1,16 @@
 // The reel: fullness per wound strip, the twist pool, the tail and the shell.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "Scripts/Reel.h"
+#include "Scripts/ReelBandMesh.h"
 #include "mesh-deformation/TwistDeformer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace spool {
@@ -180,6 +183,216 @@ TEST_F(ReelTest, TheShellJustCoversTheBody) {
     const Vector3 s = shell->transform()->localScale();
     EXPECT_NEAR(s.x, 0.71f, 1e-6f);
     EXPECT_NEAR(s.z, 1.01f, 1e-6f);
+}
+
+/// A small roll like the reel's: eight wedges of tape face (radius 0.3 to 1, facing −z at
+/// z = −0.2) in sub-mesh 0 but for wedge 0, the tape's loose end, which is in sub-mesh 1 with
+/// the hub; the side, facing outwards, in sub-mesh 0.
+std::shared_ptr<Mesh> RollMesh() {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->name = "Roll";
+    mesh->subMeshes.resize(2);
+    constexpr int kWedges = 8;
+    const float step = 6.28318531f / kWedges;
+    auto quad = [&](int subMesh, Vector3 a, Vector3 b, Vector3 c, Vector3 d, Vector3 normal) {
+        const int first = mesh->vertexCount();
+        for (const Vector3& p : {a, b, c, d}) {
+            mesh->vertices.push_back(p);
+            mesh->normals.push_back(normal);
+            mesh->uv.push_back({0.5f, 0.5f});
+        }
+        mesh->subMeshes[size_t(subMesh)].insert(mesh->subMeshes[size_t(subMesh)].end(),
+                                                {first, first + 1, first + 2, first + 1, first + 3, first + 2});
+    };
+    for (int i = 0; i < kWedges; ++i) {
+        const Vector3 u0(std::cos(i * step), std::sin(i * step), 0), u1(std::cos((i + 1) * step), std::sin((i + 1) * step), 0);
+        const Vector3 face(0, 0, -0.2f);
+        quad(i == 0 ? 1 : 0, u0 * 0.3f + face, u1 * 0.3f + face, u0 + face, u1 + face, {0, 0, -1});
+        quad(1, face, face, u0 * 0.3f + face, u1 * 0.3f + face, {0, 0, -1});
+        quad(0, u0 + face, u1 + face, u0 + Vector3(0, 0, 0.2f), u1 + Vector3(0, 0, 0.2f), (u0 + u1) * 0.5f);
+    }
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+/// Radii of the vertices that sub-mesh `subMesh` uses on the face (z = −0.2).
+std::pair<float, float> FaceRadii(const Mesh& mesh, int subMesh) {
+    float least = 1e9f, most = -1;
+    for (int v : mesh.subMeshes[size_t(subMesh)]) {
+        const Vector3& p = mesh.vertices[size_t(v)];
+        if (std::fabs(p.z + 0.2f) > 1e-5f || mesh.normals[size_t(v)].z > -0.5f) continue;
+        least = std::min(least, std::hypot(p.x, p.y));
+        most = std::max(most, std::hypot(p.x, p.y));
+    }
+    return {least, most};
+}
+
+TEST(ReelBandMeshTest, TheFaceIsLaidAgainAsTheRingsAskedForAndTheRestOfTheRollIsKept) {
+    const auto roll = RollMesh();
+    const ReelBandMesh layout(*roll);
+    ASSERT_TRUE(layout.valid());
+    Mesh out;
+    out.version = 7;
+    layout.Build({{0, 0.5f, 2}, {0.5f, 0.75f, 3}, {0.75f, 1, 0}}, out);
+    EXPECT_GT(out.version, 7u) << "a rebuilt face must be uploaded again";
+    ASSERT_EQ(out.subMeshCount(), 4);
+    struct Expected {
+        int subMesh;
+        float from, to;
+    };
+    for (const Expected e : {Expected{2, 0.3f, 0.65f}, Expected{3, 0.65f, 0.825f}, Expected{0, 0.825f, 1}}) {
+        const auto [least, most] = FaceRadii(out, e.subMesh);
+        EXPECT_NEAR(least, e.from, 1e-4f) << "sub-mesh " << e.subMesh;
+        EXPECT_NEAR(most, e.to, 1e-4f) << "sub-mesh " << e.subMesh;
+    }
+    // Each ring covers the seven wedges of tape, not the loose end's, in layers of two
+    // triangles a wedge; half the face is three of the six layers.
+    EXPECT_EQ(out.subMeshes[2].size(), 3u * 7 * 6);
+    for (size_t i = 0; i + 2 < out.subMeshes[2].size(); i += 3) {
+        const Vector3 centre = (out.vertices[size_t(out.subMeshes[2][i])] + out.vertices[size_t(out.subMeshes[2][i + 1])] +
+                                out.vertices[size_t(out.subMeshes[2][i + 2])]) / 3.0f;
+        EXPECT_FALSE(centre.y > 0 && centre.y < centre.x * 0.42f) << "a ring covers the loose end's wedge";
+    }
+    // The hub, the loose end and the side are the roll's own, and the old face is gone.
+    EXPECT_EQ(out.subMeshes[1], roll->subMeshes[1]);
+    EXPECT_EQ(out.subMeshes[0].size(), 8u * 6 + 2u * 7 * 6);  // the side, then the outer ring
+    // Rings face the camera as the roll's face does.
+    for (size_t i = 0; i + 2 < out.subMeshes[3].size(); i += 3) {
+        const Vector3 a = out.vertices[size_t(out.subMeshes[3][i])], b = out.vertices[size_t(out.subMeshes[3][i + 1])],
+                      c = out.vertices[size_t(out.subMeshes[3][i + 2])];
+        EXPECT_LT(glm::cross(b - a, c - a).z, 0) << "triangle " << i / 3;
+    }
+
+    Mesh flat;
+    flat.subMeshes = {{}};
+    EXPECT_FALSE(ReelBandMesh(flat).valid()) << "a mesh without a tape face has nothing to lay out";
+}
+
+/// A reel whose body draws a roll mesh, so that the bands show as rings.
+class ReelBandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        GameObject* root = GameObject::Create("Reel");
+        reel = root->AddComponent<Reel>();
+        body = GameObject::Create("Body", root->transform());
+        body->AddComponent<MeshFilter>()->SetSharedMesh(RollMesh());
+        body->AddComponent<MeshRenderer>()->SetSharedMaterials(
+            {std::make_shared<Material>(), std::make_shared<Material>("Lit", Color(0.3f, 0.2f, 0.1f, 1))});
+        body->transform()->SetLocalScale({0.1f, 0.1f, 1});
+        shell = GameObject::Create("Shell", root->transform());
+        shell->AddComponent<MeshRenderer>()->SetSharedMaterials({std::make_shared<Material>()});
+        tail = GameObject::Create("Tail", root->transform());
+        tail->AddComponent<MeshRenderer>()->SetSharedMaterials({std::make_shared<Material>(), std::make_shared<Material>()});
+        reel->myReel = body;
+        reel->fakeWinding = shell->transform();
+        reel->Tail = tail;
+        rt.Step(1.0f / 60);
+    }
+    /// Winds a strip of `colour` on as the wind step does: the shell takes the colour, the band
+    /// starts, the body grows to `scale` in a few frames.
+    void Wind(const Color& colour, float scale) {
+        reel->ChangeWindColor(colour);
+        reel->StartBand(colour);
+        const float from = Scale();
+        for (int step = 1; step <= 4; ++step) {
+            const float s = from + (scale - from) * float(step) / 4;
+            body->transform()->SetLocalScale({s, s, 1});
+            reel->UpdateWindScale();
+        }
+        reel->EndBand();
+        reel->UpdateTailData();  // as the tail comes out after a wind
+    }
+    void ScaleTo(float s) {
+        body->transform()->SetLocalScale({s, s, 1});
+        reel->UpdateWindScale();
+    }
+    float Scale() const { return body->transform()->localScale().x; }
+    const Mesh& Drawn() const { return *body->GetComponent<MeshFilter>()->sharedMesh(); }
+    /// The colour that the face shows at `fraction` of the way from the hub to the edge.
+    Color FaceColourAt(float fraction) const {
+        const Mesh& mesh = Drawn();
+        const float radius = 0.3f + 0.7f * fraction;
+        const auto& materials = body->GetComponent<MeshRenderer>()->sharedMaterials();
+        for (int sub = 0; sub < mesh.subMeshCount(); ++sub) {
+            const auto [least, most] = FaceRadii(mesh, sub);
+            if (least < radius && radius < most && sub != 1)
+                return materials[std::min(size_t(sub), materials.size() - 1)]->color;
+        }
+        return Color(0, 0, 0, 0);
+    }
+    Color ShellColour() const { return shell->GetComponent<MeshRenderer>()->sharedMaterials()[0]->color; }
+    Color TailColour() const { return tail->GetComponent<MeshRenderer>()->sharedMaterials()[0]->color; }
+
+    Runtime rt;
+    Reel* reel = nullptr;
+    GameObject* body = nullptr;
+    GameObject* shell = nullptr;
+    GameObject* tail = nullptr;
+    const Color red{0.9f, 0.2f, 0.2f, 1}, blue{0.1f, 0.5f, 0.9f, 1}, yellow{1, 0.8f, 0.1f, 1};
+};
+
+TEST_F(ReelBandsTest, EachWoundStripKeepsItsOwnRingInTheOrderWoundTheNewestOutside) {
+    EXPECT_NE(&Drawn(), RollMesh().get());
+    EXPECT_NE(Drawn().name, "Roll") << "the body draws its own copy, not the shared roll";
+    Wind(red, 0.4f);
+    Wind(blue, 0.7f);
+    Wind(yellow, 1.0f);
+    ASSERT_EQ(reel->bands.size(), 3u);
+    EXPECT_EQ(reel->bands[0].colour, red);
+    EXPECT_EQ(reel->bands[1].colour, blue);
+    EXPECT_EQ(reel->bands[2].colour, yellow);
+    EXPECT_FLOAT_EQ(reel->bands[1].outerScale, 0.7f);
+    // Each strip holds a third of the tape, and so a third of the face.
+    EXPECT_EQ(FaceColourAt(0.15f), red);
+    EXPECT_EQ(FaceColourAt(0.5f), blue);
+    EXPECT_EQ(FaceColourAt(0.85f), yellow);
+    EXPECT_EQ(body->GetComponent<MeshRenderer>()->sharedMaterials()[0]->color, yellow) << "the side is the outer tape";
+    EXPECT_EQ(body->GetComponent<MeshRenderer>()->sharedMaterials()[1]->color, Color(0.3f, 0.2f, 0.1f, 1))
+        << "the hub keeps its own colour";
+}
+
+TEST_F(ReelBandsTest, WhileAStripWindsItsRingGrowsOutsideTheOthersInItsOwnColour) {
+    Wind(red, 0.55f);
+    reel->StartBand(blue);
+    ScaleTo(0.7f);
+    ASSERT_EQ(reel->bands.size(), 2u);
+    EXPECT_EQ(FaceColourAt(0.3f), red);
+    EXPECT_EQ(FaceColourAt(0.9f), blue);
+    ScaleTo(1.0f);
+    reel->EndBand();
+    EXPECT_EQ(FaceColourAt(0.4f), red) << "the first strip holds half the tape";
+    EXPECT_EQ(FaceColourAt(0.6f), blue);
+    // At rest the roll keeps what it shows; drawing it again changes nothing.
+    const Mesh before = Drawn();
+    reel->UpdateWindScale();
+    EXPECT_EQ(Drawn().vertices, before.vertices);
+    EXPECT_EQ(reel->bands.size(), 2u);
+}
+
+TEST_F(ReelBandsTest, UnwindingGivesUpTheNewestTapeFirstAndTheShellAndTailFollowTheOuterRing) {
+    Wind(red, 0.4f);
+    Wind(blue, 0.7f);
+    Wind(yellow, 1.0f);
+    struct Step {
+        float scale;
+        size_t bands;
+        Color outer;
+    };
+    for (const Step step : {Step{0.8f, 3, yellow}, Step{0.7f, 2, blue}, Step{0.5f, 2, blue}, Step{0.3f, 1, red}}) {
+        ScaleTo(step.scale);
+        ASSERT_EQ(reel->bands.size(), step.bands) << "at scale " << step.scale;
+        EXPECT_EQ(reel->bands.back().colour, step.outer) << "at scale " << step.scale;
+        EXPECT_EQ(FaceColourAt(0.95f), step.outer) << "at scale " << step.scale;
+        EXPECT_EQ(ShellColour(), step.outer) << "at scale " << step.scale;
+        EXPECT_EQ(TailColour(), step.outer) << "at scale " << step.scale;
+        EXPECT_EQ(FaceColourAt(0.05f), red) << "the first strip stays innermost";
+    }
+    ScaleTo(0.1f);
+    EXPECT_TRUE(reel->bands.empty()) << "an empty roll holds no tape";
+    // The next level's strips wind onto the empty roll from the inside again.
+    Wind(blue, 0.55f);
+    ASSERT_EQ(reel->bands.size(), 1u);
+    EXPECT_EQ(FaceColourAt(0.1f), blue);
 }
 
 }  // namespace

@@ -32,7 +32,16 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::u
         texture->pixels.size() != std::size_t(texture->width) * texture->height * 4)
         return white_;
     Entry& entry = entries_[texture.get()];
+    if (entry.id && entry.version == texture->version && entry.source.lock() == texture) {
+        entry.lastUsedFrame = frame;
+        return entry.id;
+    }
+    // Making or filling a texture binds it. The caller may still have draws queued against the
+    // texture bound now (the overlay batches its quads), so that binding is put back.
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     if (entry.id && entry.source.lock() != texture) {
+        if (GLuint(bound) == entry.id) bound = 0;
         glDeleteTextures(1, &entry.id);
         entry = Entry{};
     }
@@ -47,6 +56,7 @@ GLuint GlTextureCache::Get(const std::shared_ptr<const Texture>& texture, std::u
                      GL_UNSIGNED_BYTE, texture->pixels.data());
         entry.version = texture->version;
     }
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
     entry.lastUsedFrame = frame;
     return entry.id;
 }

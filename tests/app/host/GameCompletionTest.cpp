@@ -255,3 +255,38 @@ TEST_F(GameCompletion, ThePeelLiftsTheStripFromOneEndWhileItsOtherEndStillSticks
         EXPECT_LT(-v.z, 1.35f);
     }
 }
+
+TEST_F(GameCompletionLevelTwo, EachWoundStripShowsAsARingOfItsOwnColourTheLastOneOutside) {
+    LevelsController& controller = *LevelsController::instance;
+    Reel& reel = *controller.Reel;
+    ASSERT_GE(controller.lines.size(), 2u);
+    std::vector<Color> wound;
+    for (int k = 0; k < 2; ++k) {
+        Line& line = *controller.lines[size_t(k)];
+        const LineMaterial* palette = LineCreator::Instance()->Entry(static_cast<int>(line.MyColor));
+        ASSERT_TRUE(palette && palette->Face);
+        wound.push_back(palette->Face->color);
+        Flatten(line);
+        Anim::instance->StartCoroutine(line.Complete());
+        for (int i = 0; i < 600 && reel.woundAmount <= k; ++i) Step();
+        ASSERT_EQ(reel.woundAmount, k + 1);
+    }
+    ASSERT_NE(wound[0], wound[1]) << "the level's first two strips should differ in colour";
+    ASSERT_EQ(reel.bands.size(), 2u);
+    EXPECT_EQ(reel.bands[0].colour, wound[0]);
+    EXPECT_EQ(reel.bands[1].colour, wound[1]);
+    // Drawn: the face's inner ring in the first strip's colour, its outer ring, the side, the
+    // shell round it and the tail in the second's.
+    MeshRenderer* body = reel.ReelMesh.get();
+    const Mesh* mesh = body->drawnMesh();
+    ASSERT_NE(mesh, nullptr);
+    const auto& materials = body->sharedMaterials();
+    ASSERT_GE(mesh->subMeshCount(), 3);
+    ASSERT_GE(materials.size(), 3u);
+    EXPECT_FALSE(mesh->subMeshes[2].empty());
+    EXPECT_EQ(materials[2]->color, wound[0]);
+    EXPECT_EQ(materials[0]->color, wound[1]);
+    EXPECT_EQ(reel.FakeWindingMesh->sharedMaterials()[0]->color, wound[1]);
+    for (int i = 0; i < 60; ++i) Step();
+    EXPECT_EQ(reel.tailMesh->sharedMaterials()[0]->color, wound[1]);
+}

@@ -17,6 +17,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -597,4 +598,48 @@ TEST_F(HeadlessRenderTest, TheKeptImagesAndShadowsEqualAFreshDrawingAfterEveryKi
         Render();
         EXPECT_EQ(DifferingPixels(kept, pixels.rgba, 2), 0) << step.change;
     }
+}
+
+// A texture first seen in a frame is uploaded while the overlay draws. The texts and quads
+// queued before it must still be drawn with their own texture, not with the one just uploaded:
+// a title on the first frame after boot showed as solid blocks that way.
+TEST_F(HeadlessRenderTest, ATextureUploadedMidOverlayLeavesTheTextQueuedBeforeItIntact) {
+    GameObject* ui = GameObject::Create("Canvas");
+    ui->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    GameObject* label = GameObject::Create("Title", ui->transform());
+    auto* rect = label->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1};
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = {300, 60};
+    auto* text = label->AddComponent<Text>();
+    text->text = "Spool";
+    text->fontSize = 48;
+    text->font = OverlayFontFace::Title;
+    text->alignment = TextAnchor::MiddleCenter;
+    GameObject* badge = GameObject::Create("Badge", ui->transform());
+    auto* badgeRect = badge->AddComponent<RectTransform>();
+    badgeRect->anchorMin = badgeRect->anchorMax = badgeRect->pivot = {0, 0};
+    badgeRect->anchoredPosition = {10, 10};
+    badgeRect->sizeDelta = {40, 40};
+    // A texture no frame has drawn yet, so this frame uploads it right after the title.
+    badge->AddComponent<Image>()->sprite = Sprite::Create(Texture::Solid(4, 4, Color(1, 1, 1, 1)));
+    const auto textMask = [&] {
+        std::vector<bool> mask;
+        for (int y = kHeight - 60; y < kHeight; ++y)
+            for (int x = kWidth / 2 - 150; x < kWidth / 2 + 150; ++x) mask.push_back(Pixel(x, y).r > 128);
+        return mask;
+    };
+    Render();
+    const std::vector<bool> first = textMask();
+    ExpectNear(Pixel(30, 30), {255, 255, 255}, 2, "the badge draws its texture");
+    // The same title again once the badge's texture is resident.
+    text->text = "Spoo";
+    Render();
+    text->text = "Spool";
+    Render();
+    const std::vector<bool> settled = textMask();
+    int inked = 0, differing = 0;
+    for (size_t i = 0; i < first.size(); ++i) inked += settled[i], differing += first[i] != settled[i];
+    EXPECT_GT(inked, 300);
+    EXPECT_LT(differing, inked / 50) << "the first frame's title is not the glyphs of the later one";
 }
