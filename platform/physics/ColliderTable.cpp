@@ -288,8 +288,8 @@ const std::vector<std::uint32_t>& ColliderTable::Near(const Span& s) const {
 }
 
 bool ColliderTable::SpansMeet(std::size_t j, const Span& s) const {
-    return (lo_[0][j] <= s.hi[0]) & (hi_[0][j] >= s.lo[0]) & (lo_[1][j] <= s.hi[1]) & (hi_[1][j] >= s.lo[1]) &
-           (lo_[2][j] <= s.hi[2]) & (hi_[2][j] >= s.lo[2]);
+    return (int(lo_[0][j] <= s.hi[0]) & int(hi_[0][j] >= s.lo[0]) & int(lo_[1][j] <= s.hi[1]) &
+            int(hi_[1][j] >= s.lo[1]) & int(lo_[2][j] <= s.hi[2]) & int(hi_[2][j] >= s.lo[2])) != 0;
 }
 
 }  // namespace spool

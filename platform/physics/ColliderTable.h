@@ -106,9 +106,10 @@ private:
     bool BoundsMeet(std::size_t i, const Bounds& b) const {
         // The same sums and comparisons as physics::BoundsOverlap; inline, as every cast
         // candidate passes through it.
-        return (std::fabs(b.center.x - center_[0][i]) <= b.extents.x + extents_[0][i]) &
-               (std::fabs(b.center.y - center_[1][i]) <= b.extents.y + extents_[1][i]) &
-               (std::fabs(b.center.z - center_[2][i]) <= b.extents.z + extents_[2][i]);
+        // Bitwise on ints, not logical: no branch per axis.
+        return (int(std::fabs(b.center.x - center_[0][i]) <= b.extents.x + extents_[0][i]) &
+                int(std::fabs(b.center.y - center_[1][i]) <= b.extents.y + extents_[1][i]) &
+                int(std::fabs(b.center.z - center_[2][i]) <= b.extents.z + extents_[2][i])) != 0;
     }
     bool SpansMeet(std::size_t j, const Span& s) const;
     /// Sets the bit in nearBits_ of every entry whose bounds meet `b`.

@@ -119,7 +119,7 @@ bool IsWorldAligned(const OrientedBox& box) {
 
 bool IsFinite(const Vector3& v) {
     constexpr float kLargest = std::numeric_limits<float>::max();
-    return (std::fabs(v.x) <= kLargest) & (std::fabs(v.y) <= kLargest) & (std::fabs(v.z) <= kLargest);
+    return (int(std::fabs(v.x) <= kLargest) & int(std::fabs(v.y) <= kLargest) & int(std::fabs(v.z) <= kLargest)) != 0;
 }
 
 bool AllFinite(const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d) {
@@ -506,12 +506,12 @@ struct Along {
     }
     bool Inside(const PlanarBox& box) const {
         const Vector3& h = box.halfExtents;
-        return !(std::fabs(a0) > h.x) & !(std::fabs(a1) > h.y) & !(std::fabs(a2) > h.z);
+        return (int(!(std::fabs(a0) > h.x)) & int(!(std::fabs(a1) > h.y)) & int(!(std::fabs(a2) > h.z))) != 0;
     }
     bool Inside(const PlanarBox& box, float slack) const {
         const Vector3& h = box.halfExtents;
-        return !(std::fabs(a0) > h.x * (1 + slack) + slack) & !(std::fabs(a1) > h.y * (1 + slack) + slack) &
-               !(std::fabs(a2) > h.z * (1 + slack) + slack);
+        return (int(!(std::fabs(a0) > h.x * (1 + slack) + slack)) & int(!(std::fabs(a1) > h.y * (1 + slack) + slack)) &
+                int(!(std::fabs(a2) > h.z * (1 + slack) + slack))) != 0;
     }
     Vector3 Clamped(const PlanarBox& box) const {
         const Vector3& h = box.halfExtents;
@@ -608,8 +608,8 @@ struct PlanarCorners {
         unsigned places = 0, heights = 0;
         for (int q = 0; q < 4; ++q) {
             const float dx = x[q] - box.center.x, dy = y[q] - box.center.y;
-            const bool in = !(std::fabs(dx * box.axisX[0] + dy * box.axisY[0]) > h.x) &
-                            !(std::fabs(dx * box.axisX[1] + dy * box.axisY[1]) > h.y);
+            const bool in = (int(!(std::fabs(dx * box.axisX[0] + dy * box.axisY[0]) > h.x)) &
+                             int(!(std::fabs(dx * box.axisX[1] + dy * box.axisY[1]) > h.y))) != 0;
             places |= unsigned(in) << q;
         }
         for (int l = 0; l < 2; ++l)
