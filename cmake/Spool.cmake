@@ -8,6 +8,15 @@ if(SPOOL_SANITIZE)
   target_link_options(spool_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(SPOOL_TSAN)
+  # The kernels' per-processor copies are picked by resolvers that the loader runs before the
+  # thread sanitizer has started, and an instrumented resolver crashes there: this build keeps
+  # the one portable copy of each (SPOOL_BASELINE_VECTORS), which runs the same code on threads.
+  target_compile_options(spool_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_definitions(spool_options INTERFACE SPOOL_BASELINE_VECTORS=1)
+  target_link_options(spool_options INTERFACE -fsanitize=thread)
+endif()
+
 if(SPOOL_FUZZ)
   # Coverage for libFuzzer in every library; the targets link the fuzzer's main themselves.
   # clang 14 cannot emit the function-type check of coroutine frames, so that one check is off.

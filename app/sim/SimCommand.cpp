@@ -14,6 +14,7 @@
 #include "app/sim/ForwardingSimHost.h"
 #include "app/sim/HeadlessSimHost.h"
 #include "app/sim/SimRunner.h"
+#include "mesh-deformation/DeformableSystem.h"
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
 
@@ -23,7 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: spool sim [--scene PATH] [--store PATH] [--dt S] [--size WxH] [--seed N]\n"
     "                 [--max-frames N] [--dump FILE] [--shots DIR] [--shot-every N] [--player]\n"
-    "                 [SCRIPT]\n";
+    "                 [--parallel-vertices N] [SCRIPT]\n";
 
 constexpr long long kMostFrames = 1000000000;
 
@@ -34,6 +35,7 @@ struct SimArgs {
     std::string dumpFile;
     std::string shotsDir;
     int shotEvery = 1;
+    long long parallelVertices = -1;  // the deformation's own threshold unless given
     std::string script;  // a file, or "-" for standard input; empty runs no command
 };
 
@@ -130,6 +132,10 @@ std::string ParseArgs(int argc, char** argv, SimArgs& args) {
             if (!value(v) || !ParseWhole(v, n, 1) || n > kMostFrames)
                 return "--shot-every needs a whole number from 1 to 1000000000, got '" + v + "'";
             args.shotEvery = static_cast<int>(n);
+        } else if (a == "--parallel-vertices") {
+            if (!value(v) || !ParseWhole(v, n, 0) || n > kMostFrames)
+                return "--parallel-vertices needs a whole number from 0 to 1000000000, got '" + v + "'";
+            args.parallelVertices = n;
         } else if (a == "--gpu") {
             args.host.gpu = true;
         } else if (a == "--player") {
@@ -234,6 +240,9 @@ int SimCommand(int argc, char** argv) {
             return kBadArguments;
         }
     }
+    // 0 hands every frame with two or more deformables to the deformation's worker threads.
+    if (args.parallelVertices >= 0)
+        DeformableSystem::parallelVertexThreshold = static_cast<int>(args.parallelVertices);
     Log::SetConsoleMode(ConsoleMode::Quiet);
     GameHost game(args.host);
     if (std::string e = game.Boot(); !e.empty()) return Finish({kBadContent, e}, args, game);
