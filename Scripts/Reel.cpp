@@ -42,6 +42,7 @@ void Reel::Start() {
                 bandMesh_ = filter->sharedMesh()->Clone();
                 bandMesh_->name += " (Bands)";
                 filter->SetSharedMesh(bandMesh_);
+                laidRings_.clear();
                 DrawBands();
             }
         }
@@ -135,7 +136,10 @@ void Reel::DrawBands() {
         from = to;
     }
     if (bands.empty()) rings.push_back({0, 1, 0});
+    // The rings are fractions of the face, so a roll growing with one band keeps its mesh.
+    if (rings == laidRings_) return;
     bandLayout_->Build(rings, *bandMesh_);
+    laidRings_ = std::move(rings);
 }
 
 float Reel::Fullness() const {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Scripts/ITouchable.h"
+#include "Scripts/ReelBandMesh.h"
 #include "mesh-deformation/BendDeformer.h"
 #include "mesh-deformation/TwistDeformer.h"
 #include "platform/core/Component.h"
@@ -16,7 +17,6 @@
 namespace spool {
 
 class Mesh;
-class ReelBandMesh;
 
 /// One strip's tape on the roll: its colour and the body scale at its outer edge.
 struct WoundBand {
@@ -144,6 +144,8 @@ private:
 
     std::unique_ptr<ReelBandMesh> bandLayout_;
     std::shared_ptr<Mesh> bandMesh_;
+    /// The rings bandMesh_ was last built with.
+    std::vector<ReelBandMesh::Ring> laidRings_;
     bool winding_ = false;
 };
 

@@ -60,18 +60,19 @@ ReelBandMesh::ReelBandMesh(const Mesh& roll) : base_(roll) {
         covered.insert(std::min(int(AngleOf(centre) / step), wedges_ - 1));
     }
     faceWedges_.assign(covered.begin(), covered.end());
+    // The rim's directions, once: a wind lays the rings again on every frame the roll grows.
+    for (int w = 0; w <= wedges_; ++w) rim_.push_back({std::cos(float(w) * step), std::sin(float(w) * step)});
 }
 
 void ReelBandMesh::AddLayer(float r0, float r1, float lean, Mesh& out, std::vector<int>& triangles) const {
-    const float step = kTwoPi / float(std::max(wedges_, 1));
+    const float unit = 1.0f / std::sqrt(lean * lean + 1.0f);  // the leaning normal's length is the same all round
     for (int wedge : faceWedges_) {
         const int first = out.vertexCount();
         for (float radius : {r0, r1})
-            for (float a : {float(wedge) * step, float(wedge + 1) * step}) {
-                const float c = std::cos(a), s = std::sin(a);
-                out.vertices.push_back({radius * c, radius * s, faceZ_});
-                out.normals.push_back(glm::normalize(Vector3(c * lean, s * lean, -1)));
-                out.uv.push_back({0.5f + 0.5f * radius * c, 0.5f + 0.5f * radius * s});
+            for (const Vector2& d : {rim_[size_t(wedge)], rim_[size_t(wedge + 1)]}) {
+                out.vertices.push_back({radius * d.x, radius * d.y, faceZ_});
+                out.normals.push_back(Vector3(d.x * lean, d.y * lean, -1) * unit);
+                out.uv.push_back({0.5f + 0.5f * radius * d.x, 0.5f + 0.5f * radius * d.y});
             }
         // A triangle (p, p + along the rim, p + outwards) faces −z, as the roll's own do.
         triangles.insert(triangles.end(), {first, first + 1, first + 2, first + 1, first + 3, first + 2});

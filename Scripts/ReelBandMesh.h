@@ -20,6 +20,7 @@ public:
         float from = 0;
         float to = 1;
         int subMesh = 0;
+        bool operator==(const Ring&) const = default;
     };
 
     /// Reads the face out of `roll`; `valid()` is false when it has none.
@@ -38,6 +39,7 @@ private:
     float hub_ = 0, edge_ = 1;      ///< inner and outer radius of the face
     int wedges_ = 0;                ///< wedges round the whole disc
     std::vector<int> faceWedges_;   ///< the wedges the face covers (the loose end's is not one)
+    std::vector<Vector2> rim_;      ///< the direction of each wedge's edge, wedges_ + 1 of them
 };
 
 }  // namespace spool
