@@ -193,25 +193,12 @@ void BoundsTree::Gather(const Span& query, std::vector<std::uint32_t>& out) cons
     out.insert(out.end(), loose_.begin(), loose_.end());
     if (nodes_.empty()) return;
     const Span q = PaddedQuery(query);
-    std::int32_t stack[64];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-        const Node& node = nodes_[stack[--top]];
-        if (!Meet(node.span, q)) continue;
-        // A node wholly inside the query meets it with every entry below (long casts and
-        // large overlaps cover much of a level).
-        if (Holds(q, node.span)) {
+    WalkMeeting(q, [&](const Node& node) {
+        if (Holds(q, node.span))
             out.insert(out.end(), order_.begin() + node.first, order_.begin() + node.first + node.count);
-            continue;
-        }
-        if (node.left < 0) {
-            GatherLeaf(node, q, out);
-            continue;
-        }
-        stack[top++] = node.right;
-        stack[top++] = node.left;
-    }
+        else
+            GatherLeaf(node, q, out);  // a leaf the query cuts: its entries one by one
+    });
 }
 
 }  // namespace spool

@@ -76,6 +76,10 @@ private:
     void FitInner(Node& node) const;
     void StoreSlot(std::uint32_t slot);
     void GatherLeaf(const Node& leaf, const Span& query, std::vector<std::uint32_t>& out) const;
+    /// Walks down from the root to the nodes meeting the padded query `q` that are leaves or
+    /// lie wholly inside it, and calls `visit(node)` on each.
+    template <class Visit>
+    void WalkMeeting(const Span& q, Visit&& visit) const;
 
     std::vector<Node> nodes_;
     std::vector<std::uint32_t> order_;   // entry numbers, grouped by leaf
@@ -121,6 +125,11 @@ void BoundsTree::ForEachRunMeeting(const Span& query, Run&& run) const {
         for (std::size_t m = 0; m < count; ++m) run(leafFirst_[meeting[m]], leafCount_[meeting[m]]);
         return;
     }
+    WalkMeeting(q, [&](const Node& node) { run(node.first, node.count); });
+}
+
+template <class Visit>
+void BoundsTree::WalkMeeting(const Span& q, Visit&& visit) const {
     // The tree is balanced by median splits, so 64 levels hold more entries than memory does.
     std::int32_t stack[64];
     int top = 0;
@@ -128,8 +137,10 @@ void BoundsTree::ForEachRunMeeting(const Span& query, Run&& run) const {
     while (top > 0) {
         const Node& node = nodes_[stack[--top]];
         if (!Meet(node.span, q)) continue;
+        // A node wholly inside the query meets it with every entry below (long casts and
+        // large overlaps cover much of a level).
         if (node.left < 0 || Holds(q, node.span)) {
-            run(node.first, node.count);
+            visit(node);
             continue;
         }
         stack[top++] = node.right;

@@ -43,6 +43,34 @@ GlRendererOptions Options() {
     return options;
 }
 
+/// A screen-space canvas with a title "Spool" centred at the top, `size` pixels, and a badge
+/// quad in the bottom-left corner; the title's text and the badge's image are returned.
+struct TitleAndBadge {
+    Text* text = nullptr;
+    RectTransform* badge = nullptr;
+    Image* image = nullptr;
+};
+TitleAndBadge AddTitleAndBadge(const Vector2& size, int fontSize, const Vector2& badgeSize) {
+    GameObject* ui = GameObject::Create("Canvas");
+    ui->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    GameObject* label = GameObject::Create("Title", ui->transform());
+    auto* rect = label->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.5f, 1};
+    rect->pivot = {0.5f, 1};
+    rect->sizeDelta = size;
+    TitleAndBadge made;
+    made.text = label->AddComponent<Text>();
+    made.text->text = "Spool";
+    made.text->fontSize = fontSize;
+    made.text->alignment = TextAnchor::MiddleCenter;
+    GameObject* badge = GameObject::Create("Badge", ui->transform());
+    made.badge = badge->AddComponent<RectTransform>();
+    made.badge->anchorMin = made.badge->anchorMax = made.badge->pivot = {0, 0};
+    made.badge->sizeDelta = badgeSize;
+    made.image = badge->AddComponent<Image>();
+    return made;
+}
+
 /// One renderer shared by the tests of this file (context creation costs a moment).
 HeadlessRenderer& Gpu() {
     static std::unique_ptr<HeadlessRenderer> renderer = HeadlessRenderer::Create(Options());
@@ -133,22 +161,7 @@ TEST_F(HeadlessRenderTest, AFixtureSceneShowsLightTextureOffsetTransparencyShado
     Object("Black", QuadMesh(2, 1), std::make_shared<Material>("Unlit", Color(0, 0, 0)), {0, -1.5f, 0.5f});
     Object("Glass", QuadMesh(1, 1), std::make_shared<Material>("Unlit", Color(1, 1, 1, 0.5f)), {0, -1.5f, 0});
 
-    GameObject* ui = GameObject::Create("Canvas");
-    ui->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
-    GameObject* label = GameObject::Create("Title", ui->transform());
-    auto* rect = label->AddComponent<RectTransform>();
-    rect->anchorMin = rect->anchorMax = {0.5f, 1};
-    rect->pivot = {0.5f, 1};
-    rect->sizeDelta = {200, 40};
-    auto* text = label->AddComponent<Text>();
-    text->text = "Spool";
-    text->fontSize = 32;
-    text->alignment = TextAnchor::MiddleCenter;
-    GameObject* badge = GameObject::Create("Badge", ui->transform());
-    auto* badgeRect = badge->AddComponent<RectTransform>();
-    badgeRect->anchorMin = badgeRect->anchorMax = badgeRect->pivot = {0, 0};
-    badgeRect->sizeDelta = {20, 20};
-    badge->AddComponent<Image>()->color = Color(1, 1, 0, 1);
+    AddTitleAndBadge({200, 40}, 32, {20, 20}).image->color = Color(1, 1, 0, 1);
 
     Render();
     Save("fixture.png");
@@ -604,25 +617,12 @@ TEST_F(HeadlessRenderTest, TheKeptImagesAndShadowsEqualAFreshDrawingAfterEveryKi
 // queued before it must still be drawn with their own texture, not with the one just uploaded:
 // a title on the first frame after boot showed as solid blocks that way.
 TEST_F(HeadlessRenderTest, ATextureUploadedMidOverlayLeavesTheTextQueuedBeforeItIntact) {
-    GameObject* ui = GameObject::Create("Canvas");
-    ui->AddComponent<Canvas>()->scaleMode = CanvasScaleMode::ConstantPixelSize;
-    GameObject* label = GameObject::Create("Title", ui->transform());
-    auto* rect = label->AddComponent<RectTransform>();
-    rect->anchorMin = rect->anchorMax = {0.5f, 1};
-    rect->pivot = {0.5f, 1};
-    rect->sizeDelta = {300, 60};
-    auto* text = label->AddComponent<Text>();
-    text->text = "Spool";
-    text->fontSize = 48;
+    const TitleAndBadge ui = AddTitleAndBadge({300, 60}, 48, {40, 40});
+    Text* text = ui.text;
     text->font = OverlayFontFace::Title;
-    text->alignment = TextAnchor::MiddleCenter;
-    GameObject* badge = GameObject::Create("Badge", ui->transform());
-    auto* badgeRect = badge->AddComponent<RectTransform>();
-    badgeRect->anchorMin = badgeRect->anchorMax = badgeRect->pivot = {0, 0};
-    badgeRect->anchoredPosition = {10, 10};
-    badgeRect->sizeDelta = {40, 40};
+    ui.badge->anchoredPosition = {10, 10};
     // A texture no frame has drawn yet, so this frame uploads it right after the title.
-    badge->AddComponent<Image>()->sprite = Sprite::Create(Texture::Solid(4, 4, Color(1, 1, 1, 1)));
+    ui.image->sprite = Sprite::Create(Texture::Solid(4, 4, Color(1, 1, 1, 1)));
     const auto textMask = [&] {
         std::vector<bool> mask;
         for (int y = kHeight - 60; y < kHeight; ++y)
