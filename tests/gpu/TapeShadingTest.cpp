@@ -130,10 +130,11 @@ struct TapeShadingTest : ::testing::Test {
         // 0.15 s after it) until the camera stands still.
         const auto started = [] { return LevelsController::instance && LevelsController::instance->IsGameStarted; };
         for (int i = 0; i < 600 && !started(); ++i) game->Step();
+        ASSERT_TRUE(started());
+        ASSERT_TRUE(CameraScale::instance);
         for (int i = 0; i < 15; ++i) game->Step();
         for (int i = 0; i < 600 && CameraScale::instance->Easing(); ++i) game->Step();
         game->SetRenderBackend(nullptr);
-        ASSERT_TRUE(started());
         ASSERT_FALSE(CameraScale::instance->Easing()) << "the camera never came to rest";
         TouchController::instance->hideHints = true;
     }
