@@ -6,6 +6,12 @@ if(SPOOL_SANITIZE)
   target_compile_options(spool_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
   target_link_options(spool_options INTERFACE -fsanitize=address,undefined)
+  # Line tables and function names are all a sanitizer's report needs; full debug info (the
+  # locals, for a debugger) makes every object file and link of this build much slower.
+  option(SPOOL_FULL_DEBUG_INFO "Full debug info in the sanitized build" OFF)
+  if(NOT SPOOL_FULL_DEBUG_INFO)
+    target_compile_options(spool_options INTERFACE -g1)
+  endif()
 endif()
 
 if(SPOOL_TSAN)
@@ -28,6 +34,47 @@ endif()
 
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
+
+# Precompiled headers: the standard library (and GoogleTest, for the tests) parsed once instead
+# of in every file. On by default in the sanitized build, whose compile time ./test waits for;
+# the other builds compile every file on its own includes, which keeps those includes complete.
+# A compiler that cannot use a precompiled header reads the headers themselves, so the result
+# is the same either way.
+if(SPOOL_SANITIZE AND NOT SPOOL_FUZZ)
+  set(spool_pch_default ON)
+else()
+  set(spool_pch_default OFF)
+endif()
+option(SPOOL_PCH "Precompile the standard and GoogleTest headers" ${spool_pch_default})
+if(SPOOL_PCH)
+  # ccache caches a compile that uses a precompiled header only when told the header's macros
+  # and time stamps may be ignored (our code uses neither __DATE__ nor __TIME__).
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "SLOPPINESS")
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+                                    ${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
+  set(spool_std_headers <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib>
+      <cstring> <filesystem> <fstream> <functional> <limits> <map> <memory> <mutex> <optional>
+      <random> <set> <span> <sstream> <string> <string_view> <thread> <typeindex> <unordered_map>
+      <utility> <vector>)
+  file(WRITE ${CMAKE_BINARY_DIR}/spool_pch.cpp "// Compiles the precompiled headers alone.\n")
+  add_library(spool_std_pch OBJECT ${CMAKE_BINARY_DIR}/spool_pch.cpp)
+  target_link_libraries(spool_std_pch PRIVATE spool_options)
+  target_precompile_headers(spool_std_pch PRIVATE ${spool_std_headers})
+  add_library(spool_test_pch OBJECT ${CMAKE_BINARY_DIR}/spool_pch.cpp)
+  target_link_libraries(spool_test_pch PRIVATE spool_options GTest::gtest GTest::gmock)
+  target_compile_definitions(spool_test_pch PRIVATE SPOOL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_precompile_headers(spool_test_pch PRIVATE ${spool_std_headers} <gtest/gtest.h>)
+endif()
+
+# Lets `target` use the precompiled headers of `pch` (spool_std_pch or spool_test_pch) where
+# they are on. A target compiled with other code-generation flags (another -O) would not match
+# them; such a target is left on its own includes.
+function(spool_use_pch target pch)
+  if(SPOOL_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
+endfunction()
 
 # Adds every direct or nested folder below DIR that holds a CMakeLists.txt, shallowest first,
 # so a new module or test folder needs no edit of a shared file.
@@ -52,6 +99,7 @@ function(spool_library name)
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_link_libraries(${name} PUBLIC spool_options ${A_DEPS})
+    spool_use_pch(${name} spool_std_pch)
   else()
     # A header-only module (or one whose sources are still to come).
     add_library(${name} INTERFACE)
@@ -69,6 +117,7 @@ function(spool_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE spool_options ${A_DEPS} GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE SPOOL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  spool_use_pch(${name} spool_test_pch)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
                        PROPERTIES ENVIRONMENT "SPOOL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()

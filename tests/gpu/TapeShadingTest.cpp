@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Scripts/CameraScale.h"
 #include "Scripts/LevelsController.h"
 #include "Scripts/Line.h"
 #include "Scripts/RotatePivot.h"
@@ -125,9 +126,16 @@ struct TapeShadingTest : ::testing::Test {
         if (!game->gpu()) GTEST_SKIP() << "no GPU context or software rasteriser here";
         NullRenderBackend nothing;  // the frames of the level's arrival need not be drawn
         game->SetRenderBackend(&nothing);
-        for (int i = 0; i < 600 && (i < 240 || !LevelsController::instance->IsGameStarted); ++i) game->Step();
+        // Until the level has slid in, then past the re-frames that follow (two frames and
+        // 0.15 s after it) until the camera stands still.
+        const auto started = [] { return LevelsController::instance && LevelsController::instance->IsGameStarted; };
+        for (int i = 0; i < 600 && !started(); ++i) game->Step();
+        ASSERT_TRUE(started());
+        ASSERT_TRUE(CameraScale::instance);
+        for (int i = 0; i < 15; ++i) game->Step();
+        for (int i = 0; i < 600 && CameraScale::instance->Easing(); ++i) game->Step();
         game->SetRenderBackend(nullptr);
-        ASSERT_TRUE(LevelsController::instance->IsGameStarted);
+        ASSERT_FALSE(CameraScale::instance->Easing()) << "the camera never came to rest";
         TouchController::instance->hideHints = true;
     }
     void TearDown() override {

@@ -55,8 +55,8 @@ protected:
 };
 
 TEST_F(LevelTemplatesTest, RegeneratingTheTemplatesGivesTheCommittedFiles) {
-    const fs::path out = fs::path(::testing::TempDir()) / "spool-levels";
-    fs::create_directories(out);
+    TempFolder folder;
+    const fs::path out = folder.path;
     std::string error;
     const auto written = LevelTemplates::WriteAll(ShippedContent() / "levels", out, error);
     ASSERT_EQ(error, "");
@@ -67,14 +67,17 @@ TEST_F(LevelTemplatesTest, RegeneratingTheTemplatesGivesTheCommittedFiles) {
             << file << " differs from what the tools build from its source (" << (out / file).string()
             << "); run `spool build-levels` and commit the result";
     }
+    if (HasFailure()) folder.Keep();
 }
 
 TEST_F(LevelTemplatesTest, RewritingTheConstructionSceneGivesTheCommittedFile) {
-    const fs::path out = fs::path(::testing::TempDir()) / "Editor.scene.json";
+    TempFolder folder;
+    const fs::path out = folder / "Editor.scene.json";
     ASSERT_EQ(EditorScene::Write(out), "");
     EXPECT_TRUE(ReadBytes(out) == ReadBytes(ShippedContent() / "scenes" / "Editor.scene.json"))
         << "Editor.scene.json differs from what the construction kit writes (" << out.string()
         << "); run `spool build-levels` and commit the result";
+    if (HasFailure()) folder.Keep();
 }
 
 TEST_F(LevelTemplatesTest, TheCatalogueHoldsAGentleStartTwoInnerLevelsAndWinnableChallenges) {

@@ -143,10 +143,30 @@ protected:
         Steps(60);  // it has slid in
         ExpectNothingOverlaps(Label(screen));
     }
-    /// Plays a built level until it has slid in and the camera has settled on it.
+    /// Plays a built level until it has slid in and the camera has settled on it: past the
+    /// re-frames that follow a slide-in, until the reel and every HUD piece have stood still for
+    /// a third of a second (or at most two and a half seconds, should something keep moving).
     void Settle(const std::string& label) {
         ASSERT_TRUE(StepUntil([&] { return controller().IsGameStarted; }, 1200)) << label;
-        Steps(150);
+        Steps(15);
+        std::vector<float> last = Layout();
+        for (int frame = 0, still = 0; frame < 150 && still < 20; ++frame) {
+            host->Step();
+            std::vector<float> now = Layout();
+            still = now == last ? still + 1 : 0;
+            last = std::move(now);
+        }
+    }
+    /// Where the reel and the shown HUD pieces lie on the screen, as one list of coordinates.
+    std::vector<float> Layout() const {
+        std::vector<float> at;
+        std::vector<ScreenBox> boxes;
+        if (GameObject* canvas = GameObject::Find("Canvas"))
+            CollectPieces(*canvas, "", GetParam().width, GetParam().height, boxes);
+        if (const Camera* camera = Camera::main(); camera && controller().Reel)
+            boxes.push_back(MeshesOnScreen(*controller().Reel->gameObject(), *camera, "reel"));
+        for (const ScreenBox& box : boxes) at.insert(at.end(), {box.minX, box.minY, box.maxX, box.maxY});
+        return at;
     }
 
     /// Checks that the shown HUD pieces, the reel and the given `meshes` (the picture) keep clear

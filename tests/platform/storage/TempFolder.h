@@ -27,6 +27,7 @@ public:
         std::filesystem::create_directories(path);
     }
     ~TempFolder() {
+        if (kept) return;
         std::error_code ignored;
         std::filesystem::remove_all(path, ignored);
     }
@@ -44,7 +45,13 @@ public:
         return names;
     }
 
+    /// Leaves the folder in place after the test, for a failure message that points into it.
+    void Keep() { kept = true; }
+
     std::filesystem::path path;
+
+private:
+    bool kept = false;
 };
 
 /// The whole content of a file ("" when it cannot be read).
