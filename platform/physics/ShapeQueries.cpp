@@ -752,22 +752,36 @@ Vector3 TouchPoint(const PlanarBox& moving, const Vector3& shift, const PlanarBo
                               normal);
 }
 
-/// The hit of a sweep whose axes have been tested: none, an overlap at the start, or the
-/// first touch with its contact point.
+/// The meeting of a sweep whose axes have been tested: none, an overlap at the start, or the
+/// first touch with its normal, all but the contact point.
+bool SettleSweep(const AxisSweep& s, const Vector3& dir, float maxDistance, SweepContact& contact) {
+    if (s.separated || s.exit < 0 || s.enter > maxDistance) return false;
+    if (s.enter <= 0) {
+        contact.distance = 0;
+        contact.normal = -dir;
+        return true;
+    }
+    contact.distance = s.enter;
+    contact.normal = glm::normalize(s.normal);
+    return true;
+}
+
+/// The contact point of a settled sweep: a point inside the overlap at the start, or where
+/// the moving shape first touches.
+template <class Box, class Target>
+Vector3 PointOfContact(const Box& moving, const Vector3& dir, const Target& target, const SweepContact& contact) {
+    if (contact.distance <= 0) return PointInOverlap(moving, target);
+    return TouchPoint(moving, dir * contact.distance, target, contact.normal);
+}
+
 template <class Box, class Target>
 bool ReportSweep(const AxisSweep& s, const Box& moving, const Vector3& dir, float maxDistance,
                  const Target& target, ShapeHit& hit) {
-    if (s.separated || s.exit < 0 || s.enter > maxDistance) return false;
-    if (s.enter <= 0) {
-        hit.distance = 0;
-        hit.normal = -dir;
-        hit.point = PointInOverlap(moving, target);
-        return true;
-    }
-    const Vector3 normal = glm::normalize(s.normal);
-    hit.distance = s.enter;
-    hit.normal = normal;
-    hit.point = TouchPoint(moving, dir * s.enter, target, normal);
+    SweepContact contact;
+    if (!SettleSweep(s, dir, maxDistance, contact)) return false;
+    hit.distance = contact.distance;
+    hit.normal = contact.normal;
+    hit.point = PointOfContact(moving, dir, target, contact);
     return true;
 }
 
@@ -897,6 +911,37 @@ bool SweepBox(const PlanarBox& moving, const Vector3& direction, float maxDistan
     if (!TestPlanarAxes(s, moving, target, direction))
         return SweepBox(moving.ToOrientedBox(), direction, maxDistance, target.ToOrientedBox(), hit);
     return ReportSweep(s, moving, direction, maxDistance, target, hit);
+}
+
+bool SweepBoxContact(const OrientedBox& moving, const Vector3& direction, float maxDistance,
+                     const OrientedBox& target, SweepContact& contact) {
+    if (!(maxDistance >= 0)) return false;
+    AxisSweep s;
+    TestAllAxes(s, moving, target, direction);
+    contact.general = true;
+    return SettleSweep(s, direction, maxDistance, contact);
+}
+
+bool SweepBoxContact(const PlanarBox& moving, const Vector3& direction, float maxDistance, const PlanarBox& target,
+                     SweepContact& contact) {
+    if (!(maxDistance >= 0)) return false;
+    AxisSweep s;
+    if (!TestPlanarAxes(s, moving, target, direction))
+        return SweepBoxContact(moving.ToOrientedBox(), direction, maxDistance, target.ToOrientedBox(), contact);
+    contact.general = false;
+    return SettleSweep(s, direction, maxDistance, contact);
+}
+
+Vector3 SweepBoxPoint(const OrientedBox& moving, const Vector3& direction, const OrientedBox& target,
+                      const SweepContact& contact) {
+    return PointOfContact(moving, direction, target, contact);
+}
+
+Vector3 SweepBoxPoint(const PlanarBox& moving, const Vector3& direction, const PlanarBox& target,
+                      const SweepContact& contact) {
+    // A pair the planar test could not take was swept in the general form; so is its point.
+    if (contact.general) return PointOfContact(moving.ToOrientedBox(), direction, target.ToOrientedBox(), contact);
+    return PointOfContact(moving, direction, target, contact);
 }
 
 bool Overlaps(const OrientedBox& a, const OrientedBox& b) {
