@@ -241,9 +241,10 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
         const PlanarBox* planarTarget = cast.isPlanar ? table.planarBox(i) : nullptr;
         const OrientedBox* target = table.worldBox(i);
         Collider* c = table.collider(i);
-        const bool met = planarTarget ? physics::SweepBox(cast.planar, cast.dir, cast.distance, *planarTarget, s)
-                         : target     ? physics::SweepBox(cast.box, cast.dir, cast.distance, *target, s)
-                                      : c->SweepBox(cast.box, cast.dir, cast.distance, s);
+        const bool met = planarTarget
+                             ? physics::SweepBox(cast.planar, cast.dir, cast.distance, *planarTarget, s)
+                         : target ? physics::SweepBox(cast.box, cast.dir, cast.distance, *target, s)
+                                  : c->SweepBox(cast.box, cast.dir, cast.distance, s);
         if (met) found.Add(c, s);
     });
     found.SortInto(hits);
@@ -255,7 +256,8 @@ std::optional<RaycastHit> Physics::BoxCastFirst(const Vector3& center, const Vec
                                                 float maxDistance,
                                                 const std::function<bool(const Collider&)>& accept) {
     BoxCastShape cast;
-    if (!BoxCastShape::From(center, halfExtents, direction, orientation, maxDistance, cast)) return std::nullopt;
+    if (!BoxCastShape::From(center, halfExtents, direction, orientation, maxDistance, cast))
+        return std::nullopt;
     const ColliderTable& table = ColliderTable::Current();
     // BoxCastAll lists the overlaps at the start first, in creation order, then the rest
     // nearest first with ties in creation order. So the first accepted overlap at the start

@@ -41,8 +41,8 @@ struct SweepContact {
 /// SweepBox without the contact point: true, distance and normal exactly when SweepBox reports them.
 bool SweepBoxContact(const OrientedBox& moving, const Vector3& direction, float maxDistance,
                      const OrientedBox& target, SweepContact& contact);
-bool SweepBoxContact(const PlanarBox& moving, const Vector3& direction, float maxDistance, const PlanarBox& target,
-                     SweepContact& contact);
+bool SweepBoxContact(const PlanarBox& moving, const Vector3& direction, float maxDistance,
+                     const PlanarBox& target, SweepContact& contact);
 /// The point SweepBox reports for a contact that SweepBoxContact found for the same shapes.
 Vector3 SweepBoxPoint(const OrientedBox& moving, const Vector3& direction, const OrientedBox& target,
                       const SweepContact& contact);

@@ -175,7 +175,8 @@ void Note(const std::vector<RaycastHit>& all, std::vector<RaycastHit>::const_ite
         return;
     }
     ++seen.later;
-    auto next = std::find_if(want + 1, all.end(), [&](const RaycastHit& h) { return accepted.count(h.collider); });
+    auto next =
+        std::find_if(want + 1, all.end(), [&](const RaycastHit& h) { return accepted.count(h.collider); });
     if (next != all.end() && next->distance == want->distance) ++seen.tiedLater;
 }
 
@@ -196,19 +197,21 @@ TEST(BoxCastFirst, ReturnsTheFirstAcceptedHitOfTheWholeCastToTheBit) {
             const std::vector<RaycastHit> all = Physics::BoxCastAll(start, half, direction, turn, reach);
             const auto want = std::find_if(all.begin(), all.end(),
                                            [&](const RaycastHit& h) { return accept(*h.collider); });
-            const std::optional<RaycastHit> got = Physics::BoxCastFirst(start, half, direction, turn, reach, accept);
+            const std::optional<RaycastHit> got =
+                Physics::BoxCastFirst(start, half, direction, turn, reach, accept);
             Note(all, want, accepted, seen);
             // A cast of no reach that still finds something found it touching or overlapping.
             if (want != all.end() && reach == 0) ++foundWithoutReach;
 
             const std::optional<RaycastHit> expected =
                 want == all.end() ? std::nullopt : std::optional<RaycastHit>(*want);
-            const bool same = got.has_value() == expected.has_value() &&
-                              (!got || (got->collider == expected->collider && SameBits(got->point, expected->point) &&
-                                        SameBits(got->normal, expected->normal) &&
-                                        SameBits(got->distance, expected->distance)));
-            ASSERT_TRUE(same) << "scene " << scene << " cast " << cast << ": got " << Describe(got) << ", want "
-                              << Describe(expected);
+            const bool same =
+                got.has_value() == expected.has_value() &&
+                (!got ||
+                 (got->collider == expected->collider && SameBits(got->point, expected->point) &&
+                  SameBits(got->normal, expected->normal) && SameBits(got->distance, expected->distance)));
+            ASSERT_TRUE(same) << "scene " << scene << " cast " << cast << ": got " << Describe(got)
+                              << ", want " << Describe(expected);
         }
     }
     // The scenes reached every kind of answer the order has to get right.
@@ -244,8 +247,9 @@ TEST(BoxCastFirst, FindsNothingForACastThatAsksForNothingOrAcceptsNothing) {
         {"a reach short of the wall", {0, 0, 0}, Vector3(0.5f), {1, 0, 0}, 1.9f, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Physics::BoxCastFirst(c.start, c.half, c.direction, math::Identity(), c.reach, all).has_value(),
-                  c.found)
+        EXPECT_EQ(
+            Physics::BoxCastFirst(c.start, c.half, c.direction, math::Identity(), c.reach, all).has_value(),
+            c.found)
             << c.what;
     EXPECT_FALSE(Physics::BoxCastFirst({0, 0, 0}, Vector3(0.5f), {1, 0, 0}, math::Identity(), 10,
                                        [](const Collider&) { return false; }));
