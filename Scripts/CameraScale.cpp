@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "Scripts/Anim.h"
 #include "mesh-deformation/Deformable.h"
@@ -42,9 +43,8 @@ const Sweep kSweeps[] = {
     {{0, -20, 0}, {0, 0.5f, 0}, 61, {15, 0.5f, 5}, Color(1, 0.92157f, 0.015686f, 1)},
 };
 
-bool CountsForFraming(const RaycastHit& hit) {
-    if (!hit.collider) return false;
-    const GameObject* object = hit.collider->gameObject();
+bool CountsForFraming(const Collider& collider) {
+    const GameObject* object = collider.gameObject();
     return object->CompareTag("PivotCollider") || object->CompareTag("IncludeInScale");
 }
 
@@ -288,10 +288,9 @@ std::vector<Vector3> CameraScale::GetLevelPointsByCollider() const {
         for (int i = 0; i < sweep.steps; ++i) {
             const Vector3 centre = sweep.start + sweep.step * float(i);
             DrawDebugBox(centre, sweep.halfExtents * 2.0f, sweep.color);
-            std::vector<RaycastHit> hits =
-                Physics::BoxCastAll(centre, sweep.halfExtents, direction, Quaternion(1, 0, 0, 0), 1.0f);
-            auto found = std::find_if(hits.begin(), hits.end(), CountsForFraming);
-            if (found != hits.end()) {
+            const std::optional<RaycastHit> found = Physics::BoxCastFirst(
+                centre, sweep.halfExtents, direction, Quaternion(1, 0, 0, 0), 1.0f, CountsForFraming);
+            if (found) {
                 points.push_back(found->point);
                 break;
             }

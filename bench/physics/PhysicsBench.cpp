@@ -9,9 +9,12 @@
 // colliders: 200 is the level alone; 1,000 adds 800 on the boards of other levels beside it,
 // outside the re-frame's casts, which a query should not pay for; 4,000 (the re-frame alone)
 // makes the bounds tree large enough to be walked rather than scanned leaf by leaf.
+// BM_ReframeFirstHits is the same re-frame as the camera asks it, for the first accepted hit
+// of each cast only, against BM_ReframeSweeps (the whole list of every cast) in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -97,6 +100,33 @@ void BM_ReframeSweeps(benchmark::State& state) {
     state.counters["hitsPerReframe"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_ReframeSweeps)->ArgName("colliders")->Arg(200)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+/// The re-frame's casts as the camera asks them: each cast wants only its first hit on a
+/// collider `accept` takes, in the order of BoxCastAll. The second argument picks the accept:
+/// 1 takes every collider, 3 the tagged third of them (as the camera's tags do).
+void BM_ReframeFirstHits(benchmark::State& state) {
+    Runtime rt;
+    std::mt19937 rng(3);
+    BuildLevel(int(state.range(0)), rng);
+    const std::function<bool(const Collider&)> every = [](const Collider&) { return true; };
+    const std::function<bool(const Collider&)> tagged = [](const Collider& c) {
+        return c.gameObject()->CompareTag("PivotCollider");
+    };
+    const std::function<bool(const Collider&)>& accept = state.range(1) == 1 ? every : tagged;
+    size_t found = 0;
+    for (auto _ : state) {
+        ForEachReframeCast([&](const Vector3& c, const Vector3& h, const Vector3& d) {
+            found += Physics::BoxCastFirst(c, h, d, math::Identity(), 1.0f, accept).has_value();
+        });
+    }
+    state.counters["foundPerReframe"] = double(found) / double(state.iterations());
+}
+BENCHMARK(BM_ReframeFirstHits)
+    ->ArgNames({"colliders", "acceptOneIn"})
+    ->Args({200, 1})
+    ->Args({200, 3})
+    ->Args({1000, 3})
+    ->Unit(benchmark::kMicrosecond);
 
 /// The box cast as it is defined: every queryable collider's bounds, then its exact sweep.
 std::size_t CastAgainstEveryCollider(const Vector3& centre, const Vector3& half, const Vector3& direction) {

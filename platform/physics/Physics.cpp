@@ -8,6 +8,8 @@
 #include "platform/physics/ColliderTable.h"
 #include "platform/physics/OrientedBox.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/PlanarBox.h"
+#include "platform/physics/ShapeQueries.h"
 
 namespace spool {
 namespace {
@@ -132,6 +134,67 @@ RaycastHit ToHit(Collider* c, const physics::ShapeHit& s) {
     return {c, s.point, s.normal, s.distance};
 }
 
+/// A box cast's shape and reach, worked out once from the caller's arguments.
+struct BoxCastShape {
+    OrientedBox box;
+    Vector3 dir{0};
+    float distance = 0;
+    Bounds swept;  // around the box all along the cast
+    PlanarBox planar;
+    bool isPlanar = false;  // casts in the board's plane take the planar sweep against the strips on it
+
+    /// False when the arguments ask for no cast (not finite, no direction, a negative reach).
+    static bool From(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                     const Quaternion& orientation, float maxDistance, BoxCastShape& out) {
+        if (!(maxDistance >= 0) || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(direction))
+            return false;
+        out.dir = math::Normalized(direction);
+        if (out.dir == math::kZero) return false;
+        out.distance = std::min(maxDistance, kLongestCast);
+        out.box = OrientedBox::FromPose(center, halfExtents, orientation);
+        out.swept = out.box.WorldBounds();
+        Bounds end = out.swept;
+        end.center += out.dir * out.distance;
+        out.swept.Encapsulate(end);
+        out.isPlanar = PlanarBox::From(out.box, out.planar);
+        return true;
+    }
+};
+
+/// The hit BoxCastFirst keeps so far: a table entry and where the cast meets it. A box's
+/// contact point is left for the end; a mesh's comes with its sweep.
+struct KeptHit {
+    std::size_t entry = 0;
+    physics::SweepContact contact;
+    Vector3 meshPoint{0};
+    bool atStart() const { return contact.distance <= 0; }
+};
+
+/// Whether the cast meets the hit's entry, by the same test BoxCastAll makes of it.
+bool ContactOf(const ColliderTable& table, const BoxCastShape& cast, KeptHit& hit) {
+    const std::size_t i = hit.entry;
+    if (const PlanarBox* target = cast.isPlanar ? table.planarBox(i) : nullptr)
+        return physics::SweepBoxContact(cast.planar, cast.dir, cast.distance, *target, hit.contact);
+    if (const OrientedBox* target = table.worldBox(i))
+        return physics::SweepBoxContact(cast.box, cast.dir, cast.distance, *target, hit.contact);
+    physics::ShapeHit s;
+    if (!table.collider(i)->SweepBox(cast.box, cast.dir, cast.distance, s)) return false;
+    hit.contact.distance = s.distance;
+    hit.contact.normal = s.normal;
+    hit.meshPoint = s.point;
+    return true;
+}
+
+/// The contact point of a hit that ContactOf found.
+Vector3 PointOf(const ColliderTable& table, const BoxCastShape& cast, const KeptHit& hit) {
+    const std::size_t i = hit.entry;
+    if (const PlanarBox* target = cast.isPlanar ? table.planarBox(i) : nullptr)
+        return physics::SweepBoxPoint(cast.planar, cast.dir, *target, hit.contact);
+    if (const OrientedBox* target = table.worldBox(i))
+        return physics::SweepBoxPoint(cast.box, cast.dir, *target, hit.contact);
+    return hit.meshPoint;
+}
+
 PhysicsSystem& TheSystem() {
     static PhysicsSystem system;
     return system;
@@ -169,33 +232,52 @@ std::vector<RaycastHit> Physics::BoxCastAll(const Vector3& center, const Vector3
                                             const Vector3& direction, const Quaternion& orientation,
                                             float maxDistance) {
     std::vector<RaycastHit> hits;
-    if (!(maxDistance >= 0) || !IsFinite(center) || !IsFinite(halfExtents) || !IsFinite(direction))
-        return hits;
-    const Vector3 dir = math::Normalized(direction);
-    if (dir == math::kZero) return hits;
-    const float distance = std::min(maxDistance, kLongestCast);
-    const OrientedBox box = OrientedBox::FromPose(center, halfExtents, orientation);
-    Bounds swept = box.WorldBounds();
-    Bounds end = swept;
-    end.center += dir * distance;
-    swept.Encapsulate(end);
+    BoxCastShape cast;
+    if (!BoxCastShape::From(center, halfExtents, direction, orientation, maxDistance, cast)) return hits;
     const ColliderTable& table = ColliderTable::Current();
     SplitHits& found = SplitHits::Scratch(table.size());
-    // Casts in the board's plane against the strips on it take the planar sweep.
-    PlanarBox planarCast;
-    const bool castIsPlanar = PlanarBox::From(box, planarCast);
-    table.ForEachMeeting(swept, [&](std::size_t i) {
+    table.ForEachMeeting(cast.swept, [&](std::size_t i) {
         physics::ShapeHit s;
-        const PlanarBox* planarTarget = castIsPlanar ? table.planarBox(i) : nullptr;
+        const PlanarBox* planarTarget = cast.isPlanar ? table.planarBox(i) : nullptr;
         const OrientedBox* target = table.worldBox(i);
         Collider* c = table.collider(i);
-        const bool met = planarTarget ? physics::SweepBox(planarCast, dir, distance, *planarTarget, s)
-                         : target     ? physics::SweepBox(box, dir, distance, *target, s)
-                                      : c->SweepBox(box, dir, distance, s);
+        const bool met = planarTarget
+                             ? physics::SweepBox(cast.planar, cast.dir, cast.distance, *planarTarget, s)
+                         : target ? physics::SweepBox(cast.box, cast.dir, cast.distance, *target, s)
+                                  : c->SweepBox(cast.box, cast.dir, cast.distance, s);
         if (met) found.Add(c, s);
     });
     found.SortInto(hits);
     return hits;
+}
+
+std::optional<RaycastHit> Physics::BoxCastFirst(const Vector3& center, const Vector3& halfExtents,
+                                                const Vector3& direction, const Quaternion& orientation,
+                                                float maxDistance,
+                                                const std::function<bool(const Collider&)>& accept) {
+    BoxCastShape cast;
+    if (!BoxCastShape::From(center, halfExtents, direction, orientation, maxDistance, cast))
+        return std::nullopt;
+    const ColliderTable& table = ColliderTable::Current();
+    // BoxCastAll lists the overlaps at the start first, in creation order, then the rest
+    // nearest first with ties in creation order. So the first accepted overlap at the start
+    // wins outright, and until one comes the nearest later hit is kept, a later one replacing
+    // it only when strictly nearer.
+    std::optional<KeptHit> kept;
+    table.ForEachMeeting(cast.swept, [&](std::size_t i) {
+        // The walk must run to its end (it clears its marks as it goes), but after an overlap
+        // at the start nothing can come before it.
+        if (kept && kept->atStart()) return;
+        if (!accept(*table.collider(i))) return;
+        KeptHit candidate;
+        candidate.entry = i;
+        if (!ContactOf(table, cast, candidate)) return;
+        if (kept && !candidate.atStart() && !(candidate.contact.distance < kept->contact.distance)) return;
+        kept = candidate;
+    });
+    if (!kept) return std::nullopt;
+    return RaycastHit{table.collider(kept->entry), PointOf(table, cast, *kept), kept->contact.normal,
+                      kept->contact.distance};
 }
 
 std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,

@@ -1,6 +1,8 @@
 #pragma once
 // Scene queries against every collider: ray casts, box casts, box overlaps.
+#include <functional>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/math/Geometry.h"
@@ -31,6 +33,14 @@ public:
                                               const Vector3& direction,
                                               const Quaternion& orientation = Quaternion(1, 0, 0, 0),
                                               float maxDistance = kInfinity);
+    /// The first hit of BoxCastAll(center, halfExtents, direction, orientation, maxDistance)
+    /// whose collider `accept` takes, the same to the bit, or none. Asks `accept` before any
+    /// exact test and works out the contact point of the one hit it returns only. `accept`
+    /// must not run a query itself.
+    static std::optional<RaycastHit> BoxCastFirst(const Vector3& center, const Vector3& halfExtents,
+                                                  const Vector3& direction, const Quaternion& orientation,
+                                                  float maxDistance,
+                                                  const std::function<bool(const Collider&)>& accept);
     /// Every collider that shares a point with the box, in creation order.
     static std::vector<Collider*> OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                              const Quaternion& orientation = Quaternion(1, 0, 0, 0));

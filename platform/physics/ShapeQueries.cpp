@@ -662,7 +662,7 @@ template <class Box, class Target>
 }
 
 template <class Box, class Target>
-Vector3 PointInOverlap(const Box& box, const Target& target) {
+[[gnu::always_inline]] inline Vector3 PointInOverlap(const Box& box, const Target& target) {
     Vector3 p;
     if (QuickPointInOverlap(box, target, p)) return p;
     return GatheredPointInOverlap(box, target);
@@ -741,8 +741,8 @@ Vector3 PlanarContactPoint(const Feature& a, const Feature& b, const Vector3& no
     return p - normal * glm::dot(p - b.p[0], normal);
 }
 
-Vector3 TouchPoint(const PlanarBox& moving, const Vector3& shift, const PlanarBox& target,
-                   const Vector3& normal) {
+[[gnu::always_inline]] inline Vector3 TouchPoint(const PlanarBox& moving, const Vector3& shift,
+                                                 const PlanarBox& target, const Vector3& normal) {
     Vector3 point;
     if (moving.worldAligned && target.worldAligned && AlignedTouchPoint(moving, shift, target, normal, point))
         return point;
@@ -752,22 +752,43 @@ Vector3 TouchPoint(const PlanarBox& moving, const Vector3& shift, const PlanarBo
                               normal);
 }
 
-/// The hit of a sweep whose axes have been tested: none, an overlap at the start, or the
-/// first touch with its contact point.
+// The planar sweep's steps are forced inline (TestPlanarAxes, SettleSweep, PointOfContact,
+// PointInOverlap, the planar TouchPoint): each serves both the whole sweep and its halves for a
+// first-hit cast, and called from two places the compiler would leave them out of line, which
+// costs the scene's box casts a tenth of their time.
+
+/// The meeting of a sweep whose axes have been tested: none, an overlap at the start, or the
+/// first touch with its normal, all but the contact point.
+[[gnu::always_inline]] inline bool SettleSweep(const AxisSweep& s, const Vector3& dir, float maxDistance,
+                                               SweepContact& contact) {
+    if (s.separated || s.exit < 0 || s.enter > maxDistance) return false;
+    if (s.enter <= 0) {
+        contact.distance = 0;
+        contact.normal = -dir;
+        return true;
+    }
+    contact.distance = s.enter;
+    contact.normal = glm::normalize(s.normal);
+    return true;
+}
+
+/// The contact point of a settled sweep: a point inside the overlap at the start, or where
+/// the moving shape first touches.
+template <class Box, class Target>
+[[gnu::always_inline]] inline Vector3 PointOfContact(const Box& moving, const Vector3& dir,
+                                                     const Target& target, const SweepContact& contact) {
+    if (contact.distance <= 0) return PointInOverlap(moving, target);
+    return TouchPoint(moving, dir * contact.distance, target, contact.normal);
+}
+
 template <class Box, class Target>
 bool ReportSweep(const AxisSweep& s, const Box& moving, const Vector3& dir, float maxDistance,
                  const Target& target, ShapeHit& hit) {
-    if (s.separated || s.exit < 0 || s.enter > maxDistance) return false;
-    if (s.enter <= 0) {
-        hit.distance = 0;
-        hit.normal = -dir;
-        hit.point = PointInOverlap(moving, target);
-        return true;
-    }
-    const Vector3 normal = glm::normalize(s.normal);
-    hit.distance = s.enter;
-    hit.normal = normal;
-    hit.point = TouchPoint(moving, dir * s.enter, target, normal);
+    SweepContact contact;
+    if (!SettleSweep(s, dir, maxDistance, contact)) return false;
+    hit.distance = contact.distance;
+    hit.normal = contact.normal;
+    hit.point = PointOfContact(moving, dir, target, contact);
     return true;
 }
 
@@ -785,7 +806,8 @@ bool Sweep(const OrientedBox& moving, const Vector3& dir, float maxDistance, con
 /// (the moving box's, reversed at most, which never wins) or the edge axes (each parallel to
 /// a face axis). False when the gap or direction is not finite, where the dropped products
 /// would not have been zero.
-bool TestPlanarAxes(AxisSweep& s, const PlanarBox& a, const PlanarBox& b, const Vector3& dir) {
+[[gnu::always_inline]] inline bool TestPlanarAxes(AxisSweep& s, const PlanarBox& a, const PlanarBox& b,
+                                                  const Vector3& dir) {
     const Vector3 g = b.center - a.center;
     if (!IsFinite(g) || !IsFinite(dir)) return false;
     const Vector3& ha = a.halfExtents;
@@ -897,6 +919,39 @@ bool SweepBox(const PlanarBox& moving, const Vector3& direction, float maxDistan
     if (!TestPlanarAxes(s, moving, target, direction))
         return SweepBox(moving.ToOrientedBox(), direction, maxDistance, target.ToOrientedBox(), hit);
     return ReportSweep(s, moving, direction, maxDistance, target, hit);
+}
+
+bool SweepBoxContact(const OrientedBox& moving, const Vector3& direction, float maxDistance,
+                     const OrientedBox& target, SweepContact& contact) {
+    if (!(maxDistance >= 0)) return false;
+    AxisSweep s;
+    TestAllAxes(s, moving, target, direction);
+    contact.general = true;
+    return SettleSweep(s, direction, maxDistance, contact);
+}
+
+bool SweepBoxContact(const PlanarBox& moving, const Vector3& direction, float maxDistance,
+                     const PlanarBox& target, SweepContact& contact) {
+    if (!(maxDistance >= 0)) return false;
+    AxisSweep s;
+    if (!TestPlanarAxes(s, moving, target, direction))
+        return SweepBoxContact(moving.ToOrientedBox(), direction, maxDistance, target.ToOrientedBox(),
+                               contact);
+    contact.general = false;
+    return SettleSweep(s, direction, maxDistance, contact);
+}
+
+Vector3 SweepBoxPoint(const OrientedBox& moving, const Vector3& direction, const OrientedBox& target,
+                      const SweepContact& contact) {
+    return PointOfContact(moving, direction, target, contact);
+}
+
+Vector3 SweepBoxPoint(const PlanarBox& moving, const Vector3& direction, const PlanarBox& target,
+                      const SweepContact& contact) {
+    // A pair the planar test could not take was swept in the general form; so is its point.
+    if (contact.general)
+        return PointOfContact(moving.ToOrientedBox(), direction, target.ToOrientedBox(), contact);
+    return PointOfContact(moving, direction, target, contact);
 }
 
 bool Overlaps(const OrientedBox& a, const OrientedBox& b) {

@@ -31,6 +31,23 @@ bool SweepBox(const OrientedBox& moving, const Vector3& direction, float maxDist
 /// The same sweep for two boxes turned about z only, with the same results for less work.
 bool SweepBox(const PlanarBox& moving, const Vector3& direction, float maxDistance, const PlanarBox& target,
               ShapeHit& hit);
+/// A box sweep's first meeting without its contact point: enough to rank it against other
+/// sweeps' hits, and to work out the point afterwards for the one that is kept.
+struct SweepContact {
+    float distance = 0;    ///< as ShapeHit::distance
+    Vector3 normal{0};     ///< as ShapeHit::normal
+    bool general = false;  ///< swept in the general form (a planar pair the planar test could not take)
+};
+/// SweepBox without the contact point: true, distance and normal exactly when SweepBox reports them.
+bool SweepBoxContact(const OrientedBox& moving, const Vector3& direction, float maxDistance,
+                     const OrientedBox& target, SweepContact& contact);
+bool SweepBoxContact(const PlanarBox& moving, const Vector3& direction, float maxDistance,
+                     const PlanarBox& target, SweepContact& contact);
+/// The point SweepBox reports for a contact that SweepBoxContact found for the same shapes.
+Vector3 SweepBoxPoint(const OrientedBox& moving, const Vector3& direction, const OrientedBox& target,
+                      const SweepContact& contact);
+Vector3 SweepBoxPoint(const PlanarBox& moving, const Vector3& direction, const PlanarBox& target,
+                      const SweepContact& contact);
 /// Whether two boxes share at least one point.
 bool Overlaps(const OrientedBox& a, const OrientedBox& b);
 bool Overlaps(const OrientedBox& a, const Triangle& b);
