@@ -118,6 +118,13 @@ struct HeadlessRenderTest : ::testing::Test {
         const int y = int((clip.y / clip.w * 0.5f + 0.5f) * kHeight);
         return Pixel(x, y);
     }
+    /// Which pixels of the 300 × 60 title strip centred at the top are lit: the glyphs.
+    std::vector<bool> TitleMask() const {
+        std::vector<bool> mask;
+        for (int y = kHeight - 60; y < kHeight; ++y)
+            for (int x = kWidth / 2 - 150; x < kWidth / 2 + 150; ++x) mask.push_back(Pixel(x, y).r > 128);
+        return mask;
+    }
     Rgba Pixel(int x, int y) const {
         const std::uint8_t* p = &pixels.rgba[(std::size_t(y) * kWidth + x) * 4];
         return {p[0], p[1], p[2], p[3]};
@@ -209,21 +216,15 @@ TEST_F(HeadlessRenderTest, TitlesTakeTheRoundedFaceAndRoundedCardsCutTheirCorner
     text->text = "Spool";
     text->fontSize = 48;
     text->alignment = TextAnchor::MiddleCenter;
-    const auto textMask = [&] {
-        std::vector<bool> mask;
-        for (int y = kHeight - 60; y < kHeight; ++y)
-            for (int x = kWidth / 2 - 150; x < kWidth / 2 + 150; ++x) mask.push_back(Pixel(x, y).r > 128);
-        return mask;
-    };
     Render();
-    const std::vector<bool> plain = textMask();
+    const std::vector<bool> plain = TitleMask();
     ExpectNear(Pixel(70, 40), {255, 255, 0}, 2, "the card's middle");
     ExpectNear(Pixel(11, 11), {0, 0, 0}, 2, "the card's rounded corner shows the background");
     ExpectNear(Pixel(70, 11), {255, 255, 0}, 2, "the card's bottom edge between the corners");
 
     text->font = OverlayFontFace::Title;
     Render();
-    const std::vector<bool> title = textMask();
+    const std::vector<bool> title = TitleMask();
     int differing = 0, inked = 0;
     for (size_t i = 0; i < plain.size(); ++i) differing += plain[i] != title[i], inked += title[i];
     EXPECT_GT(inked, 300);  // the title face draws
@@ -623,21 +624,15 @@ TEST_F(HeadlessRenderTest, ATextureUploadedMidOverlayLeavesTheTextQueuedBeforeIt
     ui.badge->anchoredPosition = {10, 10};
     // A texture no frame has drawn yet, so this frame uploads it right after the title.
     ui.image->sprite = Sprite::Create(Texture::Solid(4, 4, Color(1, 1, 1, 1)));
-    const auto textMask = [&] {
-        std::vector<bool> mask;
-        for (int y = kHeight - 60; y < kHeight; ++y)
-            for (int x = kWidth / 2 - 150; x < kWidth / 2 + 150; ++x) mask.push_back(Pixel(x, y).r > 128);
-        return mask;
-    };
     Render();
-    const std::vector<bool> first = textMask();
+    const std::vector<bool> first = TitleMask();
     ExpectNear(Pixel(30, 30), {255, 255, 255}, 2, "the badge draws its texture");
     // The same title again once the badge's texture is resident.
     text->text = "Spoo";
     Render();
     text->text = "Spool";
     Render();
-    const std::vector<bool> settled = textMask();
+    const std::vector<bool> settled = TitleMask();
     int inked = 0, differing = 0;
     for (size_t i = 0; i < first.size(); ++i) inked += settled[i], differing += first[i] != settled[i];
     EXPECT_GT(inked, 300);
