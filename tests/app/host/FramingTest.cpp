@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "tests/app/host/MeshCornersOnScreen.h"
 #include "tests/app/host/PhoneShapes.h"
 #include "Scripts/Anim.h"
 #include "Scripts/CameraScale.h"
@@ -56,18 +57,7 @@ struct PixelBox {
 PixelBox ScreenBoxOf(GameObject& root, const Camera& camera) {
     PixelBox box;
     box.name = root.name;
-    root.ForEachInSubtree([&](GameObject* go) {
-        if (!go->activeInHierarchy()) return;
-        auto* renderer = go->GetComponent<MeshRenderer>();
-        auto* filter = go->GetComponent<MeshFilter>();
-        if (!renderer || !renderer->enabled() || !filter || !filter->sharedMesh()) return;
-        const Bounds b = renderer->bounds();
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
-                               (corner & 4) ? 1.0f : -1.0f);
-            box.Add(camera.WorldToScreenPoint(b.center + b.extents * sign));
-        }
-    });
+    spool::testing::ForEachMeshCornerOnScreen(root, camera, [&](const Vector3& p) { box.Add(p); });
     return box;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/host/MeshCornersOnScreen.h"
 #include "tests/app/host/PhoneShapes.h"
 #include "Scripts/GroupProgress.h"
 #include "Scripts/LevelsController.h"
@@ -55,19 +56,7 @@ struct ScreenBox {
 /// The screen bounds of every drawn mesh under `root`: its renderers' world boxes projected.
 ScreenBox MeshesOnScreen(GameObject& root, const Camera& camera, const std::string& name) {
     ScreenBox box{name};
-    root.ForEachInSubtree([&](GameObject* go) {
-        if (!go->activeInHierarchy()) return;
-        auto* renderer = go->GetComponent<MeshRenderer>();
-        auto* filter = go->GetComponent<MeshFilter>();
-        if (!renderer || !renderer->enabled() || !filter || !filter->sharedMesh()) return;
-        const Bounds b = renderer->bounds();
-        for (int corner = 0; corner < 8; ++corner) {
-            const Vector3 sign((corner & 1) ? 1.0f : -1.0f, (corner & 2) ? 1.0f : -1.0f,
-                               (corner & 4) ? 1.0f : -1.0f);
-            const Vector3 p = camera.WorldToScreenPoint(b.center + b.extents * sign);
-            box.Add(p.x, p.y);
-        }
-    });
+    spool::testing::ForEachMeshCornerOnScreen(root, camera, [&](const Vector3& p) { box.Add(p.x, p.y); });
     return box;
 }
 
